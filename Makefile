@@ -36,5 +36,18 @@ asan: deps
 	$(CMAKE) --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
+# libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@cmake/install-deps.sh --with-clang
+	$(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS)
+	@for f in $$(cat $(FUZZ_DIR)/fuzzers.txt); do \
+		name=$$(basename $$f); corpus=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$corpus; \
+		echo "== $$name"; \
+		$$f -max_total_time=$(FUZZ_SECONDS) $$corpus tests/fuzz/seeds/$$name || exit 1; \
+	done
+
 clean:
 	rm -rf build bin export

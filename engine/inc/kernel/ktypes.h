@@ -29,9 +29,13 @@ const int K_MAXPATH = 512;
 #define K_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
 
 //--- output and errors --------------------------------------------------------
+/// Output through the current log handler's Print; standard output without one.
 void kPrintf(const char* format, ...) K_PRINTF_FORMAT(1, 2);
+/// The same through the handler's Message.
 void kMessage(const char* format, ...) K_PRINTF_FORMAT(1, 2);
+/// The same through the handler's Error, then aborts.
 [[noreturn]] void kError(const char* format, ...) K_PRINTF_FORMAT(1, 2);
+/// The assertion banner through kError.
 [[noreturn]] void kAssertFailed(const char* exp, const char* file, int line);
 [[noreturn]] void kAssertFailedMsg(const char* exp, const char* msg, const char* file, int line);
 
@@ -41,14 +45,20 @@ void kMessage(const char* format, ...) K_PRINTF_FORMAT(1, 2);
     do { if (!(exp)) kAssertFailedMsg(#exp, msg, __FILE__, __LINE__); } while (0)
 
 //--- string helpers -----------------------------------------------------------
+/// strncpy that always terminates at dest[size - 1]; size must be above 0.
 char* kStrNCopy(char* dest, const char* src, size_t size);
+/// Appends src; the result must stay below destSize - 1 characters.
 char* kStrCat(char* dest, const char* src, size_t destSize);
+/// A heap copy of the text (free it with kDeleteArray), null when out of memory.
 char* kStrDup(const char* from);
+/// Whole-string wildcard match, case-sensitive: "*", "?", "[a-z]" sets
+/// (ranges in either order, no negation) and backslash escapes.
 bool kStrMatch(const char* str, const char* pattern);
 /// The code's four characters, lowest byte first, in a static buffer.
 const char* kFourCCToString(kFourCC fourcc);
 
 //--- time ---------------------------------------------------------------------
+/// Sleeps the given seconds, truncated to whole milliseconds.
 void kSleep(double seconds);
 
 //--- random -------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -109,11 +110,12 @@ char* kStrNCopy(char* dest, const char* src, size_t size)
     return dest;
 }
 
-char* kStrCat(char* dest, const char* src, size_t destSize)
+char* kStrCat(char* dest, const char* src, size_t dest_size)
 {
     k_assert(dest && src);
+    // The result must leave room to spare: exactly filling the buffer is refused.
     const size_t l = strlen(dest) + strlen(src) + 1;
-    k_assert(l < destSize);
+    k_assert(l < dest_size);
     strcat(dest, src);
     return dest;
 }
@@ -122,7 +124,7 @@ char* kStrDup(const char* from)
 {
     k_assert(from);
     const size_t len = strlen(from) + 1;
-    char* copy = static_cast<char*>(malloc(len));
+    char* copy = new (std::nothrow) char[len];
     if (copy) {
         memcpy(copy, from, len);
     }

@@ -1,0 +1,195 @@
+// Throughput of matrix44 products and point transforms against plain loops
+// over float arrays doing the same arithmetic. Prints the time ratios at the
+// end; the goal is a ratio of at most 1.2. On a loaded machine run it with
+// --benchmark_repetitions=5: the ratios use the fastest repetition.
+#include "mathlib/matrix44.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int kCount = 1024;
+
+struct PlainMatrix
+{
+    float m[16];
+};
+
+struct PlainPoint
+{
+    float v[3];
+};
+
+std::vector<matrix44> MakeMatrices(uint seed)
+{
+    kSeedRand(seed);
+    std::vector<matrix44> out(kCount);
+    for (matrix44& m : out) {
+        for (int i = 0; i < 4; i++) {
+            for (int j = 0; j < 4; j++) {
+                m.m[i][j] = k_rand() * 2.0f - 1.0f;
+            }
+        }
+    }
+    return out;
+}
+
+std::vector<PlainMatrix> ToPlain(const std::vector<matrix44>& in)
+{
+    std::vector<PlainMatrix> out(in.size());
+    for (size_t k = 0; k < in.size(); k++) {
+        for (int i = 0; i < 16; i++) {
+            out[k].m[i] = in[k].m[i / 4][i % 4];
+        }
+    }
+    return out;
+}
+
+std::vector<vector3> MakePoints()
+{
+    kSeedRand(3);
+    std::vector<vector3> out(kCount);
+    for (vector3& p : out) {
+        p.Set(k_rand(), k_rand(), k_rand());
+    }
+    return out;
+}
+
+void MatrixMultiplyKestrel(benchmark::State& state)
+{
+    const std::vector<matrix44> a = MakeMatrices(1);
+    const std::vector<matrix44> b = MakeMatrices(2);
+    std::vector<matrix44> c(kCount);
+    for (auto _ : state) {
+        for (int k = 0; k < kCount; k++) {
+            c[k] = a[k] * b[k];
+        }
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void MatrixMultiplyPlain(benchmark::State& state)
+{
+    const std::vector<PlainMatrix> a = ToPlain(MakeMatrices(1));
+    const std::vector<PlainMatrix> b = ToPlain(MakeMatrices(2));
+    std::vector<PlainMatrix> c(kCount);
+    for (auto _ : state) {
+        for (int k = 0; k < kCount; k++) {
+            const float* x = a[k].m;
+            const float* y = b[k].m;
+            // a local result, so the stores cannot alias the inputs
+            PlainMatrix r;
+            for (int i = 0; i < 4; i++) {
+                for (int j = 0; j < 4; j++) {
+                    r.m[i * 4 + j] = x[i * 4 + 0] * y[0 * 4 + j] + x[i * 4 + 1] * y[1 * 4 + j] +
+                                   x[i * 4 + 2] * y[2 * 4 + j] + x[i * 4 + 3] * y[3 * 4 + j];
+                }
+            }
+            c[k] = r;
+        }
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void TransformCoordKestrel(benchmark::State& state)
+{
+    const matrix44 m = MakeMatrices(4)[0];
+    const std::vector<vector3> in = MakePoints();
+    std::vector<vector3> out(kCount);
+    for (auto _ : state) {
+        for (int k = 0; k < kCount; k++) {
+            out[k] = m.TransformCoord(in[k]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+void TransformCoordPlain(benchmark::State& state)
+{
+    const PlainMatrix m = ToPlain(MakeMatrices(4))[0];
+    std::vector<PlainPoint> in(kCount);
+    const std::vector<vector3> points = MakePoints();
+    for (int k = 0; k < kCount; k++) {
+        in[k] = PlainPoint{{points[k].x, points[k].y, points[k].z}};
+    }
+    std::vector<PlainPoint> out(kCount);
+    for (auto _ : state) {
+        const float* a = m.m;
+        for (int k = 0; k < kCount; k++) {
+            const float* v = in[k].v;
+            float* r = out[k].v;
+            for (int j = 0; j < 3; j++) {
+                r[j] = a[0 + j] * v[0] + a[4 + j] * v[1] + a[8 + j] * v[2] + a[12 + j];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCount);
+}
+
+BENCHMARK(MatrixMultiplyKestrel);
+BENCHMARK(MatrixMultiplyPlain);
+BENCHMARK(TransformCoordKestrel);
+BENCHMARK(TransformCoordPlain);
+
+// Keeps the fastest time per iteration of every benchmark (over
+// --benchmark_repetitions, which damps the noise of a busy machine) so the
+// ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+                const std::string& name = run.run_name.function_name;
+                const double t = run.GetAdjustedRealTime();
+                const auto known = times.find(name);
+                if (known == times.end() || t < known->second) {
+                    times[name] = t;
+                }
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* what, const std::string& ours, const std::string& plain) const
+    {
+        const auto a = times.find(ours);
+        const auto b = times.find(plain);
+        if (a == times.end() || b == times.end() || b->second <= 0.0) {
+            return;
+        }
+        const double ratio = a->second / b->second;
+        printf("%-16s matrix44 / plain loop = %.2f (%s)\n", what, ratio, ratio <= 1.2 ? "within 1.2" : "ABOVE 1.2");
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("multiply", "MatrixMultiplyKestrel", "MatrixMultiplyPlain");
+    reporter.PrintRatio("transform coord", "TransformCoordKestrel", "TransformCoordPlain");
+    benchmark::Shutdown();
+    return 0;
+}

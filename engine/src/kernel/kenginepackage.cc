@@ -1,0 +1,38 @@
+#include "kernel/kenginepackage.h"
+#include "locale/klocaleclasses.h"
+#include "misc/kmiscclasses.h"
+#include "script/kscriptclasses.h"
+#include "variable/kvariableclasses.h"
+
+const char* const kEngineClassOrder[] = {
+    "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
+    "kramfileserver", "kvariableserver", "kinputserver", "kresourceserver",
+    "kresource", "kresourcebundle", "kresourceloader", "kmesh2",
+    "kmesharray", "ktexture2", "kshader2", "kfont2",
+    "kinstancestream", "kgfxserver2", "ksceneserver", "kscenenode",
+    "ktransformnode", "klodnode", "kabstractshadernode", "kabstractcameranode",
+    "kcameranode", "kclippingcameranode", "kreflectioncameranode", "kmaterialnode",
+    "klightnode", "kshapenode", "kblendshapenode", "ksubdivshapenode",
+    "kanimator", "kshaderanimator", "kvectoranimator", "ktransformanimator",
+    "kuvanimator", "ktransformcurveanimator", "kblendshapeanimator", "kintanimator",
+    "kfloatanimator", "kskinanimator", "kskinshapenode", "kanimationserver",
+    "kanimation", "kmemoryanimation", "kconserver", "kcaptureserver",
+    "kaudioserver3", "ksoundresource", "ksound3", "kswingshapenode",
+    "kparticleserver", "kparticleshapenode", "kvideoserver", "kshadownode",
+    "kshadowskinshapenode", "kprefserver", "kwin32prefserver", "kshadowserver2",
+    "kshadowcaster2", "kstaticshadowcaster2", "kskinnedshadowcaster2", "klocaleserver",
+    nullptr,
+};
+
+void kEnginePackage(kKernelServer* ks)
+{
+    // One list per engine module of this library, added as the modules land.
+    const kClassModule* const* const lists[] = {
+        kScriptClasses,
+        kVariableClasses,
+        kMiscClasses,
+        kLocaleClasses,
+        nullptr,
+    };
+    kAddModulesInOrder(ks, kEngineClassOrder, lists);
+}

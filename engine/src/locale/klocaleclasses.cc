@@ -1,0 +1,7 @@
+#include "locale/klocaleclasses.h"
+#include "locale/klocaleserver.h"
+
+const kClassModule* const kLocaleClasses[] = {
+    &kLocaleServer::Module,
+    nullptr,
+};

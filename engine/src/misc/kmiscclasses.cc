@@ -1,0 +1,9 @@
+#include "misc/kmiscclasses.h"
+#include "misc/kprefserver.h"
+#include "misc/kwin32prefserver.h"
+
+const kClassModule* const kMiscClasses[] = {
+    &kPrefServer::Module,
+    &kWin32PrefServer::Module,
+    nullptr,
+};

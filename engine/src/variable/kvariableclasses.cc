@@ -1,0 +1,7 @@
+#include "variable/kvariableclasses.h"
+#include "variable/kvariableserver.h"
+
+const kClassModule* const kVariableClasses[] = {
+    &kVariableServer::Module,
+    nullptr,
+};

@@ -1,0 +1,104 @@
+#include "xml/kxmltablecell.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+namespace
+{
+
+/// Each word meaning true is followed by its word meaning false.
+const char* const TruthWords[] = {
+    "ja", "nein", "yes", "no", "ein", "aus", "on", "off", "wahr", "falsch", "true", "false",
+};
+
+bool EqualNoCase(const char* a, const char* b)
+{
+    while (*a && *b) {
+        if (tolower((unsigned char)*a) != tolower((unsigned char)*b)) {
+            return false;
+        }
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+bool IsSeparator(char c)
+{
+    return c == ' ' || c == ',';
+}
+
+int LeadingInt(const char* str)
+{
+    const long value = strtol(str, nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    if (value < INT_MIN) {
+        return INT_MIN;
+    }
+    return int(value);
+}
+
+} // namespace
+
+kXmlTableCell::kXmlTableCell() :
+    text("<invalid>"),
+    intValue(0),
+    floatValue(0.0f),
+    boolValue(false),
+    vector{0.0f, 0.0f, 0.0f, 0.0f}
+{
+}
+
+void kXmlTableCell::Set(const char* str)
+{
+    k_assert(str);
+    this->text = str;
+    this->text.Utf8ToLatin1();
+    const char* s = this->text.Get();
+
+    this->floatValue = float(strtod(s, nullptr));
+    this->intValue = LeadingInt(s);
+
+    // Each piece is read in place as a number text of its own. A number never
+    // holds a separator, so only a piece of nothing but other white space can
+    // make the reader run past its end; such a piece reads as 0.
+    int numPieces = 0;
+    const char* p = s;
+    while (numPieces < 4) {
+        while (IsSeparator(*p)) {
+            p++;
+        }
+        if (!*p) {
+            break;
+        }
+        const char* pieceEnd = p;
+        while (*pieceEnd && !IsSeparator(*pieceEnd)) {
+            pieceEnd++;
+        }
+        char* numberEnd = nullptr;
+        const double value = strtod(p, &numberEnd);
+        this->vector[numPieces++] = (numberEnd <= pieceEnd) ? float(value) : 0.0f;
+        p = pieceEnd;
+    }
+
+    this->boolValue = false;
+    for (int i = 0; i < int(sizeof(TruthWords) / sizeof(TruthWords[0])); i++) {
+        if (EqualNoCase(s, TruthWords[i])) {
+            this->boolValue = (0 == (i & 1));
+            break;
+        }
+    }
+}
+
+vector3 kXmlTableCell::AsVector3() const
+{
+    return vector3(this->vector[0], this->vector[1], this->vector[2]);
+}
+
+vector4 kXmlTableCell::AsVector4() const
+{
+    return vector4(this->vector[0], this->vector[1], this->vector[2], this->vector[3]);
+}

@@ -1,0 +1,31 @@
+#ifndef PLATFORM_OS_OSMESSAGEBOX_H
+#define PLATFORM_OS_OSMESSAGEBOX_H
+//------------------------------------------------------------------------------
+/**
+    Message boxes for messages and fatal errors. A box is shown only when the
+    program runs interactively: there is a display and KESTREL_NONINTERACTIVE
+    is not "1". Otherwise nothing is shown and nothing waits, so tests and CI
+    never hang on a box; callers have written the text to their log already.
+*/
+namespace os
+{
+
+enum MessageBoxKind
+{
+    MessageBoxInformation,
+    MessageBoxError,
+};
+
+/// True when boxes may be shown (checked on every call).
+bool MessageBoxesInteractive();
+
+/// Shows a modal box with one OK button and waits for it; false, without
+/// showing anything, when not interactive or when the box cannot be shown.
+bool ShowMessageBox(MessageBoxKind kind, const char* caption, const char* text);
+
+/// Minimizes the program's window with the given window id, so a box can be
+/// seen over a full-screen window; nothing when there is no such window.
+void MinimizeWindow(int windowId);
+
+} // namespace os
+#endif

@@ -3,7 +3,6 @@
 // alone. The ratio of the two is printed at the end.
 #include "kernel/kkernelserver.h"
 #include "xml/kxmlspreadsheet.h"
-#include "xml/kxmldocument.h"
 #include "tests/common/ktesttempdir.h"
 // The benchmark programs link no test code; the fixture writer is built in.
 #include "tests/common/spreadsheetwriter.cc"
@@ -54,15 +53,6 @@ void TableReader(benchmark::State& state)
     benchmark::DoNotOptimize(cells);
 }
 
-void LoadOnly(benchmark::State& state)
-{
-    for (auto _ : state) {
-        TiXmlDocument doc;
-        kXmlLoadDocument(doc, tablePath.c_str());
-        benchmark::DoNotOptimize(doc.FirstChild());
-    }
-}
-
 void TinyXmlAlone(benchmark::State& state)
 {
     int rows = 0;
@@ -82,8 +72,11 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // Single runs, or the median when runs are repeated.
         for (const Run& run : runs) {
-            this->times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
+                this->times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
@@ -92,9 +85,8 @@ public:
 
 } // namespace
 
-BENCHMARK(TableReader)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(TinyXmlAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(TableReader)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(TinyXmlAlone)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

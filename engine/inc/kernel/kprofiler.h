@@ -6,7 +6,7 @@
     Measures a span of time by the time server's clock and publishes it, in
     milliseconds as a Float, in the kenv object "/sys/var/" + name, where the
     watcher shows it. Start/Stop measure one span; StopAccum adds spans up
-    until ResetAccum (for a piece of work that runs several times a frame).
+    until ResetAccum (for work that runs several times a frame).
 
     A value type held by the code that measures; its kenv stays in the tree.
 */

@@ -53,6 +53,12 @@ public:
     Tcl_Obj* NewTclString(const char* latin1) const;
     /// The Latin-1 text of a Tcl object.
     void GetLatin1(Tcl_Obj* obj, kString& outText) const;
+    /// The Latin-1 text of a Tcl object: Tcl's own text when it is plain
+    /// ASCII, else a converted copy kept in scratch.
+    const char* GetLatin1Text(Tcl_Obj* obj, kString& scratch) const;
+    /// True while words that name engine commands may still become Tcl
+    /// commands of their own (a bounded number per interpreter).
+    bool ReserveWordCommand();
     /// Sets the interpreter's result to a Latin-1 text.
     void SetResult(const char* latin1) const;
     /// The interpreter's result as Latin-1 text.
@@ -69,9 +75,13 @@ private:
     /// Writes one "sel path" line at the current level.
     bool WriteSelLine(kFile* file, const kRoot* from, const kRoot* to) const;
 
+    /// Most words made into Tcl commands of their own.
+    static const int MaxWordCommands = 1024;
+
     Tcl_Interp* interp;
     Tcl_Encoding_* latin1;
     int indentLevel;
+    int numWordCommands;
 };
 
 //------------------------------------------------------------------------------

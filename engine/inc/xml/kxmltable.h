@@ -25,7 +25,7 @@ public:
 
     int NumRows() const { return this->numRows; }
     int NumColumns() const { return this->numColumns; }
-    /// Resizes the grid; the cells are renewed only when their number changes.
+    /// Resizes the grid; rows whose length stays are kept as they are.
     void SetSize(int rows, int cols);
 
     /// The cell at row and column (both asserted in range).
@@ -44,7 +44,10 @@ private:
     int line;
     int numRows;
     int numColumns;
-    kFixedArray<kXmlTableCell> cells;
+    /// One array per row: freeing a table as one big block makes the C
+    /// library give the heap back and fault it in again on the next load,
+    /// which costs more than reading the table.
+    kFixedArray<kFixedArray<kXmlTableCell>> cells;
 };
 
 #endif

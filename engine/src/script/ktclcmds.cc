@@ -243,20 +243,20 @@ bool GetInArgs(kTclServer* ts, kCmd* cmd, int objc, Tcl_Obj* const objv[])
                 break;
             }
             case kArg::String: {
-                kString text;
-                ts->GetLatin1(objv[i], text);
-                arg->SetS(0 == strcmp(text.Get(), ":null:") ? nullptr : text.Get());
+                kString scratch;
+                const char* text = ts->GetLatin1Text(objv[i], scratch);
+                arg->SetS(0 == strcmp(text, ":null:") ? nullptr : text);
                 break;
             }
             case kArg::Object: {
-                kString path;
-                ts->GetLatin1(objv[i], path);
-                if (0 == strcmp(path.Get(), "null")) {
+                kString scratch;
+                const char* path = ts->GetLatin1Text(objv[i], scratch);
+                if (0 == strcmp(path, "null")) {
                     arg->SetO(nullptr);
                 } else {
-                    kRoot* o = kKernelServer::Instance()->Lookup(path.Get());
+                    kRoot* o = kKernelServer::Instance()->Lookup(path);
                     if (!o) {
-                        kPrintf("could not lookup '%s' as object!\n", path.Get());
+                        kPrintf("could not lookup '%s' as object!\n", path);
                         return false;
                     }
                     arg->SetO(o);
@@ -322,17 +322,19 @@ Tcl_Obj* ListArgObj(kTclServer* ts, const kArg& listArg)
 void PutOutArgs(kTclServer* ts, kCmd* cmd)
 {
     Tcl_Interp* interp = ts->GetInterp();
-    Tcl_ResetResult(interp);
     const int numOut = cmd->GetNumOutArgs();
-    if (0 == numOut) {
-        return;
-    }
     cmd->Rewind();
     if (1 == numOut) {
         Tcl_Obj* obj = OutArgObj(ts, *cmd->Out(), false);
         if (obj) {
             Tcl_SetObjResult(interp, obj);
+        } else {
+            Tcl_ResetResult(interp);
         }
+        return;
+    }
+    Tcl_ResetResult(interp);
+    if (0 == numOut) {
         return;
     }
     Tcl_Obj* list = Tcl_NewListObj(0, nullptr);
@@ -345,24 +347,23 @@ void PutOutArgs(kTclServer* ts, kCmd* cmd)
     Tcl_SetObjResult(interp, list);
 }
 
-int CmdUnknown(ClientData cd, Tcl_Interp*, int objc, Tcl_Obj* const objv[])
+/// Runs the engine command that objv[0] names with the words behind it as
+/// inputs; outKnown tells whether the word named an object's command.
+int RunEngineCommand(kTclServer* ts, int objc, Tcl_Obj* const objv[], bool& outKnown)
 {
-    kTclServer* ts = Server(cd);
-    if (objc < 2) {
-        return Fail(ts, "No command.");
-    }
+    outKnown = false;
     kKernelServer* ks = kKernelServer::Instance();
-    kString word;
-    ts->GetLatin1(objv[1], word);
-    const int dot = FindCmdDot(word.Get());
+    kString scratch;
+    const char* word = ts->GetLatin1Text(objv[0], scratch);
+    const int dot = FindCmdDot(word);
 
     kRoot* obj = ks->GetCwd();
-    const char* cmdName = word.Get();
+    const char* cmdName = word;
     if (dot >= 0) {
-        cmdName = word.Get() + dot + 1;
+        cmdName = word + dot + 1;
         if (dot > 0) {
             kString path;
-            path.Set(word.Get(), dot);
+            path.Set(word, dot);
             obj = ks->Lookup(path.Get());
             if (!obj) {
                 return NoObject(ts, path.Get());
@@ -379,11 +380,12 @@ int CmdUnknown(ClientData cd, Tcl_Interp*, int objc, Tcl_Obj* const objv[])
             msg.Format("Object '%s' doesn't accept command '%s'", obj->GetFullName().Get(), cmdName);
             return FailLogged(ts, msg);
         }
-        msg.Format("unknown command '%s'", word.Get());
+        msg.Format("unknown command '%s'", word);
         return Fail(ts, msg.Get());
     }
+    outKnown = true;
     kCmd* cmd = proto->NewCmd();
-    if (!GetInArgs(ts, cmd, objc - 2, objv + 2)) {
+    if (!GetInArgs(ts, cmd, objc - 1, objv + 1)) {
         proto->RelCmd(cmd);
         kString msg;
         msg.Format("Broken input args, object '%s', command '%s'", obj->GetFullName().Get(), cmdName);
@@ -393,6 +395,41 @@ int CmdUnknown(ClientData cd, Tcl_Interp*, int objc, Tcl_Obj* const objv[])
     PutOutArgs(ts, cmd);
     proto->RelCmd(cmd);
     return TCL_OK;
+}
+
+/// A word that named an engine command once, made a Tcl command of its own.
+int CmdEngineWord(ClientData cd, Tcl_Interp*, int objc, Tcl_Obj* const objv[])
+{
+    bool known = false;
+    return RunEngineCommand(Server(cd), objc, objv, known);
+}
+
+/// Lets Tcl find a known word directly next time instead of failing its
+/// look-up and calling "unknown" again. The word still resolves its object
+/// and command on every call, so it behaves exactly as through "unknown".
+void RememberWord(kTclServer* ts, Tcl_Obj* wordObj)
+{
+    const char* word = Tcl_GetString(wordObj);
+    Tcl_CmdInfo info;
+    if (strstr(word, "::") || Tcl_GetCommandInfo(ts->GetInterp(), word, &info) ||
+        !ts->ReserveWordCommand()) {
+        return;
+    }
+    Tcl_CreateObjCommand(ts->GetInterp(), word, CmdEngineWord, ts, nullptr);
+}
+
+int CmdUnknown(ClientData cd, Tcl_Interp*, int objc, Tcl_Obj* const objv[])
+{
+    kTclServer* ts = Server(cd);
+    if (objc < 2) {
+        return Fail(ts, "No command.");
+    }
+    bool known = false;
+    const int code = RunEngineCommand(ts, objc - 1, objv + 1, known);
+    if (known) {
+        RememberWord(ts, objv[1]);
+    }
+    return code;
 }
 
 //------------------------------------------------------------------------------

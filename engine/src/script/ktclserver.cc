@@ -55,7 +55,8 @@ const kClassModule kTclServer::Module = { "ktclserver", InitClass, NewObject };
 kTclServer::kTclServer() :
     interp(nullptr),
     latin1(nullptr),
-    indentLevel(0)
+    indentLevel(0),
+    numWordCommands(0)
 {
     InitTclLibrary();
     this->interp = Tcl_CreateInterp();
@@ -105,6 +106,27 @@ void kTclServer::GetLatin1(Tcl_Obj* obj, kString& outText) const
     Tcl_UtfToExternalDString(this->latin1, utf, len, &ds);
     outText.Set(Tcl_DStringValue(&ds), Tcl_DStringLength(&ds));
     Tcl_DStringFree(&ds);
+}
+
+const char* kTclServer::GetLatin1Text(Tcl_Obj* obj, kString& scratch) const
+{
+    k_assert(obj);
+    int len = 0;
+    const char* utf = Tcl_GetStringFromObj(obj, &len);
+    if (IsAscii(utf, len)) {
+        return utf;
+    }
+    this->GetLatin1(obj, scratch);
+    return scratch.Get();
+}
+
+bool kTclServer::ReserveWordCommand()
+{
+    if (this->numWordCommands >= MaxWordCommands) {
+        return false;
+    }
+    this->numWordCommands++;
+    return true;
 }
 
 void kTclServer::SetResult(const char* text) const

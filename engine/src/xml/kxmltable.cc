@@ -18,28 +18,31 @@ void kXmlTable::SetSize(int rows, int cols)
     k_assert((rows > 0) && (cols > 0));
     this->numRows = rows;
     this->numColumns = cols;
-    this->cells.SetSize(rows * cols);
+    this->cells.SetSize(rows);
+    for (int row = 0; row < rows; row++) {
+        this->cells[row].SetSize(cols);
+    }
 }
 
 kXmlTableCell& kXmlTable::CellAt(int row, int col)
 {
     k_assert((row >= 0) && (row < this->numRows));
     k_assert((col >= 0) && (col < this->numColumns));
-    return this->cells[row * this->numColumns + col];
+    return this->cells[row][col];
 }
 
 const kXmlTableCell& kXmlTable::CellAt(int row, int col) const
 {
     k_assert((row >= 0) && (row < this->numRows));
     k_assert((col >= 0) && (col < this->numColumns));
-    return this->cells[row * this->numColumns + col];
+    return this->cells[row][col];
 }
 
 int kXmlTable::ColumnIndex(const kString& colName) const
 {
     k_assert(!colName.IsEmpty());
     for (int col = 0; col < this->numColumns; col++) {
-        if (this->cells[col].AsString() == colName) {
+        if (this->cells[0][col].AsString() == colName) {
             return col;
         }
     }

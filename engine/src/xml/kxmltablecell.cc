@@ -11,6 +11,9 @@ namespace
 const char* const TruthWords[] = {
     "ja", "nein", "yes", "no", "ein", "aus", "on", "off", "wahr", "falsch", "true", "false",
 };
+const int NumTruthWords = int(sizeof(TruthWords) / sizeof(TruthWords[0]));
+/// No truth word is longer; most cells are ruled out by their length alone.
+const int MaxTruthWordLength = 6;
 
 bool EqualNoCase(const char* a, const char* b)
 {
@@ -59,7 +62,9 @@ void kXmlTableCell::Set(const char* str)
     this->text.Utf8ToLatin1();
     const char* s = this->text.Get();
 
-    this->floatValue = float(strtod(s, nullptr));
+    char* numberEnd = nullptr;
+    const double leadingNumber = strtod(s, &numberEnd);
+    this->floatValue = float(leadingNumber);
     this->intValue = LeadingInt(s);
 
     // Each piece is read in place as a number text of its own. A number never
@@ -78,17 +83,22 @@ void kXmlTableCell::Set(const char* str)
         while (*pieceEnd && !IsSeparator(*pieceEnd)) {
             pieceEnd++;
         }
-        char* numberEnd = nullptr;
-        const double value = strtod(p, &numberEnd);
+        // The first piece at the very start was read as the leading number.
+        double value = leadingNumber;
+        if (p != s) {
+            value = strtod(p, &numberEnd);
+        }
         this->vector[numPieces++] = (numberEnd <= pieceEnd) ? float(value) : 0.0f;
         p = pieceEnd;
     }
 
     this->boolValue = false;
-    for (int i = 0; i < int(sizeof(TruthWords) / sizeof(TruthWords[0])); i++) {
-        if (EqualNoCase(s, TruthWords[i])) {
-            this->boolValue = (0 == (i & 1));
-            break;
+    if (this->text.Length() <= MaxTruthWordLength) {
+        for (int i = 0; i < NumTruthWords; i++) {
+            if (EqualNoCase(s, TruthWords[i])) {
+                this->boolValue = (0 == (i & 1));
+                break;
+            }
         }
     }
 }

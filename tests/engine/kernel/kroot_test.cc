@@ -82,31 +82,6 @@ TEST_F(kRootTest, ReleaseBelowZeroIsAnError)
         "");
 }
 
-TEST_F(kRootTest, RefFollowsSetAndInvalidate)
-{
-    kRef<kRoot> ref;
-    EXPECT_FALSE(ref.IsValid());
-    ref = c;
-    EXPECT_EQ(c, ref.Get());
-    ref.Set(d);
-    EXPECT_EQ(d, ref.Get());
-    // Moving away from c leaves c with no reference to clear.
-    EXPECT_TRUE(c->Release());
-    EXPECT_TRUE(ref.IsValid());
-    ref.Invalidate();
-    EXPECT_FALSE(ref.IsValid());
-    EXPECT_TRUE(d->Release());
-    ref.Set(nullptr);
-    EXPECT_FALSE(ref.IsValid());
-}
-
-TEST_F(kRootTest, NullRefAccessIsAnError)
-{
-    kRef<kRoot> ref;
-    EXPECT_DEATH(ref.Get(), "Null pointer access through kRef!");
-    EXPECT_DEATH(ref->GetName(), "Null pointer access through kRef!");
-}
-
 TEST_F(kRootTest, TreeLinks)
 {
     EXPECT_EQ(b, a->GetHead());

@@ -59,6 +59,26 @@ TEST_F(TclServerTest, DispatchesEngineCommands)
     EXPECT_FALSE(this->kernel.log.Contains("*** unknown command"));
 }
 
+TEST_F(TclServerTest, KnownWordsResolveOnEveryCall)
+{
+    // Once a word has run, Tcl finds it directly; it must still find its
+    // object and command anew each time.
+    EXPECT_EQ("b", this->Run(".getname"));
+    EXPECT_EQ("x", this->Run("sel /a/x; .getname"));
+    EXPECT_EQ("0", this->Run("sel /a; geti"));
+    EXPECT_EQ("unknown command 'geti'", this->RunFails("sel /a/b; geti"));
+    this->Run("new ktestobj /w; /w.seti 5");
+    EXPECT_EQ("5", this->Run("/w.geti"));
+    this->Run("delete /w");
+    EXPECT_EQ("Object '/w' does not exist.", this->RunFails("/w.geti"));
+    this->Run("new kroot /w");
+    EXPECT_EQ("Object '/w' doesn't accept command 'geti'", this->RunFails("/w.geti"));
+    EXPECT_EQ("Broken input args, object '/a', command 'seti'", this->RunFails("/a.seti 1 2"));
+    EXPECT_EQ("", this->Run("/a.seti 2"));
+    // Tcl's own commands are never shadowed.
+    EXPECT_EQ("3", this->Run("set v 3"));
+}
+
 TEST_F(TclServerTest, ConvertsInputArguments)
 {
     struct Case

@@ -6,6 +6,8 @@
     when the test ends, so tests can run in parallel.
 */
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -29,6 +31,11 @@ public:
             if (std::filesystem::create_directory(p, ec)) {
                 this->path = p.string();
                 break;
+            }
+            // Only a name that is taken is worth another try.
+            if (ec) {
+                fprintf(stderr, "kTestTempDir: cannot create '%s'\n", p.string().c_str());
+                abort();
             }
         }
     }

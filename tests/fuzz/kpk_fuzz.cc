@@ -20,27 +20,36 @@ void Check(bool condition)
     }
 }
 
-void Walk(const kKpkToc& toc, const kKpkTocEntry* dir, int64_t archiveSize, int depth)
+/// Lookups lower-case the path, so only lower-case names can be found.
+bool IsLowerCase(const char* name)
+{
+    for (const char* c = name; *c; c++) {
+        if (*c >= 'A' && *c <= 'Z') {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Walk(const kKpkToc& toc, const kKpkTocEntry* dir, int64_t archiveSize, int depth, bool reachable)
 {
     Check(depth <= kKpkToc::MaxDepth);
     for (const kKpkTocEntry* e = dir->GetFirstEntry(); e; e = dir->GetNextEntry(e)) {
         Check(e->GetParent() == dir);
         const kString fullName = e->GetFullName();
-        // Lookups lower-case the path, so only lower-case names can be found.
-        bool lowerCase = true;
-        for (const char* c = e->GetName(); *c; c++) {
-            lowerCase = lowerCase && !(*c >= 'A' && *c <= 'Z');
-        }
-        if (lowerCase) {
-            const kKpkTocEntry* found = toc.FindEntry(fullName.Get());
-            Check(found != nullptr);
-            Check(found->GetFullName() == fullName);
+        // An entry of a repeated name is shadowed by the last one of that name.
+        bool canFind = reachable && IsLowerCase(e->GetName());
+        if (canFind) {
+            const kKpkTocEntry* hit = toc.FindEntry(fullName.Get());
+            Check(hit != nullptr);
+            Check(hit->GetFullName() == fullName);
+            canFind = (hit == e);
         }
         if (e->GetType() == kKpkTocEntry::FILE) {
             Check(e->GetFileOffset() >= 0 && e->GetFileLength() >= 0);
             Check(int64_t(e->GetFileOffset()) + e->GetFileLength() <= archiveSize);
         } else {
-            Walk(toc, e, archiveSize, depth + 1);
+            Walk(toc, e, archiveSize, depth + 1, canFind);
         }
     }
 }
@@ -59,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == kKpkToc::ReadOk) {
         const kKpkTocEntry* root = toc.GetRootEntry();
         Check(root != nullptr);
-        Check(toc.FindEntry(root->GetFullName().Get()) == root);
-        Walk(toc, root, int64_t(size), 1);
+        const bool reachable = IsLowerCase(root->GetName());
+        if (reachable) {
+            Check(toc.FindEntry(root->GetFullName().Get()) == root);
+        }
+        Walk(toc, root, int64_t(size), 1, reachable);
         toc.FindEntry("/fuzz/seed/../x");
         toc.FindEntry("/fuzz/SEED/./a/b/c");
     } else {

@@ -45,6 +45,8 @@ public:
     kIpcMiniServer* AddClient(os::SocketHandle socket);
     /// The client of an id, or null.
     kIpcMiniServer* FindClient(int clientId);
+    /// Drops a client: its socket is closed; queued messages stay.
+    void RemoveClient(int clientId);
     int GetNumClients() const;
     int GetNumMessages() const;
 

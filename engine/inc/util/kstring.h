@@ -13,6 +13,8 @@
 */
 #include "kernel/ktypes.h"
 
+#include <cstring>
+
 template<class TYPE> class kArray;
 
 class kString
@@ -121,6 +123,8 @@ private:
     void Replace(const char* str, int len);
     /// Ends a tokenisation of this string's buffer, if one is in progress.
     void ForgetTokens();
+    /// Copies rhs's text into this empty string.
+    void CopyText(const kString& rhs);
 
     static const int LOCAL_SIZE = 14;
 
@@ -142,6 +146,17 @@ inline const char* kString::Get() const
 inline int kString::Length() const
 {
     return this->strLen;
+}
+
+/// Byte-wise equality; lengths are exact, so they are compared first.
+inline bool operator==(const kString& a, const kString& b)
+{
+    return a.Length() == b.Length() && memcmp(a.Get(), b.Get(), size_t(a.Length())) == 0;
+}
+
+inline bool operator!=(const kString& a, const kString& b)
+{
+    return !(a == b);
 }
 
 inline bool kString::IsEmpty() const

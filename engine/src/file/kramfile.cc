@@ -48,9 +48,10 @@ bool kRamFile::Open(const char* fileName, const char* accessMode)
     if (path.Length() > int(strlen("/usr/share/memory/"))) {
         kRoot* o = ks->Lookup(path.Get());
         if (!o) {
-            o = ks->New("ksharedmemory", path.Get());
+            // A name the object tree cannot hold is served from the disk.
+            o = ks->NewNoFail("ksharedmemory", path.Get());
         }
-        if (o->IsA(ks->FindClass("ksharedmemory"))) {
+        if (o && o->IsA(ks->FindClass("ksharedmemory"))) {
             block = static_cast<kSharedMemory*>(o);
         }
     }

@@ -88,6 +88,16 @@ kIpcMiniServer* kIpcServer::FindClient(int clientId)
     return nullptr;
 }
 
+void kIpcServer::RemoveClient(int clientId)
+{
+    for (int i = 0; i < this->clients.Size(); i++) {
+        if (this->clients[i]->GetClientId() == clientId) {
+            this->DropClient(i);
+            return;
+        }
+    }
+}
+
 void kIpcServer::QueueMessage(int clientId, const char* data, int numBytes)
 {
     k_assert(data && numBytes > 0);

@@ -68,7 +68,7 @@ kString::kString(const char* str) :
 kString::kString(const kString& rhs) :
     kString()
 {
-    this->Set(rhs.Get(), rhs.strLen);
+    this->CopyText(rhs);
 }
 
 kString::kString(kString&& rhs) noexcept :
@@ -211,7 +211,22 @@ void kString::Assign(const kString& rhs)
 void kString::Copy(const kString& rhs)
 {
     k_assert(0 == this->string);
-    this->Set(rhs.Get(), rhs.strLen);
+    this->CopyText(rhs);
+}
+
+void kString::CopyText(const kString& rhs)
+{
+    // The other string's length is exact, so its text is copied as it stands.
+    if (&rhs == this) {
+        return;
+    }
+    if (rhs.string) {
+        this->string = kNewArray(char, rhs.strLen + 1);
+        memcpy(this->string, rhs.string, rhs.strLen + 1);
+    } else {
+        memcpy(this->localString, rhs.localString, rhs.strLen + 1);
+    }
+    this->strLen = rhs.strLen;
 }
 
 void kString::SetInt(int val)
@@ -250,15 +265,6 @@ char& kString::operator[](int i)
     return this->Buffer()[i];
 }
 
-bool operator==(const kString& a, const kString& b)
-{
-    return strcmp(a.Get(), b.Get()) == 0;
-}
-
-bool operator!=(const kString& a, const kString& b)
-{
-    return !(a == b);
-}
 
 //------------------------------------------------------------------------------
 void kString::AppendRange(const char* str, int count)

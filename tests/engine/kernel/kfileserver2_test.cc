@@ -4,12 +4,15 @@
 #include "kernel/kfilenode.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
+#include "common/ktestenv.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -311,4 +314,17 @@ TEST_F(FileServerTest, OverlongPathsFailCleanly)
     EXPECT_FALSE(f->Open(path.Get(), "w"));
     f->Release();
     EXPECT_STREQ((dir.Path() + "/" + longName).c_str(), fs->ManglePath(path).Get());
+}
+
+TEST(kFileServer2User, AssignIsTheDocumentsFolder)
+{
+    kTestTempDir dir;
+    kTestScopedEnv docs("XDG_DOCUMENTS_DIR", (dir / "My Docs").c_str());
+    kTestScopedEnv tmp("TMPDIR", (dir / "scratch/").c_str());
+    kTestKernel kernel;
+    kFileServer2* fs = kFileServer2::Instance();
+    EXPECT_STREQ((dir / "My Docs/").c_str(), fs->GetAssign("user").Get());
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "My Docs"));
+    EXPECT_STREQ((dir / "scratch/").c_str(), fs->GetAssign("temp").Get());
+    EXPECT_STREQ((dir / "My Docs/save.txt").c_str(), fs->ManglePath("user:save.txt").Get());
 }

@@ -1,6 +1,7 @@
 #include "kernel/kwin32loghandler.h"
 #include "kernel/kenv.h"
 #include "kernel/klinebuffer.h"
+#include "platform/os/osmessagebox.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
 
@@ -113,6 +114,22 @@ TEST_F(kWin32LogHandlerTest, LogThatCannotBeOpenedStopsNothing)
     kPrintf("still %s\n", "working");
     kMessage("and messages too\n");
     EXPECT_EQ("still workingand messages too", Ring(handler));
+}
+
+TEST_F(kWin32LogHandlerTest, NoBoxWaitsWithoutADisplay)
+{
+    unsetenv("KESTREL_NONINTERACTIVE");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_FALSE(os::MessageBoxesInteractive());
+    Install();
+    // Would wait for a click if a box were shown.
+    kMessage("only in the log\n");
+    EXPECT_EQ("only in the log\n", Log());
+
+    setenv("DISPLAY", ":0", 1);
+    setenv("KESTREL_NONINTERACTIVE", "1", 1);
+    EXPECT_FALSE(os::MessageBoxesInteractive());
 }
 
 using kWin32LogHandlerDeathTest = kWin32LogHandlerTest;

@@ -1,5 +1,8 @@
 #include "xml/kxmlspreadsheet.h"
+#include "file/kfileclasses.h"
+#include "file/kkpkfileserver.h"
 #include "kernel/kfileserver2.h"
+#include "engine/file/kpktestarchive.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
 #include "common/spreadsheetwriter.h"
@@ -210,6 +213,24 @@ TEST_F(kXmlSpreadSheetTest, TextSpanningTwoLinesKeepsBothParts)
     Load(w);
     // The parser folds the line break into one blank.
     EXPECT_STREQ("first second", Text(1, "Text"));
+}
+
+TEST_F(kXmlSpreadSheetTest, TablesLoadFromPackageArchives)
+{
+    kAddModules(kernel.Get(), kFileClasses);
+    kernel->ReplaceFileServer("kkpkfileserver");
+    kSpreadsheetWriter w;
+    w.Sheet("Music").Row({"Track", "Volume"}).Row({"title.ogg", "0.8"});
+    const std::string xml = w.ToString();
+    KpkBytes archive;
+    archive.Header(0).Dir("<noname>").File("music.xml", 0, int32_t(xml.size())).End();
+    archive.PatchDataOffset().Data(xml);
+    dir.Write("pack.kpk", archive.bytes);
+    ASSERT_TRUE(kKpkFileServer::Current()->Mount("tables:pack.kpk"));
+
+    LoadFile("pack/music.xml");
+    EXPECT_STREQ("title.ogg", Text(1, "Track"));
+    EXPECT_FLOAT_EQ(0.8f, sheet.TableAt(0)->Cell(1, "Volume").AsFloat());
 }
 
 TEST_F(kXmlSpreadSheetTest, ReopenAfterClose)

@@ -1,4 +1,5 @@
 #include "platform/os/osfolders.h"
+#include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
@@ -6,42 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace
-{
-
-/// Sets an environment variable for one test and restores it afterwards.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const char* value) : name(name)
-    {
-        const char* old = getenv(name);
-        this->hadOld = old != nullptr;
-        if (old) {
-            this->old = old;
-        }
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        if (this->hadOld) {
-            setenv(this->name, this->old.c_str(), 1);
-        } else {
-            unsetenv(this->name);
-        }
-    }
-
-private:
-    const char* name;
-    std::string old;
-    bool hadOld = false;
-};
-
-} // namespace
 
 TEST(osFolders, ProgramPathIsThisTest)
 {
@@ -54,21 +19,21 @@ TEST(osFolders, ProgramPathIsThisTest)
 
 TEST(osFolders, XdgVariablesAndFallbacks)
 {
-    ScopedEnv home("HOME", "/home/someone");
+    kTestScopedEnv home("HOME", "/home/someone");
     {
-        ScopedEnv data("XDG_DATA_HOME", "/data/here/");
-        ScopedEnv config("XDG_CONFIG_HOME", "/cfg");
-        ScopedEnv tmp("TMPDIR", "/scratch");
+        kTestScopedEnv data("XDG_DATA_HOME", "/data/here/");
+        kTestScopedEnv config("XDG_CONFIG_HOME", "/cfg");
+        kTestScopedEnv tmp("TMPDIR", "/scratch");
         EXPECT_EQ("/data/here", os::LocalAppDataFolder());
         EXPECT_EQ("/cfg", os::ConfigFolder());
         EXPECT_EQ("/scratch", os::TempFolder());
     }
     {
         // Relative values are not valid XDG folders.
-        ScopedEnv data("XDG_DATA_HOME", "relative");
-        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
-        ScopedEnv tmp("TMPDIR", nullptr);
-        ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+        kTestScopedEnv data("XDG_DATA_HOME", "relative");
+        kTestScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        kTestScopedEnv tmp("TMPDIR", nullptr);
+        kTestScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
         EXPECT_EQ("/home/someone/.local/share", os::LocalAppDataFolder());
         EXPECT_EQ("/home/someone/.config", os::ConfigFolder());
         EXPECT_EQ("/tmp", os::TempFolder());
@@ -82,15 +47,15 @@ TEST(osFolders, DocumentsFromUserDirsFile)
     kTestTempDir dir;
     dir.Write("cfg/user-dirs.dirs",
               "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
-    ScopedEnv home("HOME", "/home/someone");
-    ScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
-    ScopedEnv config("XDG_CONFIG_HOME", (dir / "cfg").c_str());
+    kTestScopedEnv home("HOME", "/home/someone");
+    kTestScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
+    kTestScopedEnv config("XDG_CONFIG_HOME", (dir / "cfg").c_str());
     EXPECT_EQ("/home/someone/Papers", os::DocumentsFolder());
 
     dir.Write("cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/\"\n");
     EXPECT_EQ("/home/someone/Documents", os::DocumentsFolder());
     {
-        ScopedEnv direct("XDG_DOCUMENTS_DIR", "/elsewhere/docs");
+        kTestScopedEnv direct("XDG_DOCUMENTS_DIR", "/elsewhere/docs");
         EXPECT_EQ("/elsewhere/docs", os::DocumentsFolder());
     }
 }

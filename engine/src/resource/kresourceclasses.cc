@@ -1,0 +1,11 @@
+#include "resource/kresourceclasses.h"
+#include "resource/kresource.h"
+#include "resource/kresourceloader.h"
+#include "resource/kresourceserver.h"
+
+const kClassModule* const kResourceClasses[] = {
+    &kResource::Module,
+    &kResourceLoader::Module,
+    &kResourceServer::Module,
+    nullptr,
+};

@@ -1,0 +1,233 @@
+#include "platform/window/winwindow.h"
+#include "platform/window/wincursor.h"
+#include "platform/window/winlog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <SDL.h>
+
+namespace win
+{
+namespace
+{
+
+std::vector<Window*>& OpenWindows()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+
+void SetGlAttributes()
+{
+    // The visual is chosen at creation, so the context's needs are set here.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    // The device draws into its own framebuffer and only blits to the window.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+} // namespace
+
+Window* Window::Open(const WindowDesc& desc)
+{
+    if (desc.parentHandle != 0) {
+        Log("win::Window::Open(): child windows inside a host window (handle %lld) are not "
+            "supported with SDL; refused",
+            (long long)desc.parentHandle);
+        return nullptr;
+    }
+    if (desc.width <= 0 || desc.height <= 0) {
+        Log("win::Window::Open(): invalid client size %dx%d", desc.width, desc.height);
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log("win::Window::Open(): SDL video could not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    SetGlAttributes();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+    flags |= desc.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    SDL_Window* sdlWindow =
+        SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
+    if (!sdlWindow) {
+        Log("win::Window::Open(): SDL_CreateWindow failed: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Window* window = new Window;
+    window->sdlWindow = sdlWindow;
+    window->title = desc.title;
+    window->x = desc.x;
+    window->y = desc.y;
+    window->clientWidth = desc.width;
+    window->clientHeight = desc.height;
+    window->visible = desc.visible;
+    window->minimized = !desc.visible;
+    OpenWindows().push_back(window);
+    window->SetMode(desc.mode);
+    return window;
+}
+
+Window* Window::FromHandle(int64_t handle)
+{
+    for (Window* window : OpenWindows()) {
+        if (window->GetHandle() == handle) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+Window::~Window()
+{
+    std::vector<Window*>& windows = OpenWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    if (windows.empty()) {
+        FreeCustomCursor();
+    }
+    SDL_DestroyWindow(this->sdlWindow);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int64_t Window::GetHandle() const
+{
+    return int64_t(SDL_GetWindowID(this->sdlWindow));
+}
+
+void Window::SetTitle(const char* text)
+{
+    this->title = text ? text : "";
+    SDL_SetWindowTitle(this->sdlWindow, this->title.c_str());
+}
+
+const std::string& Window::GetTitle() const
+{
+    return this->title;
+}
+
+void Window::SetMode(WindowMode newMode)
+{
+    this->mode = newMode;
+    if (newMode == ModeFullscreen) {
+        if (SDL_SetWindowFullscreen(this->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            Log("win::Window::SetMode(): full screen failed: %s", SDL_GetError());
+        }
+        return;
+    }
+    SDL_SetWindowFullscreen(this->sdlWindow, 0);
+    SDL_SetWindowAlwaysOnTop(this->sdlWindow, newMode == ModeAlwaysOnTop ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(this->sdlWindow, this->clientWidth, this->clientHeight);
+}
+
+WindowMode Window::GetMode() const
+{
+    return this->mode;
+}
+
+void Window::Place(int newX, int newY, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        Log("win::Window::Place(): invalid client size %dx%d", width, height);
+        return;
+    }
+    this->x = newX;
+    this->y = newY;
+    this->clientWidth = width;
+    this->clientHeight = height;
+    if (this->mode != ModeFullscreen) {
+        SDL_SetWindowSize(this->sdlWindow, width, height);
+        SDL_SetWindowPosition(this->sdlWindow, newX, newY);
+    }
+}
+
+void Window::GetClientSize(int& outWidth, int& outHeight) const
+{
+    outWidth = this->clientWidth;
+    outHeight = this->clientHeight;
+}
+
+void Window::GetDrawableSize(int& outWidth, int& outHeight) const
+{
+    SDL_GL_GetDrawableSize(this->sdlWindow, &outWidth, &outHeight);
+    if (outWidth <= 0 || outHeight <= 0) {
+        SDL_GetWindowSize(this->sdlWindow, &outWidth, &outHeight);
+    }
+}
+
+void Window::Show()
+{
+    SDL_ShowWindow(this->sdlWindow);
+    SDL_RestoreWindow(this->sdlWindow);
+    SDL_RaiseWindow(this->sdlWindow);
+    this->visible = true;
+    this->minimized = false;
+}
+
+void Window::Minimize()
+{
+    SDL_MinimizeWindow(this->sdlWindow);
+    this->minimized = true;
+}
+
+bool Window::IsMinimized() const
+{
+    return this->minimized;
+}
+
+bool Window::IsVisible() const
+{
+    return this->visible;
+}
+
+void Window::CaptureMouse(bool capture)
+{
+    // Without a window system there is nothing to capture; that is not an error.
+    SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+void Window::WindowToClient(int wx, int wy, int& outX, int& outY) const
+{
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(this->sdlWindow, &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || windowHeight <= 0 ||
+        (windowWidth == this->clientWidth && windowHeight == this->clientHeight)) {
+        outX = wx;
+        outY = wy;
+        return;
+    }
+    // Floor division keeps positions left of or above the window negative.
+    auto scale = [](int v, int to, int from) {
+        long long n = (long long)v * to;
+        return int(n >= 0 ? n / from : -((-n + from - 1) / from));
+    };
+    outX = scale(wx, this->clientWidth, windowWidth);
+    outY = scale(wy, this->clientHeight, windowHeight);
+}
+
+void Window::NoteMinimized(bool isMinimized)
+{
+    this->minimized = isMinimized;
+    if (!isMinimized) {
+        this->visible = true;
+    }
+}
+
+bool GetHostClientSize(int64_t parentHandle, int& outWidth, int& outHeight)
+{
+    Log("win::GetHostClientSize(): host windows (handle %lld) are not supported with SDL",
+        (long long)parentHandle);
+    outWidth = 0;
+    outHeight = 0;
+    return false;
+}
+
+} // namespace win

@@ -1,0 +1,109 @@
+#ifndef PLATFORM_WINDOW_WINWINDOW_H
+#define PLATFORM_WINDOW_WINWINDOW_H
+//------------------------------------------------------------------------------
+/**
+    The application window. A window is an SDL window prepared for an OpenGL
+    3.3 core context; the graphics layer makes the context and draws into it.
+
+    Sizes: the client size is what the program asked for with Place (the back
+    buffer size). Windowed, the window has that size. Full screen is desktop
+    full screen: the window covers the desktop, the back buffer is scaled onto
+    it, and mouse positions are mapped back to client pixels.
+
+    Child windows inside a foreign host window cannot be made with SDL: asking
+    for one is refused with a log line.
+*/
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace win
+{
+
+enum WindowMode
+{
+    ModeWindowed,
+    ModeFullscreen,
+    ModeAlwaysOnTop,
+};
+
+struct WindowDesc
+{
+    std::string title;
+    /// Position and client size in pixels.
+    int x = 0;
+    int y = 0;
+    int width = 640;
+    int height = 480;
+    WindowMode mode = ModeWindowed;
+    /// False: the window starts hidden and is shown by Show.
+    bool visible = false;
+    /// Host window of a child-window display; 0 for a top-level window.
+    int64_t parentHandle = 0;
+};
+
+class Window
+{
+public:
+    /// Opens a window; null with a log line when it cannot be made.
+    static Window* Open(const WindowDesc& desc);
+    /// The open window with that handle, or null.
+    static Window* FromHandle(int64_t handle);
+    /// Closes the window.
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Opaque id of the window, never 0 (what "/sys/env/hwnd" holds).
+    int64_t GetHandle() const;
+    void SetTitle(const char* title);
+    const std::string& GetTitle() const;
+
+    /// Switches between windowed, desktop full screen and always-on-top.
+    void SetMode(WindowMode mode);
+    WindowMode GetMode() const;
+    /// Position and client size; in full screen only the client size counts.
+    void Place(int x, int y, int width, int height);
+    void GetClientSize(int& outWidth, int& outHeight) const;
+    /// Pixels of the window's drawing surface (the desktop in full screen).
+    void GetDrawableSize(int& outWidth, int& outHeight) const;
+
+    /// Shows the window restored and raises it.
+    void Show();
+    /// Shows the window minimised.
+    void Minimize();
+    bool IsMinimized() const;
+    bool IsVisible() const;
+
+    /// Keeps mouse events coming while a button is held outside the window.
+    void CaptureMouse(bool capture);
+
+    /// Maps a position in window pixels to client pixels.
+    void WindowToClient(int x, int y, int& outX, int& outY) const;
+    /// Records a minimised or restored state that the system reported.
+    void NoteMinimized(bool minimized);
+
+    /// The SDL window, for the graphics layer.
+    SDL_Window* GetSdlWindow() const { return this->sdlWindow; }
+
+private:
+    Window() = default;
+
+    SDL_Window* sdlWindow = nullptr;
+    std::string title;
+    WindowMode mode = ModeWindowed;
+    int x = 0;
+    int y = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool minimized = false;
+    bool visible = false;
+};
+
+/// The client size of a foreign host window; never available with SDL
+/// (false, with a log line).
+bool GetHostClientSize(int64_t parentHandle, int& outWidth, int& outHeight);
+
+} // namespace win
+#endif

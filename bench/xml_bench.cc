@@ -5,7 +5,7 @@
 #include "xml/kxmlspreadsheet.h"
 #include "tests/common/ktesttempdir.h"
 // The benchmark programs link no test code; the fixture writer is built in.
-#include "tests/common/spreadsheetwriter.cc"
+#include "tests/common/spreadsheetwriter.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>

@@ -19,8 +19,8 @@
 class kFile : public kRefCounted
 {
 public:
-    /// Seek origins.
-    enum kSeekType
+    /// Seek origins; other values are refused by disk files.
+    enum kSeekType : int
     {
         CURRENT = 0,
         START = 1,

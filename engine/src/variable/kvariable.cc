@@ -1,7 +1,5 @@
 #include "variable/kvariable.h"
 
-#include <cstdlib>
-
 kVariable::kVariable() :
     handle(InvalidHandle),
     type(Void),
@@ -125,7 +123,7 @@ kVariable::~kVariable()
 void kVariable::Delete()
 {
     if (this->stringVal) {
-        free(this->stringVal);
+        kDeleteArray(this->stringVal);
         this->stringVal = nullptr;
     }
     if (this->matrixVal) {
@@ -175,7 +173,7 @@ void kVariable::SetString(const char* str)
     k_assert(str);
     char* copy = kStrDup(str);
     if (this->stringVal) {
-        free(this->stringVal);
+        kDeleteArray(this->stringVal);
     }
     this->stringVal = copy;
 }

@@ -1,6 +1,8 @@
-#include "kernel/kenginepackage.h"
+#include "package/kenginepackage.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
+#include "resource/kresourceclasses.h"
+#include "gfx2/kgfx2classes.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
 
@@ -26,12 +28,14 @@ const char* const kEngineClassOrder[] = {
 
 void kEnginePackage(kKernelServer* ks)
 {
-    // One list per engine module of this library, added as the modules land.
+    // One list per engine module, added as the modules land.
     const kClassModule* const* const lists[] = {
         kScriptClasses,
         kVariableClasses,
         kMiscClasses,
         kLocaleClasses,
+        kResourceClasses,
+        kGfx2Classes,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

@@ -1,0 +1,183 @@
+#ifndef K_D3D9SERVER_H
+#define K_D3D9SERVER_H
+//------------------------------------------------------------------------------
+/**
+    @class kD3D9Server
+    The graphics server on the Direct3D 9-shaped device layer. It opens the
+    application window (minimised) at construction, detects the feature set
+    of the adapter, and makes the device when the display opens: it chooses
+    the display, back-buffer and depth-stencil formats, the vertex
+    processing, and tells the resources through the resource server when
+    the device's resources come and go.
+
+    A lost device is detected at the start of every frame: frames are
+    skipped until the device can be reset; then the device-dependent
+    resources hear OnLost, the device is reset, and they hear OnRestored.
+    The layer's device offers SimulateDeviceLoss to bring that about.
+
+    Failing device calls that the server can live with are logged with the
+    call's result name and processing goes on.
+
+    Singleton at "/sys/servers/gfx" (script class "kd3d9server").
+*/
+#include "gfx2/kd3d9windowhandler.h"
+#include "gfx2/kgfxserver2.h"
+#include "kernel/kwatched.h"
+#include "platform/gfx/gfxtypes.h"
+
+namespace gfx
+{
+class Driver;
+class Device;
+class Surface;
+class Query;
+}
+
+class kD3D9Server : public kGfxServer2
+{
+public:
+    /// Resource types whose device objects follow the device (mesh,
+    /// texture, shader, font).
+    static const int DeviceResourceMask = 142;
+
+    kD3D9Server();
+    ~kD3D9Server() override;
+
+    /// The driver that the next server takes instead of making its own
+    /// (tests choose a back end and an adapter so); the server takes over
+    /// the driver's reference.
+    static void SetNextDriver(gfx::Driver* driver);
+
+    //--- display --------------------------------------------------------------
+    void SetDisplayMode(const kDisplayMode2& mode) override;
+    const kDisplayMode2& GetDisplayMode() const override;
+    FeatureSet GetFeatureSet() override;
+    bool AreVertexShadersEmulated() override;
+    bool OpenDisplay() override;
+    void CloseDisplay() override;
+    bool Trigger() override;
+    int GetNumStencilBits() const override;
+    int GetNumDepthBits() const override;
+    /// Always 0 here: no hosting in a foreign window.
+    int64_t GetParentHwnd() const;
+
+    /// False with hardware vertex processing, true with software, the
+    /// device's switch with mixed processing.
+    bool GetSoftwareProcessing();
+    /// Switches software vertex processing of a mixed device.
+    void SetSoftwareProcessing(bool b);
+
+    //--- frame protocol -------------------------------------------------------
+    bool BeginFrame() override;
+    bool BeginScene() override;
+    void EndScene() override;
+    void PresentScene() override;
+    void EndFrame() override;
+    void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z,
+               int stencil) override;
+
+    //--- dialog box mode and screenshots ----------------------------------------
+    void EnterDialogBoxMode() override;
+    void LeaveDialogBoxMode() override;
+    /// Writes the back buffer as a JPEG file, whatever the extension; false
+    /// with a log line when it cannot.
+    bool SaveScreenshot(const kString& filename) override;
+
+    //--- device ---------------------------------------------------------------
+    /// The device, null while no display is open.
+    gfx::Device* GetD3D9Device() const;
+    /// The driver (the Direct3D object).
+    gfx::Driver* GetD3D9() const;
+    kD3D9WindowHandler& GetWindowHandler();
+    /// The device's behaviour flags (vertex processing).
+    int GetDeviceBehaviour() const;
+    const gfx::PresentParameters& GetPresentParams() const;
+    /// Makes the device usable again when it was lost; false while the
+    /// frame has to be skipped.
+    bool TestResetDevice();
+
+    /// Publishes the statistics of the frame (watched "gfx*" values).
+    void UpdateStats();
+    /// Applies the cursor visibility when it changed.
+    void UpdateCursor();
+
+    /// Device colour of a colour with components 0..1.
+    static uint32_t ColorToDevice(float red, float green, float blue, float alpha);
+
+    /// The class module of kd3d9server.
+    static const kClassModule Module;
+
+private:
+    void UpdateFeatureSet();
+    void DetectAdapterQuirks();
+    void ChooseFormats(gfx::Format& outDisplayFormat, gfx::Format& outBackBufferFormat,
+                       gfx::Format& outDepthFormat);
+    bool TryFormats(gfx::Format displayFormat, gfx::Format backBufferFormat,
+                    gfx::Format depthFormat) const;
+    /// Chooses the formats again and resets the device with them.
+    gfx::Result ResetDevice();
+    bool DeviceOpen();
+    void DeviceClose();
+    void OnDeviceInit(bool firstTime);
+    void OnDeviceCleanup(bool shutdown);
+    void InitDeviceState();
+    /// Loads a shared effect into ref; leaves ref empty when it fails.
+    void LoadDeviceShader(kRef<kShader2>& ref, const char* name, const char* filename);
+    void ReleaseDeviceShader(kRef<kShader2>& ref);
+    bool WriteScreenshot(const kString& path);
+
+    kD3D9WindowHandler windowHandler;
+    int deviceBehaviour;
+    gfx::Caps devCaps;
+    gfx::DisplayMode d3dDisplayMode;
+    FeatureSet detectedFeatureSet;
+    kRef<kShader2> refShapeShader;
+    gfx::PresentParameters presentParams;
+    gfx::Surface* backBufferSurface;
+    gfx::Surface* depthStencilSurface;
+    gfx::Surface* captureSurface;
+    kRef<kShader2> refSharedShader;
+    gfx::Query* queryResourceManager;
+    double lastFrameTime;
+    kWatched dbgQueryNumPrimitives;
+    kWatched dbgQueryFPS;
+    kWatched dbgQueryNumDrawCalls;
+    kWatched dbgQueryNumRenderStateChanges;
+    kWatched dbgQueryNumTextureChanges;
+    int numTextureChanges;
+    int numRenderStateChanges;
+    int numDrawCalls;
+    int numPrimitives;
+    gfx::Device* d3d9Device;
+    gfx::Driver* d3d9;
+
+    static gfx::Driver* NextDriver;
+};
+
+//------------------------------------------------------------------------------
+inline gfx::Device* kD3D9Server::GetD3D9Device() const
+{
+    return this->d3d9Device;
+}
+
+inline gfx::Driver* kD3D9Server::GetD3D9() const
+{
+    return this->d3d9;
+}
+
+inline kD3D9WindowHandler& kD3D9Server::GetWindowHandler()
+{
+    return this->windowHandler;
+}
+
+inline int kD3D9Server::GetDeviceBehaviour() const
+{
+    return this->deviceBehaviour;
+}
+
+inline const gfx::PresentParameters& kD3D9Server::GetPresentParams() const
+{
+    return this->presentParams;
+}
+
+#endif

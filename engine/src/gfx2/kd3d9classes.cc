@@ -1,0 +1,12 @@
+#include "gfx2/kd3d9classes.h"
+#include "gfx2/kd3d9server.h"
+
+const kClassModule* const kD3D9Classes[] = {
+    &kD3D9Server::Module,
+    nullptr,
+};
+
+void kD3D9Package(kKernelServer* ks)
+{
+    kAddModules(ks, kD3D9Classes);
+}

@@ -1,0 +1,34 @@
+#include "package/kenginepackage.h"
+#include "kernel/kclass.h"
+#include "kernel/kkernelserver.h"
+
+#include "common/ktestkernel.h"
+
+#include <gtest/gtest.h>
+
+TEST(kEnginePackage, OrderHoldsSixtyFourDistinctClasses)
+{
+    int num = 0;
+    for (; kEngineClassOrder[num]; num++) {
+        for (int j = 0; j < num; j++) {
+            EXPECT_STRNE(kEngineClassOrder[j], kEngineClassOrder[num]);
+        }
+    }
+    EXPECT_EQ(64, num);
+    EXPECT_STREQ("kbinscriptserver", kEngineClassOrder[0]);
+    EXPECT_STREQ("klocaleserver", kEngineClassOrder[63]);
+}
+
+TEST_F(kKernelFixture, EnginePackageRegistersWhatExists)
+{
+    kernel->AddPackage(kEnginePackage);
+    // The script module is one of those that exist.
+    ASSERT_NE(nullptr, kernel->FindClass("ktclserver"));
+    EXPECT_EQ(kernel->FindClass("kscriptserver"), kernel->FindClass("ktclserver")->GetSuperClass());
+    for (int i = 0; kEngineClassOrder[i]; i++) {
+        kClass* cl = kernel->FindClass(kEngineClassOrder[i]);
+        if (cl) {
+            EXPECT_NE(nullptr, cl->GetSuperClass()) << kEngineClassOrder[i];
+        }
+    }
+}

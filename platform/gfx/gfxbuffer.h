@@ -28,6 +28,8 @@ public:
     uint32_t GetUsage() const { return this->usage; }
     /// The bytes as last unlocked.
     const uint8_t* GetBytes() const { return this->bytes.data(); }
+    /// Counts the unlocks that wrote, so derived facts can be cached.
+    uint32_t GetVersion() const { return this->version; }
 
 protected:
     Buffer(Device* device, ResourceType type, uint32_t size, uint32_t usage, Pool pool);
@@ -46,6 +48,7 @@ private:
     uint32_t lockEnd = 0;
     uint32_t lockFlags = 0;
     bool lockWrites = false;
+    uint32_t version = 0;
 };
 
 class VertexBuffer : public Buffer
@@ -68,6 +71,8 @@ public:
     Format GetFormat() const { return this->format; }
     /// Bytes per index: 2 or 4.
     uint32_t GetIndexSize() const { return this->format == FMT_INDEX32 ? 4 : 2; }
+    /// The lowest and highest index in the whole buffer.
+    void GetIndexRange(uint32_t& outLowest, uint32_t& outHighest);
 
 protected:
     friend class Device;
@@ -75,7 +80,14 @@ protected:
 
 private:
     Format format;
+    uint32_t rangeVersion = 0xFFFFFFFF;
+    uint32_t lowest = 0;
+    uint32_t highest = 0;
 };
+
+/// The lowest and highest of count 16- or 32-bit indices.
+void IndexRange(const uint8_t* indices, uint32_t indexSize, uint32_t count, uint32_t& outLowest,
+                uint32_t& outHighest);
 
 } // namespace gfx
 #endif

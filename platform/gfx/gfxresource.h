@@ -33,6 +33,8 @@ protected:
     virtual void ReleaseDeviceObjects() {}
     /// True when the device is there; otherwise a log line naming the operation.
     bool CheckDevice(const char* operation) const;
+    /// Logs through the device and returns INVALIDCALL.
+    Result Refuse(const char* format, ...) const __attribute__((format(printf, 2, 3)));
     /// Records a call on this object when the device records calls.
     void Record(CallType type, std::initializer_list<uint32_t> args) const;
 

@@ -1,4 +1,5 @@
 #include "package/kenginepackage.h"
+#include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
 #include "resource/kresourceclasses.h"
@@ -32,6 +33,7 @@ void kEnginePackage(kKernelServer* ks)
     const kClassModule* const* const lists[] = {
         kScriptClasses,
         kVariableClasses,
+        kFileClasses,
         kMiscClasses,
         kLocaleClasses,
         kResourceClasses,

@@ -2,6 +2,7 @@
 #include "windowtestevents.h"
 #include "gfx2/kwin32windowhandler.h"
 #include "kernel/kenv.h"
+#include "platform/gfx/gfxnull.h"
 #include "platform/window/winmessage.h"
 
 namespace
@@ -158,6 +159,27 @@ TEST_F(kWindowEventTest, CloseEndsTheLoopForGood)
     EXPECT_TRUE(gfx->GetWindowHandler().IsWindowOpen());
     EXPECT_FALSE(gfx->Trigger());
     EXPECT_TRUE(gfx->GetWindowHandler().IsQuitRequested());
+}
+
+TEST_F(kWindowEventTest, RepaintPresentsTheLastFrameAgainWhenWindowed)
+{
+    gfx::NullDevice* null = gfx::AsNullDevice(gfx->GetD3D9Device());
+    ASSERT_TRUE(null);
+    null->ClearCalls();
+    kTestPushExpose(hwnd);
+    gfx->Trigger();
+    EXPECT_EQ(1u, null->CountCalls(gfx::CallPresent));
+
+    // In dialog box mode the dialog owns the window's content.
+    kDisplayMode2 mode = gfx->GetDisplayMode();
+    mode.SetDialogBoxMode(true);
+    gfx->SetDisplayMode(mode);
+    gfx->EnterDialogBoxMode();
+    null->ClearCalls();
+    kTestPushExpose(hwnd);
+    gfx->Trigger();
+    EXPECT_EQ(0u, null->CountCalls(gfx::CallPresent));
+    gfx->LeaveDialogBoxMode();
 }
 
 TEST_F(kWindowEventTest, AltReturnTogglesFullscreenAndBack)

@@ -79,3 +79,13 @@ void kTestPushClose(int64_t window)
     event.window.event = SDL_WINDOWEVENT_CLOSE;
     Push(event);
 }
+
+void kTestPushExpose(int64_t window)
+{
+    SDL_Event event;
+    memset(&event, 0, sizeof(event));
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = Uint32(window);
+    event.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Push(event);
+}

@@ -25,5 +25,7 @@ void kTestPushMouseMove(int64_t window, int x, int y);
 void kTestPushButton(int64_t window, int button, bool down, int x, int y);
 void kTestPushFocus(int64_t window, bool gained);
 void kTestPushClose(int64_t window);
+/// The window needs its content again.
+void kTestPushExpose(int64_t window);
 
 #endif

@@ -1,0 +1,540 @@
+// Pixel tests of the OpenGL back end on small targets. Every convention is
+// checked with glClipControl and with the programs' own fix-up.
+#include "gfxtestdevice.h"
+
+#include "platform/gfx/gfxd3dx.h"
+#include "platform/window/winwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace gfx;
+using gfxtest::ColorVertex;
+using gfxtest::PixelAt;
+using gfxtest::ScreenQuad;
+
+namespace
+{
+
+const uint32_t Size = 64;
+const uint32_t Red = 0xFFFF0000;
+const uint32_t Green = 0xFF00FF00;
+const uint32_t Blue = 0xFF0000FF;
+
+class GlDeviceTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        GlOptions options;
+        options.clipControl = GetParam();
+        this->driver = CreateGlDriver(options);
+        if (!this->driver) {
+            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        }
+        PresentParameters params = gfxtest::SmallParams(Size, Size);
+        ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr,
+                                                 CREATE_HARDWARE_VERTEXPROCESSING, params, &this->kit.device));
+        this->kit.Build();
+        this->Clear(0xFF000000);
+    }
+    void TearDown() override
+    {
+        SafeRelease(this->kit.program);
+        SafeRelease(this->kit.declaration);
+        if (this->kit.device) {
+            EXPECT_EQ(0u, this->kit.device->Release());
+            this->kit.device = nullptr;
+        }
+        if (this->driver) {
+            EXPECT_EQ(0u, this->driver->Release());
+        }
+    }
+    Device* Dev() { return this->kit.device; }
+    void Clear(uint32_t color, float z = 1.0f)
+    {
+        ASSERT_EQ(OK, Dev()->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, color, z, 0));
+    }
+    uint32_t At(uint32_t x, uint32_t y)
+    {
+        std::vector<uint32_t> pixels = this->kit.ReadTarget();
+        return pixels.empty() ? 0xDEADBEEF : PixelAt(pixels, Size, x, y);
+    }
+
+    Driver* driver = nullptr;
+    gfxtest::DrawKit kit;
+};
+
+TEST_P(GlDeviceTest, ClearFillsTheTargetAndReadsBack)
+{
+    this->Clear(0xFF336699);
+    std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    ASSERT_EQ(size_t(Size * Size), pixels.size());
+    for (uint32_t p : pixels) {
+        ASSERT_EQ(0xFF336699u, p);
+    }
+}
+
+TEST_P(GlDeviceTest, ClearOfRectanglesKeepsTheRest)
+{
+    const Rect rect = {8, 4, 16, 12};
+    ASSERT_EQ(OK, Dev()->Clear(1, &rect, CLEAR_TARGET, Red, 1.0f, 0));
+    std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 8, 4));
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 15, 11));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 16, 11));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 15, 12));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 7, 4));
+}
+
+TEST_P(GlDeviceTest, ClearIgnoresScissorAndWriteMasks)
+{
+    const Rect scissor = {0, 0, 4, 4};
+    Dev()->SetScissorRect(scissor);
+    Dev()->SetRenderState(RS_SCISSORTESTENABLE, 1);
+    Dev()->SetRenderState(RS_COLORWRITEENABLE, 0);
+    this->Clear(Green);
+    EXPECT_EQ(0x00FF00u, this->At(40, 40));
+    // The scissor still holds for drawing.
+    Dev()->SetRenderState(RS_COLORWRITEENABLE, 0xF);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, Size, Size, 0.5f, Red, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(1, 1));
+    EXPECT_EQ(0x00FF00u, this->At(40, 40));
+}
+
+// Clip space y points up and the first row read back is the top one.
+TEST_P(GlDeviceTest, ClipSpaceTopLeftLandsTopLeft)
+{
+    const std::vector<ColorVertex> tri = {
+        {-1.0f, 1.0f, 0.5f, 1.0f, Red}, {0.0f, 1.0f, 0.5f, 1.0f, Red}, {-1.0f, 0.0f, 0.5f, 1.0f, Red}};
+    ASSERT_EQ(OK, this->kit.DrawTriangles(tri));
+    std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 2, 2));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 2, 60));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 60, 2));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 40, 40));
+}
+
+TEST_P(GlDeviceTest, CullModesFollowScreenWinding)
+{
+    // Clockwise as seen on the screen, and the same triangle reversed.
+    const std::vector<ColorVertex> clockwise = {
+        {-1.0f, 1.0f, 0.5f, 1.0f, Red}, {1.0f, 1.0f, 0.5f, 1.0f, Red}, {-1.0f, -1.0f, 0.5f, 1.0f, Red}};
+    const std::vector<ColorVertex> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case
+    {
+        uint32_t cull;
+        bool clockwiseDrawn;
+        bool counterDrawn;
+    };
+    const Case cases[] = {
+        {CULL_CCW, true, false},
+        {CULL_CW, false, true},
+        {CULL_NONE, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cull);
+        ASSERT_EQ(OK, Dev()->SetRenderState(RS_CULLMODE, c.cull));
+        this->Clear(0xFF000000);
+        ASSERT_EQ(OK, this->kit.DrawTriangles(clockwise));
+        EXPECT_EQ(c.clockwiseDrawn ? 0xFF0000u : 0u, this->At(4, 4));
+        this->Clear(0xFF000000);
+        ASSERT_EQ(OK, this->kit.DrawTriangles(counterClockwise));
+        EXPECT_EQ(c.counterDrawn ? 0xFF0000u : 0u, this->At(4, 4));
+    }
+}
+
+TEST_P(GlDeviceTest, DepthRunsFromZeroToOne)
+{
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ZFUNC, CMP_LESS));
+    // Cleared to 0.5: only what lies nearer than the middle of the range passes.
+    this->Clear(0xFF000000, 0.5f);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 32, 64, 0.49f, Red, Size, Size)));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(32, 0, 64, 64, 0.51f, Green, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    EXPECT_EQ(0u, this->At(50, 10));
+
+    // z below 0 lies in front of the near plane and is clipped.
+    this->Clear(0xFF000000, 1.0f);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, -0.25f, Blue, Size, Size)));
+    EXPECT_EQ(0u, this->At(10, 10));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.0f, Blue, Size, Size)));
+    EXPECT_EQ(0x0000FFu, this->At(10, 10));
+}
+
+TEST_P(GlDeviceTest, DepthTestKeepsTheNearerSurface)
+{
+    this->Clear(0xFF000000, 1.0f);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Red, Size, Size)));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.7f, Green, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(20, 20));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.3f, Blue, Size, Size)));
+    EXPECT_EQ(0x0000FFu, this->At(20, 20));
+    // Without depth writes the far quad passes but leaves no depth behind.
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ZENABLE, ZB_FALSE));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.9f, Green, Size, Size)));
+    EXPECT_EQ(0x00FF00u, this->At(20, 20));
+}
+
+// Pixel centres lie on integer coordinates: a quad from 0.5 to 4.5 covers
+// the pixels whose centres 1 to 4 it contains.
+TEST_P(GlDeviceTest, PixelCentresLieOnIntegers)
+{
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0.5f, 0.5f, 4.5f, 4.5f, 0.5f, Red, Size, Size)));
+    std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 0, 0));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 0, 2));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 2, 0));
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 1, 1));
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 4, 4));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 5, 4));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 4, 5));
+
+    // The classic whole-target quad from -0.5 to size - 0.5 covers every pixel.
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(-0.5f, -0.5f, Size - 0.5f, Size - 0.5f, 0.5f, Green, Size, Size)));
+    pixels = this->kit.ReadTarget();
+    EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, 0, 0));
+    EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, Size - 1, Size - 1));
+    EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, Size - 1, 0));
+}
+
+// A matrix uploaded as Direct3D stores it (translation in the last row)
+// transforms as p x M.
+TEST_P(GlDeviceTest, RowVectorMatrixTranslates)
+{
+    Matrix m = IdentityMatrix();
+    m.m[3][0] = 1.0f;
+    this->kit.SetTransform(m);
+    const std::vector<ColorVertex> tri = {
+        {-1.0f, 1.0f, 0.5f, 1.0f, Red}, {0.0f, 1.0f, 0.5f, 1.0f, Red}, {-1.0f, 0.0f, 0.5f, 1.0f, Red}};
+    ASSERT_EQ(OK, this->kit.DrawTriangles(tri));
+    EXPECT_EQ(0u, this->At(2, 2));
+    EXPECT_EQ(0xFF0000u, this->At(34, 2));
+}
+
+TEST_P(GlDeviceTest, ClipPlaneCutsInClipSpace)
+{
+    const float keepRight[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_EQ(OK, Dev()->SetClipPlane(0, keepRight));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Red, Size, Size)));
+    EXPECT_EQ(0u, this->At(10, 30));
+    EXPECT_EQ(0xFF0000u, this->At(50, 30));
+    // Switched off, the plane no longer cuts.
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 0));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Red, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(10, 30));
+}
+
+TEST_P(GlDeviceTest, AlphaTestDiscards)
+{
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHATESTENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAREF, 128));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAFUNC, CMP_GREATER));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 32, 64, 0.5f, 0x40FF0000, Size, Size)));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(32, 0, 64, 64, 0.5f, 0xC000FF00, Size, Size)));
+    EXPECT_EQ(0u, this->At(10, 10));
+    EXPECT_EQ(0x00FF00u, this->At(50, 10));
+}
+
+TEST_P(GlDeviceTest, StencilMarksAndTests)
+{
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILFUNC, CMP_ALWAYS));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILPASS, STENCILOP_INCR));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_COLORWRITEENABLE, 0));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 32, 64, 0.5f, Red, Size, Size)));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_COLORWRITEENABLE, 0xF));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILFUNC, CMP_EQUAL));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILREF, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILPASS, STENCILOP_KEEP));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Green, Size, Size)));
+    EXPECT_EQ(0x00FF00u, this->At(10, 10));
+    EXPECT_EQ(0u, this->At(50, 10));
+}
+
+// Back faces take the CCW stencil operations in two-sided mode.
+TEST_P(GlDeviceTest, TwoSidedStencilUsesTheCounterClockwiseSet)
+{
+    std::vector<ColorVertex> back = ScreenQuad(0, 0, 64, 64, 0.5f, Red, Size, Size);
+    std::swap(back[1], back[2]);
+    std::swap(back[4], back[5]);
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CULLMODE, CULL_NONE));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_TWOSIDEDSTENCILMODE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILPASS, STENCILOP_KEEP));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CCW_STENCILPASS, STENCILOP_REPLACE));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILREF, 3));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_COLORWRITEENABLE, 0));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(back));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_COLORWRITEENABLE, 0xF));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_TWOSIDEDSTENCILMODE, 0));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILFUNC, CMP_EQUAL));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Green, Size, Size)));
+    EXPECT_EQ(0x00FF00u, this->At(30, 30));
+}
+
+// An X8R8G8B8 target has no alpha: blending reads its destination alpha as 1.
+TEST_P(GlDeviceTest, TargetWithoutAlphaBlendsWithAlphaOne)
+{
+    this->Clear(0x00000000);
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHABLENDENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_SRCBLEND, BLEND_DESTALPHA));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_DESTBLEND, BLEND_ZERO));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, 0x00FF0000, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+}
+
+TEST_P(GlDeviceTest, RenderTargetAndBack)
+{
+    Surface* target = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateRenderTarget(32, 16, FMT_A8R8G8B8, MULTISAMPLE_NONE, 0, false, &target));
+    ASSERT_EQ(OK, Dev()->SetRenderTarget(0, target));
+    Viewport vp = {};
+    Dev()->GetViewport(vp);
+    EXPECT_EQ(32u, vp.width);
+    EXPECT_EQ(16u, vp.height);
+    // The device depth buffer is larger than the target; both draw together.
+    ASSERT_EQ(OK, Dev()->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0x80FF0000, 1.0f, 0));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 16, 16, 0.5f, Green, 32, 16)));
+    std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    ASSERT_EQ(size_t(32 * 16), pixels.size());
+    EXPECT_EQ(0xFF00FF00u, pixels[5 * 32 + 5]);
+    EXPECT_EQ(0x80FF0000u, pixels[5 * 32 + 20]);
+
+    Surface* back = nullptr;
+    ASSERT_EQ(OK, Dev()->GetBackBuffer(0, 0, BACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(OK, Dev()->SetRenderTarget(0, back));
+    back->Release();
+    Dev()->GetViewport(vp);
+    EXPECT_EQ(Size, vp.width);
+    EXPECT_EQ(0u, this->At(5, 5));
+    target->Release();
+}
+
+TEST_P(GlDeviceTest, IndexedDrawFromBuffers)
+{
+    VertexBuffer* vb = nullptr;
+    IndexBuffer* ib = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateVertexBuffer(8 * sizeof(ColorVertex), USAGE_WRITEONLY, 0, POOL_MANAGED, &vb));
+    ASSERT_EQ(OK, Dev()->CreateIndexBuffer(6 * 2, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &ib));
+    // Two quads' corners; the draw uses the second one through the base vertex.
+    std::vector<ColorVertex> left = ScreenQuad(0, 0, 32, 64, 0.5f, Red, Size, Size);
+    std::vector<ColorVertex> right = ScreenQuad(32, 0, 64, 64, 0.5f, Green, Size, Size);
+    const ColorVertex corners[8] = {left[0], left[1], left[2], left[5], right[0], right[1], right[2], right[5]};
+    void* data = nullptr;
+    ASSERT_EQ(OK, vb->Lock(0, 0, &data, 0));
+    memcpy(data, corners, sizeof(corners));
+    ASSERT_EQ(OK, vb->Unlock());
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    ASSERT_EQ(OK, ib->Lock(0, 0, &data, 0));
+    memcpy(data, indices, sizeof(indices));
+    ASSERT_EQ(OK, ib->Unlock());
+    ASSERT_EQ(OK, Dev()->SetStreamSource(0, vb, 0, sizeof(ColorVertex)));
+    ASSERT_EQ(OK, Dev()->SetIndices(ib));
+    ASSERT_EQ(OK, Dev()->BeginScene());
+    ASSERT_EQ(OK, Dev()->DrawIndexedPrimitive(PT_TRIANGLELIST, 4, 0, 4, 0, 2));
+    ASSERT_EQ(OK, Dev()->EndScene());
+    EXPECT_EQ(0u, this->At(10, 10));
+    EXPECT_EQ(0x00FF00u, this->At(50, 10));
+    ASSERT_EQ(OK, Dev()->BeginScene());
+    ASSERT_EQ(OK, Dev()->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 4, 0, 2));
+    ASSERT_EQ(OK, Dev()->EndScene());
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    Dev()->SetStreamSource(0, nullptr, 0, 0);
+    Dev()->SetIndices(nullptr);
+    vb->Release();
+    ib->Release();
+}
+
+// A dynamic buffer refilled with DISCARD draws its new content; a
+// NOOVERWRITE lock of the rest keeps what was written before.
+TEST_P(GlDeviceTest, DynamicBufferLocks)
+{
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateVertexBuffer(12 * sizeof(ColorVertex), USAGE_DYNAMIC | USAGE_WRITEONLY, 0,
+                                            POOL_DEFAULT, &vb));
+    ASSERT_EQ(OK, Dev()->SetStreamSource(0, vb, 0, sizeof(ColorVertex)));
+    auto fill = [vb](uint32_t first, const std::vector<ColorVertex>& quad, uint32_t flags) {
+        void* data = nullptr;
+        ASSERT_EQ(OK, vb->Lock(first * sizeof(ColorVertex), 6 * sizeof(ColorVertex), &data, flags));
+        memcpy(data, quad.data(), 6 * sizeof(ColorVertex));
+        ASSERT_EQ(OK, vb->Unlock());
+    };
+    fill(0, ScreenQuad(0, 0, 32, 64, 0.5f, Red, Size, Size), LOCK_DISCARD);
+    fill(6, ScreenQuad(32, 0, 64, 64, 0.5f, Blue, Size, Size), LOCK_NOOVERWRITE);
+    ASSERT_EQ(OK, Dev()->BeginScene());
+    ASSERT_EQ(OK, Dev()->DrawPrimitive(PT_TRIANGLELIST, 0, 4));
+    ASSERT_EQ(OK, Dev()->EndScene());
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    EXPECT_EQ(0x0000FFu, this->At(50, 10));
+    fill(0, ScreenQuad(0, 0, 32, 64, 0.5f, Green, Size, Size), LOCK_DISCARD);
+    ASSERT_EQ(OK, Dev()->BeginScene());
+    ASSERT_EQ(OK, Dev()->DrawPrimitive(PT_TRIANGLELIST, 0, 2));
+    ASSERT_EQ(OK, Dev()->EndScene());
+    EXPECT_EQ(0x00FF00u, this->At(10, 10));
+    Dev()->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
+}
+
+TEST_P(GlDeviceTest, MissingInputsReadZeroZeroZeroOne)
+{
+    // A declaration without colour: the program's colour input reads (0, 0, 0, 1).
+    const VertexElement positionOnly[] = {
+        {0, 0, DECLTYPE_FLOAT4, DECLMETHOD_DEFAULT, DECLUSAGE_POSITION, 0}, DECL_END};
+    VertexDeclaration* decl = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateVertexDeclaration(positionOnly, &decl));
+    ASSERT_EQ(OK, Dev()->SetVertexDeclaration(decl));
+    this->Clear(0xFFFFFFFF);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Red, Size, Size)));
+    EXPECT_EQ(0u, this->At(10, 10));
+    decl->Release();
+}
+
+TEST_P(GlDeviceTest, OcclusionQueryCountsVisibleSamples)
+{
+    Query* query = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateQuery(QUERYTYPE_OCCLUSION, &query));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.2f, Red, Size, Size)));
+    struct Case
+    {
+        float z;
+        uint32_t samples;
+    };
+    // A quad of 8 x 8 pixels behind the wall, then in front of it.
+    for (const Case& c : {Case{0.5f, 0u}, Case{0.1f, 64u}}) {
+        ASSERT_EQ(OK, query->Issue(ISSUE_BEGIN));
+        ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(8, 8, 16, 16, c.z, Green, Size, Size)));
+        ASSERT_EQ(OK, query->Issue(ISSUE_END));
+        uint32_t samples = 12345;
+        Result result = NOTREADY;
+        for (int i = 0; i < 5000 && result == NOTREADY; i++) {
+            result = query->GetData(&samples, sizeof(samples), GETDATA_FLUSH);
+            if (result == NOTREADY) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        ASSERT_EQ(OK, result);
+        EXPECT_EQ(c.samples, samples);
+    }
+    query->Release();
+}
+
+TEST_P(GlDeviceTest, ScreenshotFileHoldsTheFrame)
+{
+    this->Clear(0xFF4080C0);
+    Surface* back = nullptr;
+    Surface* capture = nullptr;
+    ASSERT_EQ(OK, Dev()->GetBackBuffer(0, 0, BACKBUFFER_TYPE_MONO, &back));
+    ASSERT_EQ(OK, Dev()->CreateOffscreenPlainSurface(Size, Size, FMT_X8R8G8B8, POOL_SYSTEMMEM, &capture));
+    ASSERT_EQ(OK, Dev()->Present(nullptr, nullptr, nullptr, nullptr));
+    // The back buffer keeps the frame after Present.
+    ASSERT_EQ(OK, Dev()->GetRenderTargetData(back, capture));
+    LockedRect locked = {};
+    ASSERT_EQ(OK, capture->LockRect(locked, nullptr, LOCK_READONLY));
+    EXPECT_EQ(0xFF4080C0u, *static_cast<uint32_t*>(locked.bits));
+    capture->UnlockRect();
+    capture->Release();
+    back->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipControl, GlDeviceTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ClipControl") : std::string("ProgramFixUp");
+                         });
+
+//--- devices on a window ----------------------------------------------------------
+
+class GlWindowDeviceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        this->driver = CreateGlDriver(GlOptions());
+        if (!this->driver) {
+            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        }
+        win::WindowDesc desc;
+        desc.title = "gfx test";
+        desc.width = 96;
+        desc.height = 64;
+        this->window = win::Window::Open(desc);
+        ASSERT_NE(nullptr, this->window);
+    }
+    void TearDown() override
+    {
+        SafeRelease(this->device);
+        delete this->window;
+        SafeRelease(this->driver);
+    }
+
+    Driver* driver = nullptr;
+    win::Window* window = nullptr;
+    Device* device = nullptr;
+};
+
+TEST_F(GlWindowDeviceTest, BackBufferTakesTheClientSizeAndPresents)
+{
+    PresentParameters params = gfxtest::SmallParams(0, 0);
+    ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, this->window,
+                                             CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device));
+    EXPECT_EQ(96u, params.backBufferWidth);
+    EXPECT_EQ(64u, params.backBufferHeight);
+    EXPECT_EQ(this->window, params.deviceWindow);
+    for (int frame = 0; frame < 3; frame++) {
+        ASSERT_EQ(OK, this->device->Clear(0, nullptr, CLEAR_TARGET, 0xFF102030, 1.0f, 0));
+        ASSERT_EQ(OK, this->device->Present(nullptr, nullptr, nullptr, nullptr));
+    }
+    // A back buffer of another size is scaled into the window.
+    params = gfxtest::SmallParams(128, 128);
+    ASSERT_EQ(OK, this->device->Reset(params));
+    ASSERT_EQ(OK, this->device->Clear(0, nullptr, CLEAR_TARGET, 0xFF102030, 1.0f, 0));
+    EXPECT_EQ(OK, this->device->Present(nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(GlWindowDeviceTest, LostDeviceResetsAndDrawsAgain)
+{
+    PresentParameters params = gfxtest::SmallParams(64, 64);
+    ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, this->window,
+                                             CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device));
+    gfxtest::DrawKit kit;
+    kit.device = this->device;
+    kit.Build();
+    VertexBuffer* dynamic = nullptr;
+    ASSERT_EQ(OK, this->device->CreateVertexBuffer(256, USAGE_DYNAMIC | USAGE_WRITEONLY, 0, POOL_DEFAULT, &dynamic));
+    this->device->SetRenderState(RS_CULLMODE, CULL_NONE);
+
+    this->device->SimulateDeviceLoss(1);
+    EXPECT_EQ(DEVICELOST, this->device->TestCooperativeLevel());
+    EXPECT_EQ(DEVICELOST, this->device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(DEVICENOTRESET, this->device->TestCooperativeLevel());
+    {
+        gfxtest::LogCapture log;
+        // A default-pool buffer still lives: the reset is refused.
+        EXPECT_EQ(INVALIDCALL, this->device->Reset(params));
+        EXPECT_TRUE(log.Contains("default pool"));
+    }
+    dynamic->Release();
+    ASSERT_EQ(OK, this->device->Reset(params));
+    EXPECT_EQ(OK, this->device->TestCooperativeLevel());
+    uint32_t cull = 0;
+    this->device->GetRenderState(RS_CULLMODE, cull);
+    EXPECT_EQ(uint32_t(CULL_CCW), cull);
+
+    // The program and declaration survive; bindings do not.
+    ASSERT_EQ(OK, this->device->SetProgram(kit.program));
+    ASSERT_EQ(OK, this->device->SetVertexDeclaration(kit.declaration));
+    ASSERT_EQ(OK, this->device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000, 1.0f, 0));
+    ASSERT_EQ(OK, kit.DrawTriangles(ScreenQuad(0, 0, 64, 64, 0.5f, Red, 64, 64)));
+    std::vector<uint32_t> pixels = kit.ReadTarget();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, 64, 30, 30));
+    EXPECT_EQ(OK, this->device->Present(nullptr, nullptr, nullptr, nullptr));
+    kit.device = nullptr;
+}
+
+} // namespace

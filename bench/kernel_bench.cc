@@ -10,12 +10,9 @@
 #include "kernel/kloghandler.h"
 #include "kernel/kroot.h"
 
-#include <benchmark/benchmark.h>
+#include "kbenchreporter.h"
 
-#include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -139,50 +136,16 @@ BENCHMARK(CommandById);
 BENCHMARK(CommandByName);
 BENCHMARK(VirtualCall);
 
-// Keeps the time per iteration of every run so the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* what, const std::string& ours, const std::string& plain, double goal) const
-    {
-        const auto a = times.find(ours);
-        const auto b = times.find(plain);
-        if (a == times.end() || b == times.end() || b->second <= 0.0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        if (goal > 0.0) {
-            printf("%-18s / virtual call = %.2f (%s %.0f)\n", what, ratio,
-                   ratio <= goal ? "within" : "ABOVE", goal);
-        } else {
-            printf("%-18s / virtual call = %.2f\n", what, ratio);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     kernel = kNew(BenchKernel);
-    RatioReporter reporter;
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Last);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("command by id", "CommandById", "VirtualCall", 3.0);
-    reporter.PrintRatio("command by name", "CommandByName", "VirtualCall", 0.0);
+    reporter.PrintRatio("command by id      / virtual call", "CommandById", "VirtualCall", 3.0);
+    reporter.PrintRatio("command by name    / virtual call", "CommandByName", "VirtualCall");
     kDelete(kernel);
     benchmark::Shutdown();
     return 0;

@@ -4,11 +4,10 @@
 // --benchmark_repetitions=5: the ratios use the fastest repetition.
 #include "mathlib/matrix44.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -145,51 +144,16 @@ BENCHMARK(MatrixMultiplyPlain);
 BENCHMARK(TransformCoordKestrel);
 BENCHMARK(TransformCoordPlain);
 
-// Keeps the fastest time per iteration of every benchmark (over
-// --benchmark_repetitions, which damps the noise of a busy machine) so the
-// ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                const std::string& name = run.run_name.function_name;
-                const double t = run.GetAdjustedRealTime();
-                const auto known = times.find(name);
-                if (known == times.end() || t < known->second) {
-                    times[name] = t;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* what, const std::string& ours, const std::string& plain) const
-    {
-        const auto a = times.find(ours);
-        const auto b = times.find(plain);
-        if (a == times.end() || b == times.end() || b->second <= 0.0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        printf("%-16s matrix44 / plain loop = %.2f (%s)\n", what, ratio, ratio <= 1.2 ? "within 1.2" : "ABOVE 1.2");
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // The fastest of --benchmark_repetitions damps the noise of a busy machine.
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Fastest);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("multiply", "MatrixMultiplyKestrel", "MatrixMultiplyPlain");
-    reporter.PrintRatio("transform coord", "TransformCoordKestrel", "TransformCoordPlain");
+    reporter.PrintRatio("multiply         matrix44 / plain loop", "MatrixMultiplyKestrel", "MatrixMultiplyPlain", 1.2);
+    reporter.PrintRatio("transform coord  matrix44 / plain loop", "TransformCoordKestrel", "TransformCoordPlain", 1.2);
     benchmark::Shutdown();
     return 0;
 }

@@ -8,11 +8,11 @@
 #include "message/port.h"
 #include "message/server.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace
@@ -95,22 +95,6 @@ void PlainQueues(benchmark::State& state)
     }
 }
 
-//------------------------------------------------------------------------------
-/// Keeps each benchmark's CPU time per iteration for the closing ratio
-/// (steadier than wall time on a busy machine).
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            this->times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        benchmark::ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(PooledMessages)->Unit(benchmark::kMillisecond);
@@ -119,13 +103,12 @@ BENCHMARK(PlainQueues)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // CPU time is steadier than wall time on a busy machine.
+    kBenchReporter reporter(kBenchReporter::Cpu, kBenchReporter::Last);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto pooled = reporter.times.find("PooledMessages");
-    const auto plain = reporter.times.find("PlainQueues");
-    if (pooled != reporter.times.end() && plain != reporter.times.end() && pooled->second > 0.0) {
-        printf("message traffic: plain vector queue / pooled messages = %.2f (goal >= 1.00)\n",
-               plain->second / pooled->second);
+    double ratio = 0.0;
+    if (reporter.GetRatio("PlainQueues", "PooledMessages", ratio)) {
+        printf("message traffic: plain vector queue / pooled messages = %.2f (goal >= 1.00)\n", ratio);
     }
     benchmark::Shutdown();
     return 0;

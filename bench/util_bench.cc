@@ -7,10 +7,11 @@
 #include "util/khashmap.h"
 #include "util/kstring.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -192,49 +193,23 @@ void ArrayAppendStringStd(benchmark::State& state)
 }
 
 //------------------------------------------------------------------------------
-// Keeps the CPU time per iteration of every run, then prints the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+/// Prints "ratio <case>: X.XX" for every case that ran in both forms.
+void PrintRatios(const kBenchReporter& reporter)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With --benchmark_repetitions the median stands for the case.
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                continue;
-            }
-            const std::string name = run.run_name.str();
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                this->times[name] = run.GetAdjustedCPUTime();
-                this->fromMedian[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !this->fromMedian[name]) {
-                this->times[name] = run.GetAdjustedCPUTime();
-            }
+    const std::string kestrel = "/kestrel";
+    for (const auto& entry : reporter.GetTimes()) {
+        const std::string& name = entry.first;
+        if (name.size() <= kestrel.size() ||
+            name.compare(name.size() - kestrel.size(), kestrel.size(), kestrel) != 0) {
+            continue;
         }
-        benchmark::ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        const std::string kestrel = "/kestrel";
-        for (const auto& entry : this->times) {
-            const std::string& name = entry.first;
-            if (name.size() <= kestrel.size() ||
-                name.compare(name.size() - kestrel.size(), kestrel.size(), kestrel) != 0) {
-                continue;
-            }
-            const std::string base = name.substr(0, name.size() - kestrel.size());
-            const auto other = this->times.find(base + "/std");
-            if (other != this->times.end() && other->second > 0.0) {
-                printf("ratio %s: %.2f\n", base.c_str(), entry.second / other->second);
-            }
+        const std::string base = name.substr(0, name.size() - kestrel.size());
+        double ratio = 0.0;
+        if (reporter.GetRatio(name, base + "/std", ratio)) {
+            printf("ratio %s: %.2f\n", base.c_str(), ratio);
         }
     }
-
-private:
-    std::map<std::string, double> times;
-    std::map<std::string, bool> fromMedian;
-};
+}
 
 void RegisterPair(const char* name, void (*kestrel)(benchmark::State&), void (*standard)(benchmark::State&))
 {
@@ -260,10 +235,11 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    // With --benchmark_repetitions the median stands for the case.
+    kBenchReporter reporter(kBenchReporter::Cpu, kBenchReporter::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     fflush(stdout);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,14 +6,13 @@
 #include "tests/common/ktesttempdir.h"
 // The benchmark programs link no test code; the fixture writer is built in.
 #include "tests/common/spreadsheetwriter.h"
+#include "kbenchreporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -65,24 +64,6 @@ void TinyXmlAlone(benchmark::State& state)
     benchmark::DoNotOptimize(rows);
 }
 
-//------------------------------------------------------------------------------
-/// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // Single runs, or the median when runs are repeated.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-                this->times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        benchmark::ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 BENCHMARK(TableReader)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -96,13 +77,12 @@ int main(int argc, char** argv)
     WriteTable(tablePath);
     kKernelServer* ks = kNew(kKernelServer);
 
-    RatioReporter reporter;
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double reader = reporter.times["TableReader"];
-    const double parser = reporter.times["TinyXmlAlone"];
-    if (reader > 0.0 && parser > 0.0) {
-        printf("table reader / TinyXML alone: %.2fx (goal: within 1.3x)\n", reader / parser);
+    double ratio = 0.0;
+    if (reporter.GetRatio("TableReader", "TinyXmlAlone", ratio) && ratio > 0.0) {
+        printf("table reader / TinyXML alone: %.2fx (goal: within 1.3x)\n", ratio);
     }
     kDelete(ks);
     benchmark::Shutdown();

@@ -12,6 +12,11 @@ kestrel_pkg(tinyxml tinyxml)
 kestrel_pkg(ode ode)
 kestrel_pkg(ogg ogg)
 kestrel_pkg(vorbis vorbis)
+# Audio tests and benchmark only: the encoder writes test files, the stock
+# file decoder is the yardstick of the engine's reader.
+kestrel_pkg(vorbisenc vorbisenc)
+kestrel_pkg(vorbisfile vorbisfile)
+set_property(GLOBAL APPEND PROPERTY KESTREL_LIBRARIES kestrel::vorbisenc kestrel::vorbisfile)
 kestrel_pkg(sdl2 sdl2)
 kestrel_pkg(epoxy epoxy)
 kestrel_pkg(egl egl)

@@ -102,6 +102,11 @@ bool kInputServer::Map(const char* eventString, const char* target)
         kPrintf("kInputServer::Map(%s,%s): mapping strings too long!\n", eventString, target);
         return false;
     }
+    // A state needs a name to be found by.
+    if (0 == target[0]) {
+        kPrintf("kInputServer::Map(%s,%s): empty target!\n", eventString, target);
+        return false;
+    }
     kString name(eventString);
     name.Append("_");
     name.Append(target);

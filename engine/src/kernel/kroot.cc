@@ -288,9 +288,10 @@ bool kRoot::SaveAs(const char* objName)
     if (!ps->BeginObject(this, objName)) {
         kError("kRoot::SaveAs(): BeginObject() failed!");
     }
-    const bool result = this->SaveSelfAndChildren(ps, false);
-    ps->EndObject();
-    return result;
+    const bool saved = this->SaveSelfAndChildren(ps, false);
+    // The file is only in place once EndObject has written and renamed it.
+    const bool written = ps->EndObject();
+    return saved && written;
 }
 
 kRoot* kRoot::Clone(const char* objName)

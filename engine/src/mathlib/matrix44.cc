@@ -1,5 +1,39 @@
 #include "mathlib/matrix44.h"
 
+namespace
+{
+
+/// The 2x2 minors of the upper two rows (s) and of the lower two rows (c)
+/// that the determinant and the inverse are built from.
+struct Minors2x2
+{
+    explicit Minors2x2(const float (&a)[4][4]) :
+        s{ a[0][0] * a[1][1] - a[1][0] * a[0][1],
+           a[0][0] * a[1][2] - a[1][0] * a[0][2],
+           a[0][0] * a[1][3] - a[1][0] * a[0][3],
+           a[0][1] * a[1][2] - a[1][1] * a[0][2],
+           a[0][1] * a[1][3] - a[1][1] * a[0][3],
+           a[0][2] * a[1][3] - a[1][2] * a[0][3] },
+        c{ a[2][0] * a[3][1] - a[3][0] * a[2][1],
+           a[2][0] * a[3][2] - a[3][0] * a[2][2],
+           a[2][0] * a[3][3] - a[3][0] * a[2][3],
+           a[2][1] * a[3][2] - a[3][1] * a[2][2],
+           a[2][1] * a[3][3] - a[3][1] * a[2][3],
+           a[2][2] * a[3][3] - a[3][2] * a[2][3] }
+    {
+    }
+
+    float Determinant() const
+    {
+        return s[0] * c[5] - s[1] * c[4] + s[2] * c[3] + s[3] * c[2] - s[4] * c[1] + s[5] * c[0];
+    }
+
+    float s[6];
+    float c[6];
+};
+
+} // namespace
+
 void matrix44::Transpose()
 {
     for (int i = 0; i < 4; i++) {
@@ -90,60 +124,38 @@ void matrix44::FromQuaternion(const quaternion& q)
 
 float matrix44::Determinant() const
 {
-    const float (&a)[4][4] = m;
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-    return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    return Minors2x2(m).Determinant();
 }
 
 void matrix44::Invert()
 {
     // Cofactors from the 2x2 minors of the upper and the lower two rows.
     const float (&a)[4][4] = m;
-    const float s0 = a[0][0] * a[1][1] - a[1][0] * a[0][1];
-    const float s1 = a[0][0] * a[1][2] - a[1][0] * a[0][2];
-    const float s2 = a[0][0] * a[1][3] - a[1][0] * a[0][3];
-    const float s3 = a[0][1] * a[1][2] - a[1][1] * a[0][2];
-    const float s4 = a[0][1] * a[1][3] - a[1][1] * a[0][3];
-    const float s5 = a[0][2] * a[1][3] - a[1][2] * a[0][3];
-    const float c5 = a[2][2] * a[3][3] - a[3][2] * a[2][3];
-    const float c4 = a[2][1] * a[3][3] - a[3][1] * a[2][3];
-    const float c3 = a[2][1] * a[3][2] - a[3][1] * a[2][2];
-    const float c2 = a[2][0] * a[3][3] - a[3][0] * a[2][3];
-    const float c1 = a[2][0] * a[3][2] - a[3][0] * a[2][2];
-    const float c0 = a[2][0] * a[3][1] - a[3][0] * a[2][1];
-    const float det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const Minors2x2 minors(a);
+    const float (&s)[6] = minors.s;
+    const float (&c)[6] = minors.c;
+    const float det = minors.Determinant();
     if (det == 0.0f) {
         return;
     }
     const float k = 1.0f / det;
     matrix44 b;
-    b.m[0][0] = ( a[1][1] * c5 - a[1][2] * c4 + a[1][3] * c3) * k;
-    b.m[0][1] = (-a[0][1] * c5 + a[0][2] * c4 - a[0][3] * c3) * k;
-    b.m[0][2] = ( a[3][1] * s5 - a[3][2] * s4 + a[3][3] * s3) * k;
-    b.m[0][3] = (-a[2][1] * s5 + a[2][2] * s4 - a[2][3] * s3) * k;
-    b.m[1][0] = (-a[1][0] * c5 + a[1][2] * c2 - a[1][3] * c1) * k;
-    b.m[1][1] = ( a[0][0] * c5 - a[0][2] * c2 + a[0][3] * c1) * k;
-    b.m[1][2] = (-a[3][0] * s5 + a[3][2] * s2 - a[3][3] * s1) * k;
-    b.m[1][3] = ( a[2][0] * s5 - a[2][2] * s2 + a[2][3] * s1) * k;
-    b.m[2][0] = ( a[1][0] * c4 - a[1][1] * c2 + a[1][3] * c0) * k;
-    b.m[2][1] = (-a[0][0] * c4 + a[0][1] * c2 - a[0][3] * c0) * k;
-    b.m[2][2] = ( a[3][0] * s4 - a[3][1] * s2 + a[3][3] * s0) * k;
-    b.m[2][3] = (-a[2][0] * s4 + a[2][1] * s2 - a[2][3] * s0) * k;
-    b.m[3][0] = (-a[1][0] * c3 + a[1][1] * c1 - a[1][2] * c0) * k;
-    b.m[3][1] = ( a[0][0] * c3 - a[0][1] * c1 + a[0][2] * c0) * k;
-    b.m[3][2] = (-a[3][0] * s3 + a[3][1] * s1 - a[3][2] * s0) * k;
-    b.m[3][3] = ( a[2][0] * s3 - a[2][1] * s1 + a[2][2] * s0) * k;
+    b.m[0][0] = ( a[1][1] * c[5] - a[1][2] * c[4] + a[1][3] * c[3]) * k;
+    b.m[0][1] = (-a[0][1] * c[5] + a[0][2] * c[4] - a[0][3] * c[3]) * k;
+    b.m[0][2] = ( a[3][1] * s[5] - a[3][2] * s[4] + a[3][3] * s[3]) * k;
+    b.m[0][3] = (-a[2][1] * s[5] + a[2][2] * s[4] - a[2][3] * s[3]) * k;
+    b.m[1][0] = (-a[1][0] * c[5] + a[1][2] * c[2] - a[1][3] * c[1]) * k;
+    b.m[1][1] = ( a[0][0] * c[5] - a[0][2] * c[2] + a[0][3] * c[1]) * k;
+    b.m[1][2] = (-a[3][0] * s[5] + a[3][2] * s[2] - a[3][3] * s[1]) * k;
+    b.m[1][3] = ( a[2][0] * s[5] - a[2][2] * s[2] + a[2][3] * s[1]) * k;
+    b.m[2][0] = ( a[1][0] * c[4] - a[1][1] * c[2] + a[1][3] * c[0]) * k;
+    b.m[2][1] = (-a[0][0] * c[4] + a[0][1] * c[2] - a[0][3] * c[0]) * k;
+    b.m[2][2] = ( a[3][0] * s[4] - a[3][1] * s[2] + a[3][3] * s[0]) * k;
+    b.m[2][3] = (-a[2][0] * s[4] + a[2][1] * s[2] - a[2][3] * s[0]) * k;
+    b.m[3][0] = (-a[1][0] * c[3] + a[1][1] * c[1] - a[1][2] * c[0]) * k;
+    b.m[3][1] = ( a[0][0] * c[3] - a[0][1] * c[1] + a[0][2] * c[0]) * k;
+    b.m[3][2] = (-a[3][0] * s[3] + a[3][1] * s[1] - a[3][2] * s[0]) * k;
+    b.m[3][3] = ( a[2][0] * s[3] - a[2][1] * s[1] + a[2][2] * s[0]) * k;
     *this = b;
 }
 

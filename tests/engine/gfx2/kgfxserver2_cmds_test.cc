@@ -4,42 +4,14 @@
 #include "kernel/kclass.h"
 #include "kernel/kcmd.h"
 
+#include "common/ktestcall.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace
 {
-
-/// One command call on the server.
-class Call
-{
-public:
-    Call(kRoot* o, const char* name) :
-        obj(o),
-        proto(o->GetClass()->FindCmdByName(name))
-    {
-        k_assert(this->proto);
-        this->cmd = this->proto->NewCmd();
-    }
-    ~Call()
-    {
-        this->proto->RelCmd(this->cmd);
-    }
-    kCmd* operator->() const
-    {
-        return this->cmd;
-    }
-    void Run()
-    {
-        this->obj->Dispatch(this->cmd);
-    }
-
-private:
-    kRoot* obj;
-    kCmdProto* proto;
-    kCmd* cmd;
-};
 
 typedef kGfxFixture kGfxServer2CmdsTest;
 
@@ -73,7 +45,7 @@ TEST_F(kGfxServer2CmdsTest, TableAsScriptsSeeIt)
 TEST_F(kGfxServer2CmdsTest, DisplayModeRoundTrip)
 {
     {
-        Call set(gfx, "setdisplaymode");
+        kTestCall set(gfx, "setdisplaymode");
         set->In()->SetS("Tumble");
         set->In()->SetS("alwaysontop");
         set->In()->SetI(10);
@@ -92,7 +64,7 @@ TEST_F(kGfxServer2CmdsTest, DisplayModeRoundTrip)
     EXPECT_TRUE(mode.GetDialogBoxMode());
     EXPECT_STREQ("Icon", mode.GetIconName());
 
-    Call get(gfx, "getdisplaymode");
+    kTestCall get(gfx, "getdisplaymode");
     get.Run();
     EXPECT_STREQ("Tumble", get->Out()->GetS());
     EXPECT_STREQ("alwaysontop", get->Out()->GetS());
@@ -106,26 +78,26 @@ TEST_F(kGfxServer2CmdsTest, DisplayModeRoundTrip)
 TEST_F(kGfxServer2CmdsTest, DisplayFeatureSetAndScissor)
 {
     {
-        Call open(gfx, "opendisplay");
+        kTestCall open(gfx, "opendisplay");
         open.Run();
         EXPECT_TRUE(open->Out()->GetB());
         EXPECT_TRUE(gfx->IsDisplayOpen());
-        Call close(gfx, "closedisplay");
+        kTestCall close(gfx, "closedisplay");
         close.Run();
         EXPECT_FALSE(gfx->IsDisplayOpen());
     }
     {
-        Call fs(gfx, "getfeatureset");
+        kTestCall fs(gfx, "getfeatureset");
         fs.Run();
         EXPECT_STREQ("invalid", fs->Out()->GetS());
     }
     {
-        Call shot(gfx, "savescreenshot");
+        kTestCall shot(gfx, "savescreenshot");
         shot->In()->SetS("user:shot.jpg");
         shot.Run();
     }
     {
-        Call set(gfx, "setscissorrect");
+        kTestCall set(gfx, "setscissorrect");
         set->In()->SetF(0.1f);
         set->In()->SetF(0.2f);
         set->In()->SetF(0.3f);
@@ -133,7 +105,7 @@ TEST_F(kGfxServer2CmdsTest, DisplayFeatureSetAndScissor)
         set.Run();
     }
     EXPECT_TRUE(gfx->GetScissorRect().IsEqual(vector4(0.1f, 0.2f, 0.3f, 0.4f), 0.0f));
-    Call get(gfx, "getscissorrect");
+    kTestCall get(gfx, "getscissorrect");
     get.Run();
     EXPECT_FLOAT_EQ(0.1f, get->Out()->GetF());
     EXPECT_FLOAT_EQ(0.2f, get->Out()->GetF());

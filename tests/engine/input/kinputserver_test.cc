@@ -346,13 +346,13 @@ TEST_F(InputServerTest, SettingsAndTheirScriptCommands)
     EXPECT_EQ("2.5", this->Run("/sys/servers/input.getlongpressedtime"));
     EXPECT_EQ("0.25", this->Run("/sys/servers/input.getdoubleclicktime"));
     EXPECT_EQ("1.5", this->Run("/sys/servers/input.getmousefactor"));
-    EXPECT_EQ("1", this->Run("/sys/servers/input.getmouseinvert"));
+    EXPECT_EQ("true", this->Run("/sys/servers/input.getmouseinvert"));
     this->Run("/sys/servers/input.startlogging");
-    EXPECT_EQ("1", this->Run("/sys/servers/input.islogging"));
+    EXPECT_EQ("true", this->Run("/sys/servers/input.islogging"));
     this->Run("/sys/servers/input.stoplogging");
-    EXPECT_EQ("0", this->Run("/sys/servers/input.islogging"));
-    EXPECT_EQ("0", this->Run("/sys/servers/input.getbutton nosuch"));
-    EXPECT_EQ("0", this->Run("/sys/servers/input.getslider nosuch"));
+    EXPECT_EQ("false", this->Run("/sys/servers/input.islogging"));
+    EXPECT_EQ("false", this->Run("/sys/servers/input.getbutton nosuch"));
+    EXPECT_EQ("0.0", this->Run("/sys/servers/input.getslider nosuch"));
     // The server saves nothing of itself.
     EXPECT_TRUE(this->input->SaveCmds(nullptr));
 }

@@ -235,3 +235,12 @@ TEST_F(PersistServerTest, UnknownSaveCommandIsFatal)
     EXPECT_DEATH(this->ps->GetCmd(a, K_FOURCC('N', 'O', 'P', 'E')),
                  "unknown command 'EPON' for object '/a'");
 }
+
+TEST_F(PersistServerTest, SaveThatCannotBePutInPlaceFails)
+{
+    this->Run("new kenv /a; /a.seti 1");
+    // A folder in the way lets the temporary file be written but not renamed.
+    this->dir.MakeDir("taken.k2");
+    EXPECT_FALSE(this->kernel->Lookup("/a")->SaveAs(this->Path("taken.k2").c_str()));
+    EXPECT_EQ("", this->dir.Read("taken.k2.tmp"));
+}

@@ -3,6 +3,7 @@
 #include "kernel/kcmd.h"
 #include "kernel/kkernelserver.h"
 
+#include "common/ktestcall.h"
 #include "common/ktestkernel.h"
 #include "ktestclasses.h"
 
@@ -13,43 +14,6 @@
 
 namespace
 {
-
-/// One call of a command by name: fill In(), Run(), read Out().
-class Call
-{
-public:
-    Call(kRoot* o, const char* name) :
-        obj(o),
-        proto(o->GetClass()->FindCmdByName(name))
-    {
-        k_assert(this->proto);
-        this->cmd = this->proto->NewCmd();
-    }
-    ~Call()
-    {
-        this->proto->RelCmd(this->cmd);
-    }
-    Call& S(const char* s)
-    {
-        this->cmd->In()->SetS(s);
-        return *this;
-    }
-    Call& O(kRoot* o)
-    {
-        this->cmd->In()->SetO(o);
-        return *this;
-    }
-    kCmd* Run()
-    {
-        this->obj->Dispatch(this->cmd);
-        return this->cmd;
-    }
-
-private:
-    kRoot* obj;
-    kCmdProto* proto;
-    kCmd* cmd;
-};
 
 class kRootCmdsTest : public kKernelFixture
 {
@@ -110,35 +74,35 @@ TEST_F(kRootCmdsTest, PrototypesAndIds)
 TEST_F(kRootCmdsTest, QueriesOfTheObject)
 {
     b->AddRef();
-    EXPECT_EQ(2, Call(b, "getrefcount").Run()->Out()->GetI());
+    EXPECT_EQ(2, kTestCall(b, "getrefcount").Run()->Out()->GetI());
     EXPECT_FALSE(b->Release());
-    EXPECT_STREQ("ktestleaf", Call(b, "getclass").Run()->Out()->GetS());
-    EXPECT_TRUE(Call(b, "isa").S("ktestbase").Run()->Out()->GetB());
-    EXPECT_FALSE(Call(b, "isa").S("kenv").Run()->Out()->GetB());
-    EXPECT_FALSE(Call(b, "isa").S("knosuchclass").Run()->Out()->GetB());
-    EXPECT_TRUE(Call(b, "isinstanceof").S("ktestleaf").Run()->Out()->GetB());
-    EXPECT_FALSE(Call(b, "isinstanceof").S("ktestbase").Run()->Out()->GetB());
-    EXPECT_FALSE(Call(b, "isinstanceof").S("knosuchclass").Run()->Out()->GetB());
-    EXPECT_STREQ("b", Call(b, "getname").Run()->Out()->GetS());
-    EXPECT_STREQ("/a/b", Call(b, "getfullname").Run()->Out()->GetS());
-    EXPECT_STREQ("../c", Call(b, "getrelpath").O(c).Run()->Out()->GetS());
-    EXPECT_EQ(int(sizeof(kTestLeaf)), Call(b, "getinstancesize").Run()->Out()->GetI());
-    EXPECT_EQ(int(2 * sizeof(kRoot) + sizeof(kTestLeaf)), Call(a, "gettreesize").Run()->Out()->GetI());
+    EXPECT_STREQ("ktestleaf", kTestCall(b, "getclass").Run()->Out()->GetS());
+    EXPECT_TRUE(kTestCall(b, "isa").S("ktestbase").Run()->Out()->GetB());
+    EXPECT_FALSE(kTestCall(b, "isa").S("kenv").Run()->Out()->GetB());
+    EXPECT_FALSE(kTestCall(b, "isa").S("knosuchclass").Run()->Out()->GetB());
+    EXPECT_TRUE(kTestCall(b, "isinstanceof").S("ktestleaf").Run()->Out()->GetB());
+    EXPECT_FALSE(kTestCall(b, "isinstanceof").S("ktestbase").Run()->Out()->GetB());
+    EXPECT_FALSE(kTestCall(b, "isinstanceof").S("knosuchclass").Run()->Out()->GetB());
+    EXPECT_STREQ("b", kTestCall(b, "getname").Run()->Out()->GetS());
+    EXPECT_STREQ("/a/b", kTestCall(b, "getfullname").Run()->Out()->GetS());
+    EXPECT_STREQ("../c", kTestCall(b, "getrelpath").O(c).Run()->Out()->GetS());
+    EXPECT_EQ(int(sizeof(kTestLeaf)), kTestCall(b, "getinstancesize").Run()->Out()->GetI());
+    EXPECT_EQ(int(2 * sizeof(kRoot) + sizeof(kTestLeaf)), kTestCall(a, "gettreesize").Run()->Out()->GetI());
 }
 
 TEST_F(kRootCmdsTest, TreeNavigation)
 {
-    EXPECT_EQ(a, Call(b, "getparent").Run()->Out()->GetO());
-    EXPECT_EQ(b, Call(a, "gethead").Run()->Out()->GetO());
-    EXPECT_EQ(c, Call(a, "gettail").Run()->Out()->GetO());
-    EXPECT_EQ(c, Call(b, "getsucc").Run()->Out()->GetO());
-    EXPECT_EQ(nullptr, Call(c, "getsucc").Run()->Out()->GetO());
-    EXPECT_EQ(b, Call(c, "getpred").Run()->Out()->GetO());
-    EXPECT_EQ(nullptr, Call(b, "gethead").Run()->Out()->GetO());
-    EXPECT_EQ(c, Call(a, "find").S("c").Run()->Out()->GetO());
-    EXPECT_EQ(nullptr, Call(a, "find").S("x").Run()->Out()->GetO());
+    EXPECT_EQ(a, kTestCall(b, "getparent").Run()->Out()->GetO());
+    EXPECT_EQ(b, kTestCall(a, "gethead").Run()->Out()->GetO());
+    EXPECT_EQ(c, kTestCall(a, "gettail").Run()->Out()->GetO());
+    EXPECT_EQ(c, kTestCall(b, "getsucc").Run()->Out()->GetO());
+    EXPECT_EQ(nullptr, kTestCall(c, "getsucc").Run()->Out()->GetO());
+    EXPECT_EQ(b, kTestCall(c, "getpred").Run()->Out()->GetO());
+    EXPECT_EQ(nullptr, kTestCall(b, "gethead").Run()->Out()->GetO());
+    EXPECT_EQ(c, kTestCall(a, "find").S("c").Run()->Out()->GetO());
+    EXPECT_EQ(nullptr, kTestCall(a, "find").S("x").Run()->Out()->GetO());
 
-    Call getChildren(a, "getchildren");
+    kTestCall getChildren(a, "getchildren");
     kCmd* cmd = getChildren.Run();
     int num = 0;
     kArg* list = cmd->Out()->GetL(num);
@@ -149,17 +113,17 @@ TEST_F(kRootCmdsTest, TreeNavigation)
 
 TEST_F(kRootCmdsTest, SetNameAndSort)
 {
-    Call(b, "setname").S("z").Run();
+    kTestCall(b, "setname").S("z").Run();
     EXPECT_STREQ("z", b->GetName());
     EXPECT_EQ(b, kernel->Lookup("/a/z"));
-    Call(a, "sort").Run();
+    kTestCall(a, "sort").Run();
     EXPECT_EQ(c, a->GetHead());
     EXPECT_EQ(b, a->GetTail());
 }
 
 TEST_F(kRootCmdsTest, GetCmdsListsOwnCommandsFirst)
 {
-    Call getCmds(b, "getcmds");
+    kTestCall getCmds(b, "getcmds");
     kCmd* cmd = getCmds.Run();
     int num = 0;
     kArg* list = cmd->Out()->GetL(num);

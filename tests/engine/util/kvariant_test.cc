@@ -1,5 +1,5 @@
 #include "util/kvariant.h"
-#include "kstderrlog.h"
+#include "common/ktestlogcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(kVariant, StringToTypeKnowsTheTypeNames)
 TEST(kVariantDeathTest, WrongUseIsFatal)
 {
     EXPECT_DEATH({
-        kStderrLog log;
+        kTestLogCapture log;
         kVariant::StringToType("vec3");
     }, "kVariant::StringToType\\(\\): invalid type string 'vec3'!");
     EXPECT_DEATH({ kVariant::StringToType("Int"); }, "");

@@ -1,5 +1,5 @@
 #include "foundation/ptr.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "framework/foundation/testclasses.h"
 #include "util/karray.h"
 
@@ -14,7 +14,7 @@ class PtrTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Probe::destroyed = 0; }
-    CaptureLog log;
+    kTestLogCapture log;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "foundation/ptr.h"
 #include "foundation/refcounted.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "framework/foundation/testclasses.h"
 #include "message/dispatcher.h"
 #include "message/handler.h"
@@ -33,7 +33,7 @@ class RefCountedTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Probe::destroyed = 0; }
-    CaptureLog log;
+    kTestLogCapture log;
 };
 
 } // namespace
@@ -111,7 +111,7 @@ TEST_F(RefCountedTest, LastReleaseDestroysAtOnceAndLeavesTheLiveList)
     EXPECT_EQ(1, Probe::destroyed);
 
     RefCounted::ReportLeaks();
-    EXPECT_EQ("", this->log.Text());
+    EXPECT_EQ("", this->log.GetText());
 }
 
 //------------------------------------------------------------------------------
@@ -125,12 +125,12 @@ TEST_F(RefCountedTest, LeakReportListsOldestFirstWithFullNames)
     const std::string expected =
         LeakLine(older.get(), 1, "FoundationTest::LongNamedLeakProbe") +
         LeakLine(newer.get(), 2, "Tiny::Leak");
-    EXPECT_EQ(expected, this->log.Text());
+    EXPECT_EQ(expected, this->log.GetText());
 
     // The list is empty afterwards, and a second report prints nothing.
     this->log.Clear();
     RefCounted::ReportLeaks();
-    EXPECT_EQ("", this->log.Text());
+    EXPECT_EQ("", this->log.GetText());
 }
 
 //------------------------------------------------------------------------------
@@ -146,7 +146,7 @@ TEST_F(RefCountedTest, ReportedObjectsCanStillBeReleased)
 
     this->log.Clear();
     RefCounted::ReportLeaks();
-    EXPECT_EQ(LeakLine(later.get(), 1, "FoundationTest::Probe"), this->log.Text());
+    EXPECT_EQ(LeakLine(later.get(), 1, "FoundationTest::Probe"), this->log.GetText());
     later = 0;
     EXPECT_EQ(2, Probe::destroyed);
 }

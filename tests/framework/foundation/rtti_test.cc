@@ -1,6 +1,6 @@
 #include "foundation/rtti.h"
 #include "foundation/refcounted.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "framework/foundation/testclasses.h"
 #include "message/dispatcher.h"
 #include "message/handler.h"
@@ -54,15 +54,15 @@ TEST(Rtti, RecordsCompareByIdentityNotName)
 TEST(RttiDeathTest, EmptyNameOrSelfParentIsFatal)
 {
     EXPECT_DEATH({
-        CaptureLog log;
+        kTestLogCapture log;
         const Rtti r("", nullptr);
     }, "className != \"\"");
     EXPECT_DEATH({
-        CaptureLog log;
+        kTestLogCapture log;
         const Rtti r(nullptr, nullptr);
     }, "className != \"\"");
     EXPECT_DEATH({
-        CaptureLog log;
+        kTestLogCapture log;
         const Rtti r("Self::Parent", &r);
     }, "parentClass != this");
 }

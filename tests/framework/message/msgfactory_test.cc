@@ -1,5 +1,5 @@
 #include "foundation/ptr.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "message/msg.h"
 #include "message/msgfactory.h"
 #include "message/msgids.h"
@@ -23,7 +23,7 @@ protected:
     void SetUp() override { this->factory.Create(); }
     void TearDown() override { this->factory = 0; }
 
-    CaptureLog log;
+    kTestLogCapture log;
     Ptr<MsgFactory> factory;
 };
 
@@ -109,7 +109,7 @@ TEST_F(MsgFactoryTest, RegistersThePoolsOfTheIdTable)
 //------------------------------------------------------------------------------
 TEST(MsgPool, SignatureLettersGiveTheirInitialValues)
 {
-    CaptureLog log;
+    kTestLogCapture log;
     MsgPool pool;
     pool.Init(7, "bfimos", 2);
     Ptr<Msg> msg(pool.Alloc());
@@ -148,7 +148,7 @@ TEST(MsgPool, SignatureLettersGiveTheirInitialValues)
 
 TEST(MsgPool, EmptySignatureGivesNoArguments)
 {
-    CaptureLog log;
+    kTestLogCapture log;
     MsgPool pool;
     pool.Init(4, "", 1);
     Ptr<Msg> msg(pool.Alloc());

@@ -1,5 +1,5 @@
 #include "foundation/ptr.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "message/msg.h"
 #include "message/msgfactory.h"
 #include "message/msgids.h"
@@ -31,7 +31,7 @@ protected:
         port->Put(msg);
     }
 
-    CaptureLog log;
+    kTestLogCapture log;
     Ptr<MsgFactory> factory;
 };
 

@@ -1,5 +1,5 @@
 #include "foundation/ptr.h"
-#include "framework/foundation/capturelog.h"
+#include "common/ktestlogcapture.h"
 #include "message/dispatcher.h"
 #include "message/handler.h"
 #include "message/msg.h"
@@ -74,7 +74,7 @@ protected:
 
     Msg* Create(int id) { return this->server->GetMsgFactory()->Create(id); }
 
-    CaptureLog log;
+    kTestLogCapture log;
     Ptr<Message::Server> server;
 };
 
@@ -257,7 +257,7 @@ TEST_F(MessageServerDeathTest, ServerLifecycleIsChecked)
 
 TEST(MessageServerDeath, ClosingWithAQueuedMessageIsFatal)
 {
-    CaptureLog log;
+    kTestLogCapture log;
     EXPECT_DEATH({
         Ptr<Message::Server> server(kNew(Message::Server));
         server->Open(kNew(MsgFactory));

@@ -1,0 +1,416 @@
+// The graphics layer against plain OpenGL doing the same work on the same
+// implementation (llvmpipe when headless). Two cases, each once through the
+// layer ("<case>/layer") and once through OpenGL directly ("<case>/gl"):
+//   ClearPresent  clear a 1024x768 frame (colour, depth, stencil) and present it;
+//   Draw1000      a frame of 1,000 small indexed triangle lists, each with its
+//                 own colour parameter, cleared and presented.
+// Every frame ends with glFinish, so the times hold the rendering itself; a
+// first frame before the timing compiles the programs.
+// After all runs the program prints "ratio <case>: X.XX", the layer's real
+// time over OpenGL's; the goal is 1.15 at most.
+#include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxopengl.h"
+#include "platform/window/winwindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+const int Width = 1024;
+const int Height = 768;
+const int NumMeshes = 1000;
+
+struct Vertex
+{
+    float x, y, z, w;
+};
+
+/// 1,000 quads of 4 corners, 10 x 10 pixels each, on a grid over the frame.
+std::vector<Vertex> MeshVertices()
+{
+    std::vector<Vertex> vertices;
+    for (int i = 0; i < NumMeshes; i++) {
+        const float left = float((i % 40) * 25) * 2.0f / Width - 1.0f;
+        const float top = 1.0f - float((i / 40) * 30) * 2.0f / Height;
+        const float right = left + 20.0f / Width;
+        const float bottom = top - 20.0f / Height;
+        vertices.push_back({left, top, 0.5f, 1.0f});
+        vertices.push_back({right, top, 0.5f, 1.0f});
+        vertices.push_back({left, bottom, 0.5f, 1.0f});
+        vertices.push_back({right, bottom, 0.5f, 1.0f});
+    }
+    return vertices;
+}
+
+const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+const char* const vertexBody = "in vec4 a_POSITION0;\n"
+                               "void main() { gl_Position = a_POSITION0; }\n";
+const char* const fragmentBody = "uniform vec4 Color;\n"
+                                 "void main() { o_COLOR0 = Color; }\n";
+
+win::Window* OpenWindow()
+{
+    win::WindowDesc desc;
+    desc.title = "gfx bench";
+    desc.width = Width;
+    desc.height = Height;
+    return win::Window::Open(desc);
+}
+
+//--- through the layer ----------------------------------------------------------
+
+struct Layer
+{
+    gfx::Driver* driver = nullptr;
+    win::Window* window = nullptr;
+    gfx::Device* device = nullptr;
+
+    bool Open()
+    {
+        this->driver = gfx::CreateGlDriver(gfx::GlOptions());
+        this->window = OpenWindow();
+        if (!this->driver || !this->window) {
+            return false;
+        }
+        gfx::PresentParameters params = {};
+        params.backBufferWidth = Width;
+        params.backBufferHeight = Height;
+        params.backBufferFormat = gfx::FMT_X8R8G8B8;
+        params.swapEffect = gfx::SWAPEFFECT_DISCARD;
+        params.deviceWindow = this->window;
+        params.windowed = true;
+        params.enableAutoDepthStencil = true;
+        params.autoDepthStencilFormat = gfx::FMT_D24S8;
+        params.presentationInterval = gfx::PRESENT_INTERVAL_IMMEDIATE;
+        return this->driver->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, this->window,
+                                          gfx::CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device) == gfx::OK;
+    }
+    ~Layer()
+    {
+        gfx::SafeRelease(this->device);
+        delete this->window;
+        gfx::SafeRelease(this->driver);
+    }
+};
+
+void ClearPresentLayer(benchmark::State& state)
+{
+    Layer layer;
+    if (!layer.Open()) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    gfx::Device* dev = layer.device;
+    auto frame = [dev]() {
+        dev->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFF203040, 1.0f, 0);
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+}
+
+void Draw1000Layer(benchmark::State& state)
+{
+    Layer layer;
+    if (!layer.Open()) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    gfx::Device* dev = layer.device;
+    gfx::Program* program = nullptr;
+    gfx::VertexDeclaration* declaration = nullptr;
+    gfx::VertexBuffer* vb = nullptr;
+    gfx::IndexBuffer* ib = nullptr;
+    const gfx::VertexElement elements[] = {
+        {0, 0, gfx::DECLTYPE_FLOAT4, gfx::DECLMETHOD_DEFAULT, gfx::DECLUSAGE_POSITION, 0}, gfx::DECL_END};
+    const std::vector<Vertex> vertices = MeshVertices();
+    void* data = nullptr;
+    if (dev->CreateProgram(vertexBody, fragmentBody, &program, nullptr) != gfx::OK ||
+        dev->CreateVertexDeclaration(elements, &declaration) != gfx::OK ||
+        dev->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(Vertex)), gfx::USAGE_WRITEONLY, 0,
+                                gfx::POOL_MANAGED, &vb) != gfx::OK ||
+        dev->CreateIndexBuffer(sizeof(quadIndices), gfx::USAGE_WRITEONLY, gfx::FMT_INDEX16, gfx::POOL_MANAGED,
+                               &ib) != gfx::OK) {
+        state.SkipWithError("no program or buffers");
+        return;
+    }
+    vb->Lock(0, 0, &data, 0);
+    memcpy(data, vertices.data(), vertices.size() * sizeof(Vertex));
+    vb->Unlock();
+    ib->Lock(0, 0, &data, 0);
+    memcpy(data, quadIndices, sizeof(quadIndices));
+    ib->Unlock();
+    dev->SetProgram(program);
+    dev->SetVertexDeclaration(declaration);
+    dev->SetStreamSource(0, vb, 0, sizeof(Vertex));
+    dev->SetIndices(ib);
+    const int colorLocation = program->GetUniformLocation("Color");
+    auto frame = [dev, colorLocation]() {
+        dev->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER | gfx::CLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+        dev->BeginScene();
+        for (int i = 0; i < NumMeshes; i++) {
+            const float color[4] = {float(i % 7) / 7.0f, float(i % 5) / 5.0f, 0.5f, 1.0f};
+            dev->SetUniform(colorLocation, gfx::UNIFORM_FLOAT4, 1, color);
+            dev->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 4 * i, 0, 4, 0, 2);
+        }
+        dev->EndScene();
+        dev->Present(nullptr, nullptr, nullptr, nullptr);
+        glFinish();
+    };
+    // The first frame compiles the programs' variants; it is not timed.
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+    dev->SetStreamSource(0, nullptr, 0, 0);
+    dev->SetIndices(nullptr);
+    dev->SetProgram(nullptr);
+    dev->SetVertexDeclaration(nullptr);
+    vb->Release();
+    ib->Release();
+    declaration->Release();
+    program->Release();
+}
+
+//--- plain OpenGL -------------------------------------------------------------------
+
+/// A window with a context and an offscreen frame of colour and depth-stencil,
+/// blitted to the window as the layer's Present does.
+struct Raw
+{
+    win::Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
+    GLuint vertexArray = 0;
+
+    bool Open()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        this->window = OpenWindow();
+        if (!this->window) {
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        this->context = SDL_GL_CreateContext(this->window->GetSdlWindow());
+        if (!this->context) {
+            return false;
+        }
+        SDL_GL_MakeCurrent(this->window->GetSdlWindow(), this->context);
+        SDL_GL_SetSwapInterval(0);
+        glGenVertexArrays(1, &this->vertexArray);
+        glBindVertexArray(this->vertexArray);
+        glGenTextures(1, &this->color);
+        glBindTexture(GL_TEXTURE_2D, this->color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glGenRenderbuffers(1, &this->depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, this->depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Width, Height);
+        glGenFramebuffers(1, &this->framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, this->depth);
+        glViewport(0, 0, Width, Height);
+        // The layer's default state: depth test, clockwise front faces.
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_DITHER);
+        glFrontFace(GL_CW);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    void Present()
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, this->framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, Width, Height, 0, Height, Width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        SDL_GL_SwapWindow(this->window->GetSdlWindow());
+        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
+    }
+    ~Raw()
+    {
+        if (this->context) {
+            glDeleteFramebuffers(1, &this->framebuffer);
+            glDeleteRenderbuffers(1, &this->depth);
+            glDeleteTextures(1, &this->color);
+            glDeleteVertexArrays(1, &this->vertexArray);
+            SDL_GL_MakeCurrent(this->window->GetSdlWindow(), nullptr);
+            SDL_GL_DeleteContext(this->context);
+        }
+        delete this->window;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+GLuint CompileRaw(GLenum stage, const char* body)
+{
+    const std::string source = std::string("#version 330 core\nlayout(location = 0) out vec4 o_COLOR0;\n") + body;
+    const std::string vertex = std::string("#version 330 core\n") + body;
+    const char* text = (stage == GL_VERTEX_SHADER) ? vertex.c_str() : source.c_str();
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    return shader;
+}
+
+void ClearPresentGl(benchmark::State& state)
+{
+    Raw raw;
+    if (!raw.Open()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    auto frame = [&raw]() {
+        glClearColor(0.125f, 0.1875f, 0.25f, 1.0f);
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        raw.Present();
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+}
+
+void Draw1000Gl(benchmark::State& state)
+{
+    Raw raw;
+    if (!raw.Open()) {
+        state.SkipWithError("no OpenGL context");
+        return;
+    }
+    GLuint program = glCreateProgram();
+    GLuint vs = CompileRaw(GL_VERTEX_SHADER, vertexBody);
+    GLuint fs = CompileRaw(GL_FRAGMENT_SHADER, fragmentBody);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "a_POSITION0");
+    glLinkProgram(program);
+    glUseProgram(program);
+    const GLint colorLocation = glGetUniformLocation(program, "Color");
+    const std::vector<Vertex> vertices = MeshVertices();
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices), quadIndices, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnable(GL_CULL_FACE);
+    auto frame = [&raw, colorLocation]() {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        for (int i = 0; i < NumMeshes; i++) {
+            const float color[4] = {float(i % 7) / 7.0f, float(i % 5) / 5.0f, 0.5f, 1.0f};
+            glUniform4fv(colorLocation, 1, color);
+            glDrawElementsBaseVertex(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, 4 * i);
+        }
+        raw.Present();
+        glFinish();
+    };
+    frame();
+    for (auto _ : state) {
+        frame();
+    }
+    glDeleteBuffers(2, buffers);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    glDeleteProgram(program);
+}
+
+BENCHMARK(ClearPresentLayer)->Name("ClearPresent/layer")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClearPresentGl)->Name("ClearPresent/gl")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Draw1000Layer)->Name("Draw1000/layer")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Draw1000Gl)->Name("Draw1000/gl")->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Keeps the time per iteration of every run so the ratios can be printed.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0) {
+                continue;
+            }
+            // Repeated runs may report their median only.
+            if (run.run_type == Run::RT_Iteration) {
+                this->times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                this->medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        for (const char* name : {"ClearPresent", "Draw1000"}) {
+            const double layer = this->Median(std::string(name) + "/layer");
+            const double gl = this->Median(std::string(name) + "/gl");
+            if (layer > 0.0 && gl > 0.0) {
+                const double ratio = layer / gl;
+                printf("ratio %s: %.2f (%s 1.15)\n", name, ratio, ratio <= 1.15 ? "within" : "ABOVE");
+            }
+        }
+    }
+
+private:
+    double Median(const std::string& name) const
+    {
+        auto reported = this->medians.find(name);
+        if (reported != this->medians.end()) {
+            return reported->second;
+        }
+        auto it = this->times.find(name);
+        if (it == this->times.end() || it->second.empty()) {
+            return 0.0;
+        }
+        std::vector<double> sorted = it->second;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Headless by default, as in the tests.
+    if (!getenv("SDL_VIDEODRIVER") && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY")) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

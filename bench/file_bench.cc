@@ -8,6 +8,8 @@
 #include "kernel/kkernelserver.h"
 #include "tools/kkpkbuilder.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -92,35 +94,6 @@ void ArchiveFiles(benchmark::State& state)
 BENCHMARK(LooseFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(ArchiveFiles)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run so the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio() const
-    {
-        const auto a = times.find("ArchiveFiles");
-        const auto b = times.find("LooseFiles");
-        if (a == times.end() || b == times.end() || b->second <= 0.0) {
-            return;
-        }
-        const double ratio = a->second / b->second;
-        printf("archive / loose files = %.2f (%s 1.00)\n", ratio, ratio <= 1.0 ? "within" : "ABOVE");
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,9 +103,9 @@ int main(int argc, char** argv)
     kAddModules(kernel, kFileClasses);
     kernel->ReplaceFileServer("kkpkfileserver");
     MakeData();
-    RatioReporter reporter;
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Last);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatio("archive / loose files", "ArchiveFiles", "LooseFiles", 1.0);
     kDelete(kernel);
     std::error_code ec;
     std::filesystem::remove_all(baseDir, ec);

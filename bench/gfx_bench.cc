@@ -204,9 +204,6 @@ struct Raw
 
     bool Open()
     {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            return false;
-        }
         this->window = OpenWindow();
         if (!this->window) {
             return false;
@@ -259,7 +256,6 @@ struct Raw
             SDL_GL_DeleteContext(this->context);
         }
         delete this->window;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
 

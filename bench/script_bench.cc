@@ -12,6 +12,8 @@
 #include "kernel/kkernelserver.h"
 #include "kernel/kroot.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 #include <tcl.h>
 
@@ -138,43 +140,16 @@ BENCHMARK(EngineCommand);
 BENCHMARK(BareCommand);
 BENCHMARK(EmptyLoop);
 
-// Keeps the fastest time per iteration of every benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+// The engine command against the bare command, also without the loop's cost.
+void PrintRatios(const kBenchReporter& reporter, double goal)
 {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                const std::string name = run.run_name.function_name;
-                const double t = run.GetAdjustedRealTime();
-                if (!times.count(name) || t < times[name]) {
-                    times[name] = t;
-                }
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
+    reporter.PrintRatio("engine command / bare Tcl command", "EngineCommand", "BareCommand", goal);
+    double engine, bare, loop;
+    if (reporter.GetTime("EngineCommand", engine) && reporter.GetTime("BareCommand", bare) &&
+        reporter.GetTime("EmptyLoop", loop) && bare > loop) {
+        printf("without the loop's own cost = %.2f\n", (engine - loop) / (bare - loop));
     }
-
-    void PrintRatios(double goal) const
-    {
-        if (!times.count("EngineCommand") || !times.count("BareCommand") || !times.count("EmptyLoop")) {
-            return;
-        }
-        const double engine = times.at("EngineCommand");
-        const double bare = times.at("BareCommand");
-        const double loop = times.at("EmptyLoop");
-        const double ratio = engine / bare;
-        printf("engine command / bare Tcl command = %.2f (%s %.1f)\n", ratio,
-               ratio <= goal ? "within" : "ABOVE", goal);
-        if (bare > loop) {
-            printf("without the loop's own cost       = %.2f\n", (engine - loop) / (bare - loop));
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
+}
 
 } // namespace
 
@@ -182,9 +157,9 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     kernel = kNew(BenchKernel);
-    RatioReporter reporter;
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Fastest);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios(1.5);
+    PrintRatios(reporter, 1.5);
     kDelete(kernel);
     benchmark::Shutdown();
     return 0;

@@ -12,11 +12,9 @@ kestrel_pkg(tinyxml tinyxml)
 kestrel_pkg(ode ode)
 kestrel_pkg(ogg ogg)
 kestrel_pkg(vorbis vorbis)
-# Audio tests and benchmark only: the encoder writes test files, the stock
-# file decoder is the yardstick of the engine's reader.
-kestrel_pkg(vorbisenc vorbisenc)
+# The audio benchmark's yardstick for the engine's Ogg reader.
 kestrel_pkg(vorbisfile vorbisfile)
-set_property(GLOBAL APPEND PROPERTY KESTREL_LIBRARIES kestrel::vorbisenc kestrel::vorbisfile)
+set_property(GLOBAL APPEND PROPERTY KESTREL_LIBRARIES kestrel::vorbisfile)
 kestrel_pkg(sdl2 sdl2)
 kestrel_pkg(epoxy epoxy)
 kestrel_pkg(egl egl)

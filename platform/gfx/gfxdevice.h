@@ -27,7 +27,9 @@
       automatic depth-stencil surface live; it brings every state back to
       its default.
     - Drawing needs a program (there is no fixed-function drawing) and a
-      vertex declaration, and happens between BeginScene and EndScene.
+      vertex declaration, and happens between BeginScene and EndScene. A
+      draw that would read vertices outside the bound buffers (judged by
+      the indices themselves) or past the caller's vertices is refused.
 */
 #include "platform/gfx/gfxbuffer.h"
 #include "platform/gfx/gfxcall.h"

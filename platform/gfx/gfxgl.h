@@ -149,6 +149,14 @@ public:
     Result Open();
 
     bool UsesClipControl() const { return this->clipControl; }
+    /// Makes the device's context current when another one is (several
+    /// devices, or plain OpenGL beside the layer).
+    void Use() const
+    {
+        if (SDL_GL_GetCurrentContext() != this->context) {
+            SDL_GL_MakeCurrent(this->sdlWindow, this->context);
+        }
+    }
     /// A framebuffer of the device's own for reading and blitting; binding
     /// it as read framebuffer and restoring the targets is the caller's job.
     GLuint GetScratchFramebuffer() const { return this->scratchFramebuffer; }

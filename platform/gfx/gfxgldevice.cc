@@ -207,6 +207,7 @@ void GlDevice::OnTargets()
 
 void GlDevice::OnViewport()
 {
+    this->Use();
     const Viewport& vp = this->viewport;
     // Rows count down from the top in every target, as Direct3D's do.
     glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
@@ -216,6 +217,7 @@ void GlDevice::OnViewport()
 
 void GlDevice::OnScissorRect()
 {
+    this->Use();
     const Rect& r = this->scissorRect;
     glScissor(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
 }
@@ -224,12 +226,14 @@ void GlDevice::OnScissorRect()
 
 Result GlDevice::OnReset()
 {
+    this->Use();
     this->ApplySwapInterval();
     return OK;
 }
 
 Result GlDevice::OnPresent()
 {
+    this->Use();
     if (!this->window) {
         return OK;
     }
@@ -255,6 +259,7 @@ Result GlDevice::OnPresent()
 
 void GlDevice::OnClear(const std::vector<Rect>& rects, uint32_t flags, Color color, float z, uint32_t stencil)
 {
+    this->Use();
     if (!this->BindTargets()) {
         return;
     }
@@ -295,6 +300,7 @@ void GlDevice::OnClear(const std::vector<Rect>& rects, uint32_t flags, Color col
 
 Result GlDevice::OnGetRenderTargetData(Surface* renderTarget, Surface* destSurface)
 {
+    this->Use();
     static_cast<GlSurface*>(renderTarget)->ReadPixels(destSurface->CpuPixels(), destSurface->CpuPitch());
     return OK;
 }

@@ -198,6 +198,7 @@ GlProgram::~GlProgram()
 void GlProgram::ReleaseDeviceObjects()
 {
     if (this->name && this->GetDevice()) {
+        static_cast<GlDevice*>(this->GetDevice())->Use();
         glDeleteProgram(this->name);
     }
     this->name = 0;
@@ -205,9 +206,10 @@ void GlProgram::ReleaseDeviceObjects()
 
 int GlProgram::GetUniformLocation(const char* uniformName)
 {
-    if (!this->name || !uniformName) {
+    if (!this->name || !uniformName || !this->GetDevice()) {
         return -1;
     }
+    static_cast<GlDevice*>(this->GetDevice())->Use();
     return glGetUniformLocation(this->name, uniformName);
 }
 
@@ -240,6 +242,7 @@ void GlProgram::Inspect(std::string& outLog)
 
 Program* GlDevice::NewProgram(const char* vertexSource, const char* fragmentSource, std::string& outLog)
 {
+    this->Use();
     std::string vertex = vertexPrologue;
     vertex += vertexSource;
     vertex += vertexEpilogue;
@@ -283,6 +286,7 @@ Program* GlDevice::NewProgram(const char* vertexSource, const char* fragmentSour
 
 void GlDevice::OnProgram()
 {
+    this->Use();
     const GlProgram* current = static_cast<const GlProgram*>(this->program);
     glUseProgram(current ? current->GetName() : 0);
     this->inputDirty = true;
@@ -290,6 +294,7 @@ void GlDevice::OnProgram()
 
 void GlDevice::OnUniform(int location, UniformType type, uint32_t count, const void* values)
 {
+    this->Use();
     const GLsizei n = GLsizei(count);
     const GLfloat* f = static_cast<const GLfloat*>(values);
     const GLint* i = static_cast<const GLint*>(values);
@@ -398,6 +403,7 @@ void GlDevice::SetupInput(GlProgram* p, GLuint upBuffer, uint32_t upStride)
 
 void GlDevice::OnDraw(const DrawArgs& args)
 {
+    this->Use();
     if (!this->BindTargets()) {
         return;
     }

@@ -1,5 +1,6 @@
 #include "platform/gfx/gfxgl.h"
 #include "platform/window/winlog.h"
+#include "platform/window/winwindow.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -121,10 +122,7 @@ GlDriver::GlDriver(const AdapterInfo& adapterInfo, const GlOptions& driverOption
 {
 }
 
-GlDriver::~GlDriver()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+GlDriver::~GlDriver() = default;
 
 Result GlDriver::NewDevice(win::Window* window, uint32_t behaviorFlags, const PresentParameters& params,
                            Device** outDevice)
@@ -141,14 +139,13 @@ Result GlDriver::NewDevice(win::Window* window, uint32_t behaviorFlags, const Pr
 
 Driver* CreateGlDriver(const GlOptions& options)
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        win::Log("gfx: OpenGL is not available: SDL video could not start: %s", SDL_GetError());
+    if (!win::StartWindowSystem()) {
+        win::Log("gfx: OpenGL is not available without video");
         return nullptr;
     }
     AdapterInfo info = DefaultAdapterInfo();
     bool clipControl = false;
     if (!ProbeContext(info, clipControl)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     ReadDisplayModes(info);

@@ -88,9 +88,12 @@ GlDevice* GlSurface::GlOwner() const
 
 void GlSurface::ReleaseDeviceObjects()
 {
-    if (GlDevice* owner = this->GlOwner()) {
-        owner->ForgetSurface(this);
+    GlDevice* owner = this->GlOwner();
+    if (!owner) {
+        return;
     }
+    owner->Use();
+    owner->ForgetSurface(this);
     if (this->texture) {
         glDeleteTextures(1, &this->texture);
         this->texture = 0;
@@ -117,6 +120,7 @@ void GlSurface::ReadPixels(uint8_t* dest, uint32_t destPitch)
         return;
     }
     const uint32_t bpp = BytesPerPixel(this->desc.format);
+    owner->Use();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, owner->GetScratchFramebuffer());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->texture, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -152,6 +156,7 @@ void GlSurface::Upload(const Rect& rect)
     if (!this->texture || !this->GetDevice()) {
         return;
     }
+    this->GlOwner()->Use();
     const uint32_t bpp = BytesPerPixel(this->desc.format);
     glBindTexture(GL_TEXTURE_2D, this->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -165,6 +170,7 @@ void GlSurface::Upload(const Rect& rect)
 
 Surface* GlDevice::NewSurface(const SurfaceDesc& desc, bool lockable)
 {
+    this->Use();
     GlSurface* surface = new GlSurface(this, desc, lockable);
     if (!surface->IsValid()) {
         win::Log("gfx: no OpenGL storage for a %ux%u surface of format %u", desc.width, desc.height,
@@ -202,6 +208,7 @@ protected:
         if (!this->name) {
             return;
         }
+        this->GlOwner()->Use();
         const GLsizeiptr total = GLsizeiptr(this->GetSize());
         glBindBuffer(GL_COPY_WRITE_BUFFER, this->name);
         if (discard && offset == 0 && GLsizeiptr(size) == total) {
@@ -217,12 +224,15 @@ protected:
     void ReleaseDeviceObjects() override
     {
         if (this->name && this->GetDevice()) {
+            this->GlOwner()->Use();
             glDeleteBuffers(1, &this->name);
         }
         this->name = 0;
     }
 
 private:
+    GlDevice* GlOwner() const { return static_cast<GlDevice*>(this->GetDevice()); }
+
     GLuint name = 0;
     GLenum glUsage = GL_STATIC_DRAW;
 };
@@ -242,11 +252,13 @@ GLuint GlBufferName(const IndexBuffer* buffer)
 
 VertexBuffer* GlDevice::NewVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool)
 {
+    this->Use();
     return new GlVertexBuffer(this, length, usage, fvf, pool);
 }
 
 IndexBuffer* GlDevice::NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool)
 {
+    this->Use();
     return new GlIndexBuffer(this, length, usage, format, pool);
 }
 
@@ -272,15 +284,19 @@ GlDevice* GlQuery::GlOwner() const
 void GlQuery::ReleaseDeviceObjects()
 {
     GlDevice* owner = this->GlOwner();
-    if (owner && owner->activeOcclusion == this) {
+    if (!owner) {
+        return;
+    }
+    owner->Use();
+    if (owner->activeOcclusion == this) {
         glEndQuery(GL_SAMPLES_PASSED);
         owner->activeOcclusion = nullptr;
     }
-    if (this->query && owner) {
+    if (this->query) {
         glDeleteQueries(1, &this->query);
     }
     this->query = 0;
-    if (this->fence && owner) {
+    if (this->fence) {
         glDeleteSync(this->fence);
     }
     this->fence = nullptr;
@@ -289,6 +305,7 @@ void GlQuery::ReleaseDeviceObjects()
 void GlQuery::OnBegin()
 {
     GlDevice* owner = this->GlOwner();
+    owner->Use();
     // OpenGL counts one occlusion query at a time: a new one ends the old.
     if (owner->activeOcclusion) {
         glEndQuery(GL_SAMPLES_PASSED);
@@ -300,6 +317,7 @@ void GlQuery::OnBegin()
 void GlQuery::OnEnd()
 {
     GlDevice* owner = this->GlOwner();
+    owner->Use();
     if (this->GetType() == QUERYTYPE_EVENT) {
         if (this->fence) {
             glDeleteSync(this->fence);
@@ -315,6 +333,7 @@ void GlQuery::OnEnd()
 
 bool GlQuery::Poll(bool flush, uint32_t& outValue)
 {
+    this->GlOwner()->Use();
     if (this->GetType() == QUERYTYPE_EVENT) {
         if (!this->fence) {
             return true;
@@ -341,6 +360,7 @@ bool GlQuery::Poll(bool flush, uint32_t& outValue)
 
 Query* GlDevice::NewQuery(QueryType type)
 {
+    this->Use();
     return new GlQuery(this, type);
 }
 

@@ -88,6 +88,7 @@ void Enable(GLenum cap, bool on)
 
 void GlDevice::OnRenderState(RenderStateType state, uint32_t value)
 {
+    this->Use();
     switch (state) {
     case RS_ZENABLE: Enable(GL_DEPTH_TEST, value != ZB_FALSE); break;
     case RS_ZWRITEENABLE: glDepthMask(value ? GL_TRUE : GL_FALSE); break;
@@ -239,6 +240,7 @@ void GlDevice::ApplyDepthBias()
 
 void GlDevice::OnSamplerState(uint32_t sampler, SamplerStateType type, uint32_t value)
 {
+    this->Use();
     const GLuint s = this->samplers[sampler];
     auto address = [this](uint32_t mode) -> GLint {
         switch (mode) {

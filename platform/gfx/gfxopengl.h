@@ -9,6 +9,8 @@
     Direct3D's depth range and top-left origin come from glClipControl where
     the context has it (OpenGL 4.5 or ARB_clip_control); otherwise the
     programs flip y and remap z themselves. Both paths give the same pixels.
+    Each device has its own context and makes it current when called, so
+    several devices (or plain OpenGL code) can live side by side.
 */
 #include "platform/gfx/gfxdriver.h"
 

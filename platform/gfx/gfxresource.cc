@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 
 namespace gfx
 {
@@ -44,7 +45,14 @@ Result Resource::Refuse(const char* format, ...) const
 {
     va_list args;
     va_start(args, format);
-    Result result = this->device->RefuseV(format, args);
+    Result result = INVALIDCALL;
+    if (this->device) {
+        result = this->device->RefuseV(format, args);
+    } else {
+        char text[512];
+        vsnprintf(text, sizeof(text), format, args);
+        win::Log("gfx: %s", text);
+    }
     va_end(args);
     return result;
 }

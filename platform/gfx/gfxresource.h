@@ -12,6 +12,8 @@
 #include "platform/gfx/gfxobject.h"
 #include "platform/gfx/gfxtypes.h"
 
+#include <initializer_list>
+
 namespace gfx
 {
 

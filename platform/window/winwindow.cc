@@ -36,6 +36,24 @@ void SetGlAttributes()
 
 } // namespace
 
+bool StartWindowSystem()
+{
+    static bool started = false;
+    if (!started) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log("win: SDL video could not start: %s", SDL_GetError());
+            return false;
+        }
+        // SDL unloads the OpenGL library with the last OpenGL window; one
+        // reference of our own keeps it loaded.
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            Log("win: no OpenGL library: %s", SDL_GetError());
+        }
+        started = true;
+    }
+    return true;
+}
+
 Window* Window::Open(const WindowDesc& desc)
 {
     if (desc.parentHandle != 0) {
@@ -48,8 +66,7 @@ Window* Window::Open(const WindowDesc& desc)
         Log("win::Window::Open(): invalid client size %dx%d", desc.width, desc.height);
         return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log("win::Window::Open(): SDL video could not start: %s", SDL_GetError());
+    if (!StartWindowSystem()) {
         return nullptr;
     }
     SetGlAttributes();
@@ -59,7 +76,6 @@ Window* Window::Open(const WindowDesc& desc)
         SDL_CreateWindow(desc.title.c_str(), desc.x, desc.y, desc.width, desc.height, flags);
     if (!sdlWindow) {
         Log("win::Window::Open(): SDL_CreateWindow failed: %s", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     Window* window = new Window;
@@ -94,7 +110,6 @@ Window::~Window()
         FreeCustomCursor();
     }
     SDL_DestroyWindow(this->sdlWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 int64_t Window::GetHandle() const

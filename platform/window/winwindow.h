@@ -101,6 +101,11 @@ private:
     bool visible = false;
 };
 
+/// Starts SDL's video once per process; it stays up until the program ends,
+/// so the graphics drivers are not loaded again for every window. False,
+/// with a log line, when there is no video at all.
+bool StartWindowSystem();
+
 /// The client size of a foreign host window; never available with SDL
 /// (false, with a log line).
 bool GetHostClientSize(int64_t parentHandle, int& outWidth, int& outHeight);

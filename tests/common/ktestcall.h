@@ -17,6 +17,16 @@
 #include "kernel/kcmd.h"
 #include "kernel/kroot.h"
 
+#include <string>
+
+/// The command name in a prototype: "v_setname_s" names "setname".
+inline std::string kTestCmdName(const char* protoDef)
+{
+    const std::string def(protoDef);
+    const size_t first = def.find('_');
+    return def.substr(first + 1, def.rfind('_') - first - 1);
+}
+
 class kTestCall
 {
 public:

@@ -124,7 +124,6 @@ private:
     /// Loads a shared effect into ref; leaves ref empty when it fails.
     void LoadDeviceShader(kRef<kShader2>& ref, const char* name, const char* filename);
     void ReleaseDeviceShader(kRef<kShader2>& ref);
-    bool WriteScreenshot(const kString& path);
 
     kD3D9WindowHandler windowHandler;
     int deviceBehaviour;

@@ -10,7 +10,9 @@
     channels under "/sys/share/input/devs", where mapping strings find them.
 
     Events come from the window (keyboard, characters and the window's mouse
-    as the devices keyb0 and mouse0, made here) and from the device back end
+    as the devices keyb0 and mouse0, made here; the server installs itself
+    as the window handler's input sink while it exists) and from the device
+    back end
     (relative mice and joysticks). Events stay in the list after Trigger:
     the framework flushes them once everything has read them.
 
@@ -35,6 +37,7 @@
 class kScriptServer;
 class kInputState;
 class kInpMap;
+class kInputEventSink;
 
 class kInputServer : public kRoot
 {
@@ -170,6 +173,9 @@ protected:
     vector2 mousePos;
 
 private:
+    /// Installed in the window handler while the server exists.
+    kInputEventSink* windowSink;
+
     /// keyb0 and mouse0 with their channels.
     void CreateDefaultDevices();
     /// Steps 4 to 6 of Trigger.

@@ -51,8 +51,8 @@ int kDSound3::VolumeToDS(float volume)
         return snd::VolumeMin;
     }
     // Above full volume the device would refuse the value.
-    const float v = (volume < 1.0f) ? volume : 1.0f;
-    return int((0.6f * v + 0.4f) * 10000.0f - 10000.0f);
+    const double v = (volume < 1.0f) ? double(volume) : 1.0;
+    return int((0.6 * v + 0.4) * 10000.0 - 10000.0);
 }
 
 //------------------------------------------------------------------------------

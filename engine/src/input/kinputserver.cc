@@ -1,4 +1,5 @@
 #include "input/kinputserver.h"
+#include "kinputwindowsink.h"
 #include "input/kinpmap.h"
 #include "input/kinputstate.h"
 #include "kernel/kclass.h"
@@ -100,7 +101,8 @@ kInputServer::kInputServer() :
     doubleClickTime(0.5),
     mouseFactor(1.0f),
     invertMouse(false),
-    mousePos(0.0f, 0.0f)
+    mousePos(0.0f, 0.0f),
+    windowSink(nullptr)
 {
     k_assert(0 == Singleton);
     Singleton = this;
@@ -111,11 +113,18 @@ kInputServer::kInputServer() :
     this->statesRoot = ks->New("kroot", "/sys/share/input/states");
     this->inputRoot = ks->New("kroot", "/sys/share/input");
     this->CreateDefaultDevices();
+    this->windowSink = kNew(kInputWindowSink)(this);
+    kWindowHandler::SetInputSink(this->windowSink);
 }
 
 kInputServer::~kInputServer()
 {
     k_assert(0 == this->actScript);
+    if (kWindowHandler::GetInputSink() == this->windowSink) {
+        kWindowHandler::SetInputSink(nullptr);
+    }
+    kDelete(this->windowSink);
+    this->windowSink = nullptr;
     this->FlushEvents();
     if (this->statesRoot.IsValid()) {
         this->statesRoot->Release();

@@ -4,6 +4,7 @@
 #include "misc/kmiscclasses.h"
 #include "resource/kresourceclasses.h"
 #include "gfx2/kgfx2classes.h"
+#include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
 
@@ -38,6 +39,7 @@ void kEnginePackage(kKernelServer* ks)
         kLocaleClasses,
         kResourceClasses,
         kGfx2Classes,
+        kInputClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

@@ -1,6 +1,7 @@
 #include "audiotestkit.h"
 #include "audio3/kaudio3classes.h"
 #include "audio3/kdsoundserver3.h"
+#include "audio3/ksound3.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/ktimeserver.h"
 #include "platform/sound/snddevice.h"
@@ -8,10 +9,11 @@
 #include "resource/kresourceserver.h"
 #include "engine/src/audio3/csoundmanager.h"
 
-#include <vorbis/vorbisenc.h>
-#include <vorbis/vorbisfile.h>
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace audiotest
@@ -87,72 +89,28 @@ std::vector<short> Pattern(int frames, int channels)
 std::string EncodeOgg(const std::vector<float>& samples, int channels, int rate,
                       const std::vector<std::string>& comments, float quality)
 {
-    std::string out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (0 != vorbis_encode_init_vbr(&vi, channels, rate, quality)) {
-        ADD_FAILURE() << "vorbis_encode_init_vbr failed";
-        vorbis_info_clear(&vi);
-        return out;
+    // oggenc takes 32-bit float wave files, so the test signal may exceed
+    // full scale.
+    std::string data;
+    for (float f : samples) {
+        uint32_t bits = 0;
+        memcpy(&bits, &f, 4);
+        data += Le32(bits);
     }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
+    const int align = 4 * channels;
+    const std::string fmt = Le16(3) + Le16(channels) + Le32(uint32_t(rate)) + Le32(uint32_t(rate * align)) +
+                            Le16(align) + Le16(32);
+    kTestTempDir tmp;
+    tmp.Write("in.wav", Riff(Chunk("fmt ", fmt) + Chunk("data", data)));
+    std::string cmd = "oggenc -Q -q " + std::to_string(quality * 10.0f);
     for (const std::string& c : comments) {
-        vorbis_comment_add(&vc, c.c_str());
+        cmd += " -c '" + c + "'";
     }
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 4711);
-    ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&vd, &vc, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &headerComment);
-    ogg_stream_packetin(&os, &headerCode);
-    ogg_page og;
-    while (ogg_stream_flush(&os, &og)) {
-        out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
-        out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
+    cmd += " -o '" + (tmp / "out.ogg") + "' '" + (tmp / "in.wav") + "'";
+    if (0 != std::system(cmd.c_str())) {
+        ADD_FAILURE() << "oggenc failed: " << cmd;
     }
-    const int frames = int(samples.size()) / channels;
-    const int step = 1024;
-    bool eos = false;
-    for (int pos = 0; !eos;) {
-        const int n = (frames - pos < step) ? frames - pos : step;
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; i++) {
-                for (int c = 0; c < channels; c++) {
-                    buffer[c][i] = samples[size_t((pos + i) * channels + c)];
-                }
-            }
-            vorbis_analysis_wrote(&vd, n);
-            pos += n;
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet op;
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    out.append(reinterpret_cast<const char*>(og.header), size_t(og.header_len));
-                    out.append(reinterpret_cast<const char*>(og.body), size_t(og.body_len));
-                    eos = eos || ogg_page_eos(&og);
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    return tmp.Read("out.ogg");
 }
 
 std::vector<float> SineFrames(int frames, int channels, int rate, double hz, double amplitude)
@@ -168,31 +126,74 @@ std::vector<float> SineFrames(int frames, int channels, int rate, double hz, dou
 
 std::vector<short> ReferenceDecode(const std::string& path, int& outChannels, int& outRate)
 {
+    // The plainest decode: the whole file in the sync state at once, every
+    // packet in order.
     std::vector<short> out;
-    OggVorbis_File vf;
-    if (0 != ov_fopen(path.c_str(), &vf)) {
-        ADD_FAILURE() << "ov_fopen failed on " << path;
-        return out;
-    }
-    const vorbis_info* vi = ov_info(&vf, -1);
-    outChannels = vi->channels;
-    outRate = int(vi->rate);
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long n = ov_read_float(&vf, &pcm, 4096, &section);
-        if (n <= 0) {
-            break;
+    const std::string file = kTestTempDir::ReadFile(path);
+    ogg_sync_state oy;
+    ogg_stream_state os;
+    vorbis_info vi;
+    vorbis_comment vc;
+    vorbis_dsp_state vd;
+    vorbis_block vb;
+    ogg_sync_init(&oy);
+    char* buf = ogg_sync_buffer(&oy, long(file.size()));
+    memcpy(buf, file.data(), file.size());
+    ogg_sync_wrote(&oy, long(file.size()));
+    vorbis_info_init(&vi);
+    vorbis_comment_init(&vc);
+    ogg_page og;
+    ogg_packet op;
+    bool streamReady = false;
+    bool dspReady = false;
+    int headers = 0;
+    while (ogg_sync_pageout(&oy, &og) == 1) {
+        if (!streamReady) {
+            ogg_stream_init(&os, ogg_page_serialno(&og));
+            streamReady = true;
         }
-        for (long i = 0; i < n; i++) {
-            for (int c = 0; c < outChannels; c++) {
-                double v = std::floor(double(pcm[c][i]) * 32767.0 + 0.5);
-                v = (v > 32767.0) ? 32767.0 : ((v < -32768.0) ? -32768.0 : v);
-                out.push_back(short(v));
+        ogg_stream_pagein(&os, &og);
+        while (ogg_stream_packetout(&os, &op) == 1) {
+            if (headers < 3) {
+                if (vorbis_synthesis_headerin(&vi, &vc, &op) < 0) {
+                    ADD_FAILURE() << "bad header in " << path;
+                }
+                if (++headers == 3) {
+                    vorbis_synthesis_init(&vd, &vi);
+                    vorbis_block_init(&vd, &vb);
+                    dspReady = true;
+                }
+                continue;
+            }
+            if (vorbis_synthesis(&vb, &op) == 0) {
+                vorbis_synthesis_blockin(&vd, &vb);
+            }
+            float** pcm = nullptr;
+            int n = 0;
+            while ((n = vorbis_synthesis_pcmout(&vd, &pcm)) > 0) {
+                for (int i = 0; i < n; i++) {
+                    for (int c = 0; c < vi.channels; c++) {
+                        double v = std::floor(double(pcm[c][i]) * 32767.0 + 0.5);
+                        v = (v > 32767.0) ? 32767.0 : ((v < -32768.0) ? -32768.0 : v);
+                        out.push_back(short(v));
+                    }
+                }
+                vorbis_synthesis_read(&vd, n);
             }
         }
     }
-    ov_clear(&vf);
+    outChannels = vi.channels;
+    outRate = int(vi.rate);
+    if (dspReady) {
+        vorbis_block_clear(&vb);
+        vorbis_dsp_clear(&vd);
+    }
+    if (streamReady) {
+        ogg_stream_clear(&os);
+    }
+    vorbis_comment_clear(&vc);
+    vorbis_info_clear(&vi);
+    ogg_sync_clear(&oy);
     return out;
 }
 
@@ -235,6 +236,7 @@ kAudioServerFixture::kAudioServerFixture() :
     server(nullptr),
     timeServer(nullptr)
 {
+    this->kernel.log.Mute();
     snd::Device::SetFactory(LoopbackFactory);
     this->server = static_cast<kDSoundServer3*>(this->kernel->New("kdsoundserver3", "/sys/servers/audio"));
     EXPECT_TRUE(this->server->Open());
@@ -267,13 +269,63 @@ std::vector<float> kAudioServerFixture::Run(int steps)
     return out;
 }
 
-std::vector<float> LeftOf(const std::vector<float>& out)
+kSound3* kAudioServerFixture::NewSound(const std::string& file, bool ambient, bool streaming, bool looping)
 {
-    std::vector<float> left;
-    for (size_t i = 0; i + 1 < out.size(); i += 2) {
-        left.push_back(out[i]);
+    kSound3* s = this->server->NewSound();
+    s->SetFilename(file.c_str());
+    s->SetAmbient(ambient);
+    s->SetStreaming(streaming);
+    s->SetLooping(looping);
+    EXPECT_TRUE(s->Load());
+    return s;
+}
+
+void kAudioServerFixture::Start(kSound3* sound)
+{
+    this->server->BeginScene(this->timeServer->GetTime());
+    this->server->StartSound(sound);
+    this->server->EndScene();
+}
+
+void kAudioServerFixture::Stop(kSound3* sound)
+{
+    this->server->BeginScene(this->timeServer->GetTime());
+    this->server->StopSound(sound);
+    this->server->EndScene();
+}
+
+std::string kAudioServerFixture::StereoWav(const std::string& name, int frames)
+{
+    return this->Put(name, Wav(2, Rate, 16, Samples16(Pattern(frames, 2))));
+}
+
+std::string kAudioServerFixture::MonoTone(const std::string& name)
+{
+    std::vector<short> s(static_cast<size_t>(Rate / 2));
+    for (size_t i = 0; i < s.size(); i++) {
+        s[i] = short(12000.0 * std::sin(2.0 * M_PI * 441.0 * double(i) / Rate));
     }
-    return left;
+    return this->Put(name, Wav(1, Rate, 16, Samples16(s)));
+}
+
+void ExpectPlayed(const std::vector<float>& out, const std::vector<short>& samples, int silentTo)
+{
+    const int frames = int(samples.size() / 2);
+    ASSERT_GE(int(out.size() / 2), frames);
+    int bad = 0;
+    for (int i = 0; i < 2 * frames && bad < 5; i++) {
+        if (out[size_t(i)] != float(samples[size_t(i)]) / 32768.0f) {
+            ADD_FAILURE() << "frame " << i / 2 << " channel " << i % 2 << ": " << out[size_t(i)] << " instead of "
+                          << float(samples[size_t(i)]) / 32768.0f;
+            bad++;
+        }
+    }
+    for (int i = 2 * frames; i < 2 * silentTo && i < int(out.size()); i++) {
+        if (out[size_t(i)] != 0.0f) {
+            ADD_FAILURE() << "frame " << i / 2 << " after the end is not silent";
+            break;
+        }
+    }
 }
 
 float Rms(const std::vector<float>& out, int channel, int from, int to)

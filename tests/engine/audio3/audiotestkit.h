@@ -3,10 +3,11 @@
 //------------------------------------------------------------------------------
 /**
     Helpers of the audio module's tests: RIFF WAVE files built byte by byte,
-    Ogg Vorbis files encoded with libvorbisenc and decoded for reference with
-    libvorbisfile, and a fixture with the kernel, the resource server, the
-    audio classes, a temporary folder behind the assign "snd:" and, for the
-    server tests, a loopback sound device that renders into memory.
+    Ogg Vorbis files encoded by oggenc (vorbis-tools) and decoded for
+    reference in one go with libvorbis, and a fixture with the kernel, the
+    resource server, the audio classes, a temporary folder behind the assign
+    "snd:" and, for the server tests, a loopback sound device that renders
+    into memory.
 */
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class kDSoundServer3;
+class kSound3;
 class kResourceServer;
 class kTimeServer;
 namespace snd
@@ -46,13 +48,14 @@ std::string Wav(int channels, int rate, int bits, const std::string& data);
 std::vector<short> Pattern(int frames, int channels);
 
 //--- Ogg Vorbis ---------------------------------------------------------------
-/// Encodes interleaved float samples (-1..1); comments are "TAG=value".
+/// Encodes interleaved float samples (full scale at 1, louder allowed);
+/// comments are "TAG=value".
 std::string EncodeOgg(const std::vector<float>& samples, int channels, int rate,
                       const std::vector<std::string>& comments = {}, float quality = 0.4f);
 /// A sine of the given amplitude in every channel.
 std::vector<float> SineFrames(int frames, int channels, int rate, double hz, double amplitude);
-/// The 16-bit samples a file decodes to, by libvorbisfile's float output
-/// rounded as the engine rounds (x * 32767 to the nearest, halves up).
+/// The 16-bit samples a file decodes to, decoded in one piece and rounded
+/// as the engine rounds (x * 32767 to the nearest, halves up).
 std::vector<short> ReferenceDecode(const std::string& path, int& outChannels, int& outRate);
 
 //--- fixtures -----------------------------------------------------------------
@@ -88,12 +91,23 @@ protected:
     /// the interleaved stereo output.
     std::vector<float> Run(int steps);
 
+    /// A loaded instance of a file.
+    kSound3* NewSound(const std::string& file, bool ambient, bool streaming = false, bool looping = false);
+    /// Starts or stops a sound inside a scene, as the game does.
+    void Start(kSound3* sound);
+    void Stop(kSound3* sound);
+    /// A stereo 16-bit wav at 44100 Hz of the Pattern; its "snd:" name.
+    std::string StereoWav(const std::string& name, int frames);
+    /// A mono tone of half a second at 44100 Hz, for the 3D tests.
+    std::string MonoTone(const std::string& name);
+
     kDSoundServer3* server;
     kTimeServer* timeServer;
 };
 
-/// The left samples (even indices) of interleaved stereo output.
-std::vector<float> LeftOf(const std::vector<float>& out);
+/// Expects interleaved stereo output to start with the 16-bit samples
+/// exactly and to be silent after them up to frame silentTo.
+void ExpectPlayed(const std::vector<float>& out, const std::vector<short>& samples, int silentTo);
 /// Root mean square of one channel over frames [from, to).
 float Rms(const std::vector<float>& out, int channel, int from, int to);
 

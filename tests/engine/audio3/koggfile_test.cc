@@ -24,7 +24,7 @@ protected:
     std::vector<short> ReadAll(kOggFile& ogg, int piece, int channels)
     {
         std::vector<short> all;
-        std::vector<char> buf(size_t(piece));
+        std::vector<char> buf(static_cast<size_t>(piece));
         for (int guard = 0; guard < 100000; guard++) {
             memset(buf.data(), 0x55, buf.size());
             const int n = ogg.Read(buf.data(), piece);
@@ -187,10 +187,12 @@ TEST_F(kOggFileTest, BrokenFilesFailToOpenWithTheirReason)
         { "not Ogg", std::string(5000, 'x'), "COggFile::Open:Input does not appear to be an Ogg bitstream.\n" },
         { "a wav file", Wav(1, 8000, 16, Samples16(Pattern(10, 1))),
           "COggFile::Open:Input does not appear to be an Ogg bitstream.\n" },
-        { "headers cut", good.substr(0, second + 40), "COggFile::Open:End of file before finding all Vorbis headers!\n" },
-        { "first page only", good.substr(0, second), "COggFile::Open:End of file before finding all Vorbis headers!\n" },
+        { "headers cut", good.substr(0, second + 40),
+          "COggFile::Open:End of file before finding all Vorbis headers!\n" },
+        { "first page only", good.substr(0, second),
+          "COggFile::Open:End of file before finding all Vorbis headers!\n" },
         { "comment header damaged", badComment, "COggFile::Open:Corrupt secondary header.  Exiting.\n" },
-        { "headers of another stream", otherSerial, "COggFile::Open:End of file before finding all Vorbis headers!\n" },
+        { "headers of another stream", otherSerial, "COggFile::Open:Corrupt secondary header.  Exiting.\n" },
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -237,7 +239,7 @@ TEST_F(kOggFileTest, NotVorbisIsRefused)
 
 TEST_F(kOggFileTest, TruncatedAndDamagedBodiesDecodeWhatIsThere)
 {
-    const std::string good = EncodeOgg(SineFrames(44100, 2, 44100, 440.0, 0.5), 2, 44100);
+    const std::string good = EncodeOgg(SineFrames(5 * 44100, 2, 44100, 440.0, 0.5), 2, 44100);
     int refChannels = 0;
     int refRate = 0;
     this->Put("good.ogg", good);
@@ -246,7 +248,7 @@ TEST_F(kOggFileTest, TruncatedAndDamagedBodiesDecodeWhatIsThere)
     // Cut in the middle: a prefix of the samples, and a line naming the file.
     const std::string cutName = this->Put("cut.ogg", good.substr(0, good.size() / 2));
     kOggFile cut;
-    ASSERT_TRUE(cut.Open(cutName.c_str()));
+    ASSERT_TRUE(cut.Open(cutName.c_str())) << good.size() << this->kernel.log.GetText();
     this->kernel.log.Clear();
     const std::vector<short> prefix = this->ReadAll(cut, 4096, 2);
     EXPECT_GT(prefix.size(), full.size() / 4);

@@ -17,7 +17,7 @@ protected:
     std::string ReadAll(kWavFile& wav, int piece)
     {
         std::string all;
-        std::vector<char> buf(size_t(piece));
+        std::vector<char> buf(static_cast<size_t>(piece));
         for (int guard = 0; guard < 100000; guard++) {
             const int n = wav.Read(buf.data(), piece);
             EXPECT_GE(n, 0);
@@ -106,7 +106,8 @@ TEST_F(kWavFileTest, ShortDataChunkIsReadAsFarAsTheFileGoes)
 {
     const std::string data = Samples16(Pattern(100, 2));
     // The chunk claims 1000 bytes more than the file holds.
-    const std::string file = Riff(Chunk("fmt ", PcmFormat(2, 22050, 16)) + Chunk("data", data, int64_t(data.size()) + 1000));
+    const std::string file =
+        Riff(Chunk("fmt ", PcmFormat(2, 22050, 16)) + Chunk("data", data, int64_t(data.size()) + 1000));
     const std::string name = this->Put("short.wav", file);
     this->kernel.log.Mute();
     kWavFile wav;

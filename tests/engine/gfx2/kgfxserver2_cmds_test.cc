@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace
 {
 
@@ -32,10 +30,7 @@ TEST_F(kGfxServer2CmdsTest, TableAsScriptsSeeIt)
         { "ffff_getscissorrect_v", K_FOURCC('G', 'S', 'C', 'R') },
     };
     for (const auto& c : cmds) {
-        const std::string def(c.proto);
-        const size_t a = def.find('_');
-        const std::string name = def.substr(a + 1, def.rfind('_') - a - 1);
-        kCmdProto* found = gfx->GetClass()->FindCmdByName(name.c_str());
+        kCmdProto* found = gfx->GetClass()->FindCmdByName(kTestCmdName(c.proto).c_str());
         ASSERT_NE(nullptr, found) << c.proto;
         EXPECT_STREQ(c.proto, found->GetProtoDef());
         EXPECT_EQ(c.id, found->GetId()) << c.proto;

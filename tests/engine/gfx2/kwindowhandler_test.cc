@@ -3,6 +3,7 @@
 #include "gfx2/kwin32windowhandler.h"
 #include "kernel/kenv.h"
 #include "platform/gfx/gfxnull.h"
+#include "platform/window/wincursor.h"
 #include "platform/window/winmessage.h"
 
 namespace
@@ -180,6 +181,25 @@ TEST_F(kWindowEventTest, RepaintPresentsTheLastFrameAgainWhenWindowed)
     gfx->Trigger();
     EXPECT_EQ(0u, null->CountCalls(gfx::CallPresent));
     gfx->LeaveDialogBoxMode();
+}
+
+TEST_F(kWindowEventTest, CursorFollowsTheVisibility)
+{
+    gfx->SetCursorVisibility(kGfxServer2::None);
+    ASSERT_TRUE(gfx->BeginFrame());
+    gfx->EndFrame();
+    EXPECT_EQ(win::CursorShownNone, win::GetCursorShown());
+    // Moving over the window keeps what the server chose.
+    kTestPushMouseMove(hwnd, 5, 5);
+    gfx->Trigger();
+    EXPECT_EQ(win::CursorShownNone, win::GetCursorShown());
+
+    gfx->SetCursorVisibility(kGfxServer2::System);
+    ASSERT_TRUE(gfx->BeginFrame());
+    gfx->EndFrame();
+    kTestPushMouseMove(hwnd, 6, 6);
+    gfx->Trigger();
+    EXPECT_EQ(win::CursorShownSystem, win::GetCursorShown());
 }
 
 TEST_F(kWindowEventTest, AltReturnTogglesFullscreenAndBack)

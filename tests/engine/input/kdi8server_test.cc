@@ -1,4 +1,4 @@
-#include "kdevicefixture.h"
+#include "kinputfixture.h"
 #include "input/kdi8server.h"
 #include "kernel/kenv.h"
 #include "platform/input/dinputtest.h"

@@ -353,6 +353,7 @@ TEST_F(InputServerTest, SettingsAndTheirScriptCommands)
     EXPECT_EQ("false", this->Run("/sys/servers/input.islogging"));
     EXPECT_EQ("false", this->Run("/sys/servers/input.getbutton nosuch"));
     EXPECT_EQ("0.0", this->Run("/sys/servers/input.getslider nosuch"));
+    EXPECT_EQ("false", this->Run("/sys/servers/input.getbutton {}"));
     // The server saves nothing of itself.
     EXPECT_TRUE(this->input->SaveCmds(nullptr));
 }

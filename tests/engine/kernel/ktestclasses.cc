@@ -3,6 +3,8 @@
 #include "kernel/kclass.h"
 #include "kernel/kkernelserver.h"
 
+#include "common/ktestcall.h"
+
 int kTestBase::initCount = 0;
 
 namespace
@@ -137,14 +139,10 @@ void kTestPackage(kKernelServer* ks)
 
 int kTestCallInt(kRoot* o, const char* name, int arg)
 {
-    kCmdProto* proto = o->GetClass()->FindCmdByName(name);
-    k_assert(proto);
-    kCmd* cmd = proto->NewCmd();
-    if (cmd->GetNumInArgs() > 0) {
-        cmd->In()->SetI(arg);
+    kTestCall call(o, name);
+    if (call->GetNumInArgs() > 0) {
+        call->In()->SetI(arg);
     }
-    o->Dispatch(cmd);
-    const int result = cmd->GetNumOutArgs() > 0 ? cmd->Out()->GetI() : 0;
-    proto->RelCmd(cmd);
-    return result;
+    call.Run();
+    return call->GetNumOutArgs() > 0 ? call->Out()->GetI() : 0;
 }

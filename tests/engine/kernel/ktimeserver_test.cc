@@ -1,6 +1,7 @@
 #include "kernel/ktimeserver.h"
 #include "kernel/kclass.h"
 #include "kernel/kcmd.h"
+#include "common/ktestcall.h"
 #include "common/ktestkernel.h"
 
 #include "kfakeclock.h"
@@ -29,17 +30,12 @@ protected:
 /// Runs a script command of the time server by name.
 float Call(const char* name, float arg = 0.0f)
 {
-    kTimeServer* ts = kTimeServer::Instance();
-    kCmdProto* proto = ts->GetClass()->FindCmdByName(name);
-    k_assert(proto);
-    kCmd* cmd = proto->NewCmd();
-    if (cmd->GetNumInArgs() > 0) {
-        cmd->In()->SetF(arg);
+    kTestCall call(kTimeServer::Instance(), name);
+    if (call->GetNumInArgs() > 0) {
+        call->In()->SetF(arg);
     }
-    ts->Dispatch(cmd);
-    const float result = cmd->GetNumOutArgs() > 0 ? cmd->Out()->GetF() : 0.0f;
-    proto->RelCmd(cmd);
-    return result;
+    call.Run();
+    return call->GetNumOutArgs() > 0 ? call->Out()->GetF() : 0.0f;
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "mathlib/line2.h"
 #include "mathlib/plane.h"
 
-#include "mathtest.h"
+#include "common/ktestmath.h"
 
 TEST(kmath, ScalarHelpers)
 {

@@ -1,7 +1,7 @@
 #include "mathlib/matrix44.h"
 #include "mathlib/matrix33.h"
 
-#include "mathtest.h"
+#include "common/ktestmath.h"
 
 #include <functional>
 

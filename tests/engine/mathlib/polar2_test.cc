@@ -1,6 +1,6 @@
 #include "mathlib/polar2.h"
 
-#include "mathtest.h"
+#include "common/ktestmath.h"
 
 TEST(polar2, HeadingAndElevation)
 {

@@ -1,7 +1,7 @@
 #include "mathlib/quaternion.h"
 #include "mathlib/matrix44.h"
 
-#include "mathtest.h"
+#include "common/ktestmath.h"
 
 namespace
 {

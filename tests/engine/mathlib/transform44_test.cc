@@ -1,6 +1,6 @@
 #include "mathlib/transform44.h"
 
-#include "mathtest.h"
+#include "common/ktestmath.h"
 
 namespace
 {

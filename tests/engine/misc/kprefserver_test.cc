@@ -3,6 +3,7 @@
 #include "kernel/karg.h"
 #include "kernel/kclass.h"
 #include "kernel/kcmd.h"
+#include "common/ktestcall.h"
 #include "common/ktestkernel.h"
 
 #include <gtest/gtest.h>
@@ -70,10 +71,7 @@ TEST_F(kPrefServerTest, CommandsReachTheServer)
         "fff_readvector3_s",
     };
     for (const char* p : protos) {
-        const std::string def(p);
-        const size_t a = def.find('_');
-        const std::string name = def.substr(a + 1, def.rfind('_') - a - 1);
-        kCmdProto* found = server->GetClass()->FindCmdByName(name.c_str());
+        kCmdProto* found = server->GetClass()->FindCmdByName(kTestCmdName(p).c_str());
         ASSERT_NE(nullptr, found) << p;
         EXPECT_STREQ(p, found->GetProtoDef());
     }

@@ -1,17 +1,10 @@
 #include "util/kquadtree.h"
+#include "common/ktestmath.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-
-bbox3 Box(float x0, float y0, float z0, float x1, float y1, float z1)
-{
-    bbox3 b;
-    b.vmin.Set(x0, y0, z0);
-    b.vmax.Set(x1, y1, z1);
-    return b;
-}
 
 void ExpectBox(const bbox3& actual, const bbox3& expected, const char* what)
 {
@@ -39,12 +32,12 @@ TEST(kQuadTree, NodeCountsAndIndices)
     } sizes[] = {{1, 1}, {2, 5}, {3, 21}, {4, 85}, {6, 1365}};
     for (const auto& s : sizes) {
         kQuadTree tree;
-        tree.Initialize(s.depth, Box(-1, 0, -1, 1, 1, 1));
+        tree.Initialize(s.depth, kTestBox(-1, 0, -1, 1, 1, 1));
         EXPECT_EQ(tree.GetNumNodes(), s.nodes) << "depth " << int(s.depth);
     }
 
     kQuadTree tree;
-    tree.Initialize(4, Box(-1, 0, -1, 1, 1, 1));
+    tree.Initialize(4, kTestBox(-1, 0, -1, 1, 1, 1));
     const struct {
         int level, col, row, index;
     } indices[] = {
@@ -64,7 +57,7 @@ TEST(kQuadTree, NodeCountsAndIndices)
 TEST(kQuadTree, DepthOneIsTheWholeBox)
 {
     kQuadTree tree;
-    const bbox3 box = Box(3, -2, 5, 9, 4, 7);
+    const bbox3 box = kTestBox(3, -2, 5, 9, 4, 7);
     tree.Initialize(1, box);
     ExpectBox(tree.GetRootNode()->GetBoundingBox(), box, "root");
     for (int i = 0; i < 4; i++) {
@@ -75,17 +68,17 @@ TEST(kQuadTree, DepthOneIsTheWholeBox)
 TEST(kQuadTree, NodeBoxesOfACentredTree)
 {
     kQuadTree tree;
-    tree.Initialize(3, Box(-400, -10, -400, 400, 30, 400));
+    tree.Initialize(3, kTestBox(-400, -10, -400, 400, 30, 400));
     EXPECT_TRUE(tree.GetBaseNodeSize().IsEqual(vector3(200, 40, 200), 0.0f));
     const struct {
         int level, col, row;
         bbox3 box;
     } cases[] = {
-        {0, 0, 0, Box(-400, -10, -400, 400, 30, 400)},
-        {1, 1, 0, Box(0, -10, -400, 400, 30, 0)},
-        {1, 0, 1, Box(-400, -10, 0, 0, 30, 400)},
-        {2, 0, 3, Box(-400, -10, 200, -200, 30, 400)},
-        {2, 2, 1, Box(0, -10, -200, 200, 30, 0)},
+        {0, 0, 0, kTestBox(-400, -10, -400, 400, 30, 400)},
+        {1, 1, 0, kTestBox(0, -10, -400, 400, 30, 0)},
+        {1, 0, 1, kTestBox(-400, -10, 0, 0, 30, 400)},
+        {2, 0, 3, kTestBox(-400, -10, 200, -200, 30, 400)},
+        {2, 2, 1, kTestBox(0, -10, -200, 200, 30, 0)},
     };
     for (const auto& c : cases) {
         const int index = tree.GetNodeIndex(c.level, c.col, c.row);
@@ -97,7 +90,7 @@ TEST(kQuadTree, NodeBoxesOfACentredTree)
 TEST(kQuadTree, ChildrenSplitColumnAndRow)
 {
     kQuadTree tree;
-    tree.Initialize(3, Box(0, 0, 0, 8, 1, 8));
+    tree.Initialize(3, kTestBox(0, 0, 0, 8, 1, 8));
     kQuadTree::Node* parent = &tree.GetNodeByIndex(tree.GetNodeIndex(1, 1, 0));
     const struct {
         int col, row;
@@ -125,9 +118,9 @@ TEST(kQuadTree, ChildrenSplitColumnAndRow)
 TEST(kQuadTree, CellsTileAnOffCentreBox)
 {
     const bbox3 boxes[] = {
-        Box(100, 0, 50, 900, 20, 450),
-        Box(-30, -5, -70, -10, 5, -20),
-        Box(-1, 0, -1, 1, 2, 1),
+        kTestBox(100, 0, 50, 900, 20, 450),
+        kTestBox(-30, -5, -70, -10, 5, -20),
+        kTestBox(-1, 0, -1, 1, 2, 1),
     };
     for (const bbox3& box : boxes) {
         kQuadTree tree;
@@ -139,7 +132,7 @@ TEST(kQuadTree, CellsTileAnOffCentreBox)
             const float d = (box.vmax.z - box.vmin.z) / float(n);
             for (int row = 0; row < n; row++) {
                 for (int col = 0; col < n; col++) {
-                    const bbox3 expected = Box(box.vmin.x + col * w, box.vmin.y, box.vmin.z + row * d,
+                    const bbox3 expected = kTestBox(box.vmin.x + col * w, box.vmin.y, box.vmin.z + row * d,
                                                box.vmin.x + (col + 1) * w, box.vmax.y, box.vmin.z + (row + 1) * d);
                     ExpectBox(tree.GetNodeByIndex(tree.GetNodeIndex(level, col, row)).GetBoundingBox(), expected,
                               "cell");
@@ -152,19 +145,19 @@ TEST(kQuadTree, CellsTileAnOffCentreBox)
 TEST(kQuadTree, InitializeAgainRebuildsTheTree)
 {
     kQuadTree tree;
-    tree.Initialize(2, Box(0, 0, 0, 4, 1, 4));
-    tree.Initialize(2, Box(0, 0, 0, 8, 1, 8));
-    ExpectBox(tree.GetNodeByIndex(4).GetBoundingBox(), Box(4, 0, 4, 8, 1, 8), "leaf 1 1");
-    tree.Initialize(3, Box(0, 0, 0, 8, 1, 8));
+    tree.Initialize(2, kTestBox(0, 0, 0, 4, 1, 4));
+    tree.Initialize(2, kTestBox(0, 0, 0, 8, 1, 8));
+    ExpectBox(tree.GetNodeByIndex(4).GetBoundingBox(), kTestBox(4, 0, 4, 8, 1, 8), "leaf 1 1");
+    tree.Initialize(3, kTestBox(0, 0, 0, 8, 1, 8));
     EXPECT_EQ(tree.GetNumNodes(), 21);
 }
 
 TEST(kQuadTreeDeathTest, RejectsBadDepthsAndIndices)
 {
     kQuadTree tree;
-    EXPECT_DEATH(tree.Initialize(0, Box(0, 0, 0, 1, 1, 1)), "");
-    EXPECT_DEATH(tree.Initialize(kQuadTree::MaxDepth + 1, Box(0, 0, 0, 1, 1, 1)), "");
-    tree.Initialize(3, Box(0, 0, 0, 1, 1, 1));
+    EXPECT_DEATH(tree.Initialize(0, kTestBox(0, 0, 0, 1, 1, 1)), "");
+    EXPECT_DEATH(tree.Initialize(kQuadTree::MaxDepth + 1, kTestBox(0, 0, 0, 1, 1, 1)), "");
+    tree.Initialize(3, kTestBox(0, 0, 0, 1, 1, 1));
     EXPECT_DEATH(tree.GetNodeIndex(2, 4, 0), "");
     EXPECT_DEATH(tree.GetNodeIndex(2, 0, -1), "");
     EXPECT_DEATH(tree.GetNodeIndex(3, 0, 0), "");

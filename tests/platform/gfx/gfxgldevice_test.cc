@@ -447,6 +447,46 @@ INSTANTIATE_TEST_SUITE_P(ClipControl, GlDeviceTest, ::testing::Values(true, fals
                              return info.param ? std::string("ClipControl") : std::string("ProgramFixUp");
                          });
 
+// Two devices live side by side; each call reaches its own context.
+TEST(GlTwoDevices, CallsReachTheirOwnDevice)
+{
+    Driver* driver = CreateGlDriver(GlOptions());
+    if (!driver) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    }
+    PresentParameters params = gfxtest::SmallParams(16, 16);
+    gfxtest::DrawKit a;
+    gfxtest::DrawKit b;
+    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, CREATE_HARDWARE_VERTEXPROCESSING,
+                                       params, &a.device));
+    a.Build();
+    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, CREATE_HARDWARE_VERTEXPROCESSING,
+                                       params, &b.device));
+    b.Build();
+    ASSERT_EQ(OK, a.device->Clear(0, nullptr, CLEAR_TARGET | CLEAR_ZBUFFER, Red, 1.0f, 0));
+    ASSERT_EQ(OK, b.device->Clear(0, nullptr, CLEAR_TARGET, Blue, 1.0f, 0));
+    ASSERT_EQ(OK, a.DrawTriangles(ScreenQuad(0, 0, 8, 16, 0.5f, Green, 16, 16)));
+    std::vector<uint32_t> pixelsA = a.ReadTarget();
+    std::vector<uint32_t> pixelsB = b.ReadTarget();
+    ASSERT_FALSE(pixelsA.empty());
+    ASSERT_FALSE(pixelsB.empty());
+    EXPECT_EQ(0x00FF00u, PixelAt(pixelsA, 16, 2, 2));
+    EXPECT_EQ(0xFF0000u, PixelAt(pixelsA, 16, 12, 2));
+    EXPECT_EQ(0x0000FFu, PixelAt(pixelsB, 16, 2, 2));
+    SafeRelease(a.program);
+    SafeRelease(a.declaration);
+    SafeRelease(b.program);
+    SafeRelease(b.declaration);
+    // Releasing the first device leaves the second drawing.
+    SafeRelease(a.device);
+    ASSERT_EQ(OK, b.device->Clear(0, nullptr, CLEAR_TARGET, Green, 1.0f, 0));
+    pixelsB = b.ReadTarget();
+    ASSERT_FALSE(pixelsB.empty());
+    EXPECT_EQ(0x00FF00u, PixelAt(pixelsB, 16, 2, 2));
+    SafeRelease(b.device);
+    driver->Release();
+}
+
 //--- devices on a window ----------------------------------------------------------
 
 class GlWindowDeviceTest : public ::testing::Test

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace sndtest;
 
 namespace
@@ -212,4 +215,22 @@ TEST_F(LoopbackTest, VoicesAreTakenOverByTheFlags)
     delete high;
     delete third;
     delete muted;
+}
+
+TEST(sndDevice, DefaultOutputOpensOnTheNullDriver)
+{
+    const char* drivers = getenv("ALSOFT_DRIVERS");
+    if (!drivers || std::string("null") != drivers) {
+        GTEST_SKIP() << "only with ALSOFT_DRIVERS=null";
+    }
+    snd::Device* device = nullptr;
+    ASSERT_EQ(snd::Ok, snd::Device::Open(device));
+    EXPECT_FALSE(device->IsLoopback());
+    snd::Buffer* b = MakeStatic(device, 0, 2, Ramp(Rate));
+    ASSERT_EQ(snd::Ok, b->Play(0, snd::PlayLooping));
+    uint32_t status = 0;
+    EXPECT_EQ(snd::Ok, b->GetStatus(status));
+    EXPECT_NE(0u, status & snd::StatusPlaying);
+    delete b;
+    delete device;
 }

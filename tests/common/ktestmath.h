@@ -1,6 +1,8 @@
-#ifndef K_MATHTEST_H
-#define K_MATHTEST_H
-// Printing and tolerant comparisons for the math value types in tests.
+#ifndef K_TESTMATH_H
+#define K_TESTMATH_H
+// Printing, tolerant comparisons and short constructors for the math value
+// types in tests.
+#include "mathlib/bbox3.h"
 #include "mathlib/matrix44.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,15 @@ template <class T>
     }
     return ::testing::AssertionFailure() << "got " << ::testing::PrintToString(actual) << ", expected "
                                          << ::testing::PrintToString(expected);
+}
+
+/// The box from (x0, y0, z0) to (x1, y1, z1).
+inline bbox3 kTestBox(float x0, float y0, float z0, float x1, float y1, float z1)
+{
+    bbox3 b;
+    b.vmin.Set(x0, y0, z0);
+    b.vmax.Set(x1, y1, z1);
+    return b;
 }
 
 #endif

@@ -1,0 +1,109 @@
+// Fuzzes the Ogg Vorbis reader: any bytes either fail to open or decode, in
+// pieces, to whole 16-bit frames of the stream's channels with silence after
+// them, ending in reads of 0; a reset decodes the same beginning again.
+#include "audio3/koggfile.h"
+#include "kernel/kkernelserver.h"
+#include "kernel/kloghandler.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace
+{
+
+void Check(bool condition)
+{
+    if (!condition) {
+        abort();
+    }
+}
+
+class QuietLog : public kLogHandler
+{
+public:
+    void Error(const char* format, va_list args) override
+    {
+        vfprintf(stderr, format, args);
+    }
+};
+
+struct Fuzzer
+{
+    Fuzzer()
+    {
+        this->ks = kNew(kKernelServer);
+        this->ks->SetLogHandler(&this->log);
+        std::random_device rd;
+        const std::filesystem::path dir = std::filesystem::temp_directory_path();
+        this->fileName = (dir / ("ogg_fuzz_" + std::to_string(rd()) + ".ogg")).string();
+    }
+
+    QuietLog log;
+    kKernelServer* ks;
+    std::string fileName;
+};
+
+/// Decoded bytes are bounded: a few bytes of Vorbis can stand for a lot of audio.
+const size_t MaxDecoded = 8u << 20;
+const int Piece = 4096;
+
+/// Decodes on to the end (or the bound); returns what came.
+std::string Decode(kOggFile& ogg, int frameBytes)
+{
+    std::string all;
+    std::vector<char> buf(static_cast<size_t>(Piece));
+    while (all.size() < MaxDecoded) {
+        memset(buf.data(), 0x55, buf.size());
+        const int n = ogg.Read(buf.data(), Piece);
+        Check(n >= 0 && n <= Piece && 0 == n % frameBytes);
+        for (int i = n; i < Piece; i++) {
+            Check(0 == buf[size_t(i)]);
+        }
+        if (0 == n) {
+            Check(0 == ogg.Read(buf.data(), Piece));
+            break;
+        }
+        all.append(buf.data(), size_t(n));
+    }
+    return all;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1u << 20)) {
+        return 0;
+    }
+    static Fuzzer* fz = kNew(Fuzzer);
+    {
+        std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+    kOggFile ogg;
+    if (!ogg.Open(fz->fileName.c_str())) {
+        Check(!ogg.IsOpen());
+        return 0;
+    }
+    const kWaveFormat& format = ogg.GetFormat();
+    Check(format.channels >= 1 && format.bitsPerSample == 16 && format.blockAlign == 2 * format.channels);
+    Check(0 == ogg.GetSize());
+    const int frameBytes = format.blockAlign;
+    const std::string first = Decode(ogg, frameBytes);
+    if (ogg.Reset()) {
+        const std::string again = Decode(ogg, frameBytes);
+        Check(again == first);
+    }
+    ogg.Close();
+    return 0;
+}

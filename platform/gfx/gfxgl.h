@@ -224,6 +224,8 @@ private:
 
     GLuint vertexArray = 0;
     GLuint scratchFramebuffer = 0;
+    GLuint presentFramebuffer = 0;
+    GLuint presentSource = 0;
     GLuint samplers[MaxSamplers] = {};
     GLuint upVertexBuffer = 0;
     GLuint upIndexBuffer = 0;

@@ -41,6 +41,7 @@ GlDevice::~GlDevice()
         }
         this->framebuffers.clear();
         glDeleteFramebuffers(1, &this->scratchFramebuffer);
+        glDeleteFramebuffers(1, &this->presentFramebuffer);
         glDeleteSamplers(GLsizei(MaxSamplers), this->samplers);
         glDeleteBuffers(1, &this->upVertexBuffer);
         glDeleteBuffers(1, &this->upIndexBuffer);
@@ -128,6 +129,12 @@ void GlDevice::RestoreFramebuffer()
 
 void GlDevice::ForgetSurface(const GlSurface* surface)
 {
+    if (surface->GetTexture() && surface->GetTexture() == this->presentSource) {
+        glBindFramebuffer(GL_FRAMEBUFFER, this->presentFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, this->boundFramebuffer);
+        this->presentSource = 0;
+    }
     for (size_t i = 0; i < this->framebuffers.size();) {
         Framebuffer& fb = this->framebuffers[i];
         const bool uses = fb.depth == surface ||
@@ -243,16 +250,23 @@ Result GlDevice::OnPresent()
     const GlSurface* back = static_cast<const GlSurface*>(this->backBuffer);
     const GLint w = GLint(back->Desc().width);
     const GLint h = GLint(back->Desc().height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->scratchFramebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, back->GetTexture(), 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // A framebuffer of its own holds the back buffer, so presenting does
+    // not change attachments every frame.
+    if (!this->presentFramebuffer) {
+        glGenFramebuffers(1, &this->presentFramebuffer);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, this->presentFramebuffer);
+    if (this->presentSource != back->GetTexture()) {
+        this->presentSource = back->GetTexture();
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->presentSource, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     // The only flip: row 0 of the back buffer is the window's top row.
     const GLenum filter = (width == w && height == h) ? GL_NEAREST : GL_LINEAR;
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter);
     SDL_GL_SwapWindow(this->sdlWindow);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     this->RestoreFramebuffer();
     return OK;
 }
@@ -263,8 +277,10 @@ void GlDevice::OnClear(const std::vector<Rect>& rects, uint32_t flags, Color col
     if (!this->BindTargets()) {
         return;
     }
-    // Clears ignore the write masks and the scissor state.
-    glEnable(GL_SCISSOR_TEST);
+    // Clears ignore the write masks and the scissor state. A clear of the
+    // whole target goes without scissor, which lets the driver clear fast.
+    const uint32_t width = this->TargetWidth();
+    const uint32_t height = this->TargetHeight();
     if (flags & CLEAR_ZBUFFER) {
         glDepthMask(GL_TRUE);
     }
@@ -272,7 +288,13 @@ void GlDevice::OnClear(const std::vector<Rect>& rects, uint32_t flags, Color col
         glStencilMask(0xFF);
     }
     for (const Rect& r : rects) {
-        glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const bool whole = r.left == 0 && r.top == 0 && uint32_t(r.right) == width && uint32_t(r.bottom) == height;
+        if (whole) {
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        }
         if (flags & CLEAR_TARGET) {
             for (uint32_t i = 0; i < MaxRenderTargets; i++) {
                 if (const Surface* target = this->renderTargets[i]) {

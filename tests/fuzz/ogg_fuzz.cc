@@ -53,6 +53,14 @@ struct Fuzzer
     std::string fileName;
 };
 
+Fuzzer* fz = nullptr;
+
+void RemoveFile()
+{
+    std::error_code ec;
+    std::filesystem::remove(fz->fileName, ec);
+}
+
 /// Decoded bytes are bounded: a few bytes of Vorbis can stand for a lot of audio.
 const size_t MaxDecoded = 8u << 20;
 const int Piece = 4096;
@@ -85,7 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) {
         return 0;
     }
-    static Fuzzer* fz = kNew(Fuzzer);
+    if (!fz) {
+        fz = kNew(Fuzzer);
+        atexit(RemoveFile);
+    }
     {
         std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -57,6 +57,14 @@ struct Fuzzer
     std::string fileName;
 };
 
+Fuzzer* fz = nullptr;
+
+void RemoveFile()
+{
+    std::error_code ec;
+    std::filesystem::remove(fz->fileName, ec);
+}
+
 /// All data bytes in pieces of `piece`.
 std::string ReadAll(kWavFile& wav, int piece)
 {
@@ -79,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) {
         return 0;
     }
-    static Fuzzer* fz = kNew(Fuzzer);
+    if (!fz) {
+        fz = kNew(Fuzzer);
+        atexit(RemoveFile);
+    }
     {
         std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -1,5 +1,11 @@
 #include "audiotestkit.h"
 #include "audio3/koggfile.h"
+#include "audio3/kwavfile.h"
+#include "file/kfileclasses.h"
+#include "file/kkpkfileserver.h"
+#include "kernel/kclassmodule.h"
+#include "kernel/kfileserver2.h"
+#include "tools/kkpkbuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -270,5 +276,35 @@ TEST_F(kOggFileTest, TruncatedAndDamagedBodiesDecodeWhatIsThere)
     EXPECT_TRUE(this->kernel.log.Contains("Corrupt or missing data in bitstream; continuing...\n"));
     EXPECT_GT(rest.size(), full.size() / 2);
     EXPECT_LT(rest.size(), full.size());
+    ogg.Close();
+}
+
+TEST_F(kOggFileTest, ReadersReachFilesInsideArchives)
+{
+    const std::string wavData = Samples16(Pattern(500, 2));
+    this->dir.Write("loose/data/a.wav", Wav(2, 22050, 16, wavData));
+    this->dir.Write("loose/data/music/b.ogg", EncodeOgg(SineFrames(9000, 1, 22050, 440.0, 0.5), 1, 22050));
+    int channels = 0;
+    int rate = 0;
+    const std::vector<short> expected = ReferenceDecode(this->dir / "loose/data/music/b.ogg", channels, rate);
+
+    kAddModules(this->kernel.Get(), kFileClasses);
+    this->kernel->ReplaceFileServer("kkpkfileserver");
+    this->dir.MakeDir("pack");
+    kKpkBuilder builder;
+    ASSERT_TRUE(builder.Pack((this->dir / "loose").c_str(), "data", (this->dir / "pack/data.kpk").c_str(), true));
+    ASSERT_TRUE(kKpkFileServer::Current()->Mount((this->dir / "pack/data.kpk").c_str()));
+    kFileServer2::Instance()->SetAssign("arc", (this->dir / "pack/data/").c_str());
+
+    kWavFile wav;
+    ASSERT_TRUE(wav.Open("arc:a.wav"));
+    std::vector<char> buf(wavData.size() + 10);
+    EXPECT_EQ(int(wavData.size()), wav.Read(buf.data(), int(buf.size())));
+    EXPECT_EQ(wavData, std::string(buf.data(), wavData.size()));
+    wav.Close();
+
+    kOggFile ogg;
+    ASSERT_TRUE(ogg.Open("arc:music/b.ogg"));
+    EXPECT_EQ(expected, this->ReadAll(ogg, 4096, 1));
     ogg.Close();
 }

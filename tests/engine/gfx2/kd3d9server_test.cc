@@ -376,11 +376,6 @@ TEST_F(kD3D9Fixture, ScreenshotToAnUnwritablePathFails)
 //------------------------------------------------------------------------------
 TEST_F(kD3D9Fixture, OpenGlSmoke)
 {
-#ifdef __SANITIZE_ADDRESS__
-    // Mesa's EGL driver leaks two small blocks per process once unloaded,
-    // which the leak checker cannot tell from ours.
-    GTEST_SKIP() << "the OpenGL driver's own leaks fail leak-checked runs";
-#endif
     gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
     if (!driver) {
         GTEST_SKIP() << "no OpenGL 3.3 core context here";

@@ -14,7 +14,6 @@ kestrel_pkg(ogg ogg)
 kestrel_pkg(vorbis vorbis)
 # The audio benchmark's yardstick for the engine's Ogg reader.
 kestrel_pkg(vorbisfile vorbisfile)
-set_property(GLOBAL APPEND PROPERTY KESTREL_LIBRARIES kestrel::vorbisfile)
 kestrel_pkg(sdl2 sdl2)
 kestrel_pkg(epoxy epoxy)
 kestrel_pkg(egl egl)

@@ -1,6 +1,8 @@
 // Fuzzes the Ogg Vorbis reader: any bytes either fail to open or decode, in
 // pieces, to whole 16-bit frames of the stream's channels with silence after
-// them, ending in reads of 0; a reset decodes the same beginning again.
+// them, ending in reads of 0; a reset decodes the same again. Page checksums
+// are made good first, so that mutations reach the packets and the decoder
+// instead of stopping at libogg's checksum test.
 #include "audio3/koggfile.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kloghandler.h"
@@ -65,6 +67,37 @@ void RemoveFile()
 const size_t MaxDecoded = 8u << 20;
 const int Piece = 4096;
 
+/// Recomputes the checksum of every whole page found in the bytes.
+void RepairChecksums(std::vector<uint8_t>& bytes)
+{
+    const size_t size = bytes.size();
+    size_t pos = 0;
+    while (pos + 27 <= size) {
+        if (0 != memcmp(&bytes[pos], "OggS", 4)) {
+            pos++;
+            continue;
+        }
+        const size_t headerLen = 27 + size_t(bytes[pos + 26]);
+        if (pos + headerLen > size) {
+            break;
+        }
+        size_t bodyLen = 0;
+        for (size_t i = 27; i < headerLen; i++) {
+            bodyLen += bytes[pos + i];
+        }
+        if (pos + headerLen + bodyLen > size) {
+            break;
+        }
+        ogg_page og;
+        og.header = &bytes[pos];
+        og.header_len = long(headerLen);
+        og.body = &bytes[pos + headerLen];
+        og.body_len = long(bodyLen);
+        ogg_page_checksum_set(&og);
+        pos += headerLen + bodyLen;
+    }
+}
+
 /// Decodes on to the end (or the bound); returns what came.
 std::string Decode(kOggFile& ogg, int frameBytes)
 {
@@ -97,9 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fz = kNew(Fuzzer);
         atexit(RemoveFile);
     }
+    std::vector<uint8_t> bytes(data, data + size);
+    RepairChecksums(bytes);
     {
         std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     kOggFile ogg;
     if (!ogg.Open(fz->fileName.c_str())) {

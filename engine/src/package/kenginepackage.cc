@@ -1,4 +1,5 @@
 #include "package/kenginepackage.h"
+#include "audio3/kaudio3classes.h"
 #include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
@@ -40,6 +41,7 @@ void kEnginePackage(kKernelServer* ks)
         kResourceClasses,
         kGfx2Classes,
         kInputClasses,
+        kAudio3Classes,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

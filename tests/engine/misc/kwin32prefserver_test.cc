@@ -166,11 +166,13 @@ int RunChild(const std::string& configFolder)
 {
     const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "KESTREL_PREFS_CHILD=1 XDG_CONFIG_HOME='" + configFolder + "' '" + exe +
-                                "' --gtest_filter=kWin32PrefServerChild.WritesForTheParent > /dev/null 2>&1";
+                                "' --gtest_also_run_disabled_tests"
+                                " --gtest_filter=kWin32PrefServerChild.DISABLED_WritesForTheParent > /dev/null 2>&1";
     return std::system(command.c_str());
 }
 
-TEST(kWin32PrefServerChild, WritesForTheParent)
+// Disabled: it runs only as the second process of ValuesSurviveAcrossProcesses.
+TEST(kWin32PrefServerChild, DISABLED_WritesForTheParent)
 {
     if (!getenv("KESTREL_PREFS_CHILD")) {
         GTEST_SKIP() << "runs only as the second process of ValuesSurviveAcrossProcesses";

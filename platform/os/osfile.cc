@@ -35,6 +35,29 @@ int OpenFlags(int access)
     return flags;
 }
 
+// Repeats a partial read or write until numBytes have moved, an error or the
+// end of the file; step(done) moves the rest after done bytes.
+template <typename Step>
+int TransferAll(int numBytes, Step step)
+{
+    if (numBytes <= 0) {
+        return 0;
+    }
+    int total = 0;
+    while (total < numBytes) {
+        const ssize_t n = step(total);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        total += int(n);
+    }
+    return total;
+}
+
+
 } // namespace
 
 FileHandle OpenFile(const char* path, int access)
@@ -71,62 +94,29 @@ void CloseFile(FileHandle handle)
 
 int ReadFile(FileHandle handle, void* buffer, int numBytes)
 {
-    if (numBytes <= 0) {
-        return 0;
-    }
     char* dst = static_cast<char*>(buffer);
-    int total = 0;
-    while (total < numBytes) {
-        const ssize_t n = read(handle, dst + total, size_t(numBytes - total));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        total += int(n);
-    }
-    return total;
+    return TransferAll(numBytes, [&](int done) {
+        return read(handle, dst + done, size_t(numBytes - done));
+    });
 }
 
 int ReadFileAt(FileHandle handle, int64_t offset, void* buffer, int numBytes)
 {
-    if (numBytes <= 0 || offset < 0) {
+    if (offset < 0) {
         return 0;
     }
     char* dst = static_cast<char*>(buffer);
-    int total = 0;
-    while (total < numBytes) {
-        const ssize_t n = pread(handle, dst + total, size_t(numBytes - total), off_t(offset + total));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        total += int(n);
-    }
-    return total;
+    return TransferAll(numBytes, [&](int done) {
+        return pread(handle, dst + done, size_t(numBytes - done), off_t(offset + done));
+    });
 }
 
 int WriteFile(FileHandle handle, const void* buffer, int numBytes)
 {
-    if (numBytes <= 0) {
-        return 0;
-    }
     const char* src = static_cast<const char*>(buffer);
-    int total = 0;
-    while (total < numBytes) {
-        const ssize_t n = write(handle, src + total, size_t(numBytes - total));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        total += int(n);
-    }
-    return total;
+    return TransferAll(numBytes, [&](int done) {
+        return write(handle, src + done, size_t(numBytes - done));
+    });
 }
 
 bool SeekFile(FileHandle handle, int64_t offset, SeekOrigin origin)

@@ -3,6 +3,7 @@
 // binary script server then runs them on a sandbox object. Only files that
 // stay inside the sandbox and call the sandbox class's own commands are run,
 // so the engine's other commands (saving, cloning, servers) stay out of it.
+#include "kfuzzsupport.h"
 #include "engine/src/script/kkob0reader.h"
 #include "script/kbinscriptserver.h"
 #include "script/kscriptclasses.h"
@@ -29,22 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        abort();
-    }
-}
+using kfuzz::Check;
 
-/// Keeps the log quiet; fatal errors still reach standard error.
-class QuietLog : public kLogHandler
-{
-public:
-    void Error(const char* format, va_list args) override
-    {
-        vfprintf(stderr, format, args);
-    }
-};
 
 class kFuzzObj : public kRoot
 {
@@ -104,17 +91,15 @@ struct Fuzzer
 {
     Fuzzer()
     {
-        this->ks = kNew(kKernelServer);
-        this->ks->SetLogHandler(&this->log);
+        this->ks = this->kernel.ks;
         kAddModules(this->ks, kScriptClasses);
         this->ks->AddModule(kFuzzObj::Module);
         this->bin = static_cast<kBinScriptServer*>(this->ks->New("kbinscriptserver", "/bin"));
         this->rootClass = this->ks->FindClass("kroot");
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        this->fileName = (dir / ("kob_fuzz_" + std::to_string(getpid()) + ".kob")).string();
+        this->fileName = kfuzz::ScratchFileName("kob_fuzz", ".kob");
     }
 
-    QuietLog log;
+    kfuzz::Kernel kernel;
     kKernelServer* ks;
     kBinScriptServer* bin;
     kClass* rootClass;

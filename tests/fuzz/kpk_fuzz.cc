@@ -1,6 +1,7 @@
 // Fuzzes the package archive reader: any bytes either fail to read or give
 // a table of contents whose every entry lies inside the archive and can be
 // found again by its full name.
+#include "kfuzzsupport.h"
 #include "file/kkpktoc.h"
 #include "file/kkpktocentry.h"
 
@@ -13,12 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        abort();
-    }
-}
+using kfuzz::Check;
 
 /// Lookups lower-case the path, so only lower-case names can be found.
 bool IsLowerCase(const char* name)

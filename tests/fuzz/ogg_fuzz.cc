@@ -3,6 +3,7 @@
 // them, ending in reads of 0; a reset decodes the same again. Page checksums
 // are made good first, so that mutations reach the packets and the decoder
 // instead of stopping at libogg's checksum test.
+#include "kfuzzsupport.h"
 #include "audio3/koggfile.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kloghandler.h"
@@ -23,34 +24,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        abort();
-    }
-}
+using kfuzz::Check;
 
-class QuietLog : public kLogHandler
-{
-public:
-    void Error(const char* format, va_list args) override
-    {
-        vfprintf(stderr, format, args);
-    }
-};
 
 struct Fuzzer
 {
     Fuzzer()
     {
-        this->ks = kNew(kKernelServer);
-        this->ks->SetLogHandler(&this->log);
-        std::random_device rd;
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        this->fileName = (dir / ("ogg_fuzz_" + std::to_string(rd()) + ".ogg")).string();
+        this->ks = this->kernel.ks;
+        this->fileName = kfuzz::ScratchFileName("ogg_fuzz", ".ogg");
     }
 
-    QuietLog log;
+    kfuzz::Kernel kernel;
     kKernelServer* ks;
     std::string fileName;
 };

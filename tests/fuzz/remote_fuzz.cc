@@ -3,6 +3,7 @@
 // socket would deliver them; the strings that pass the handshake are queued,
 // and the server's Trigger answers them through a script server that only
 // echoes, so nothing the bytes say is ever run as a script.
+#include "kfuzzsupport.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kipcbuffer.h"
@@ -24,21 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        abort();
-    }
-}
+using kfuzz::Check;
 
-class QuietLog : public kLogHandler
-{
-public:
-    void Error(const char* format, va_list args) override
-    {
-        vfprintf(stderr, format, args);
-    }
-};
 
 /// A script server whose result is the script text itself.
 class kEchoServer : public kScriptServer
@@ -77,15 +65,14 @@ struct Fuzzer
 {
     Fuzzer()
     {
-        this->ks = kNew(kKernelServer);
-        this->ks->SetLogHandler(&this->log);
+        this->ks = this->kernel.ks;
         this->ks->AddModule(kEchoServer::Module);
         this->echo = static_cast<kEchoServer*>(this->ks->New("kechoserver", "/sys/servers/script"));
         this->remote = kRemoteServer::Instance();
     }
 
 
-    QuietLog log;
+    kfuzz::Kernel kernel;
     kKernelServer* ks;
     kEchoServer* echo;
     kRemoteServer* remote;

@@ -1,6 +1,7 @@
 // Fuzzes the wav reader: any bytes either are refused as no wav file or give
 // a format and a data chunk inside the file, which read back exactly once in
 // pieces, and again after a reset.
+#include "kfuzzsupport.h"
 #include "engine/src/audio3/kriffwave.h"
 #include "audio3/kwavfile.h"
 #include "kernel/kfile.h"
@@ -24,35 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace
 {
 
-void Check(bool condition)
-{
-    if (!condition) {
-        abort();
-    }
-}
+using kfuzz::Check;
 
-/// Keeps the log quiet; fatal errors still reach standard error.
-class QuietLog : public kLogHandler
-{
-public:
-    void Error(const char* format, va_list args) override
-    {
-        vfprintf(stderr, format, args);
-    }
-};
 
 struct Fuzzer
 {
     Fuzzer()
     {
-        this->ks = kNew(kKernelServer);
-        this->ks->SetLogHandler(&this->log);
-        std::random_device rd;
-        const std::filesystem::path dir = std::filesystem::temp_directory_path();
-        this->fileName = (dir / ("wav_fuzz_" + std::to_string(rd()) + ".wav")).string();
+        this->ks = this->kernel.ks;
+        this->fileName = kfuzz::ScratchFileName("wav_fuzz", ".wav");
     }
 
-    QuietLog log;
+    kfuzz::Kernel kernel;
     kKernelServer* ks;
     std::string fileName;
 };

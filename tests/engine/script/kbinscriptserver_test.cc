@@ -228,28 +228,7 @@ TEST_F(BinScriptTest, BrokenFileLoadsNothing)
 
 TEST_F(BinScriptTest, RoundTripGivesTheSameTree)
 {
-    this->Run(R"(
-new ktestobj scene
-sel scene
-.seti 3
-.setf 1.5
-.sets "hello \"world\" \[x\] \$y \\z {"
-.setb true
-.seto /sys/servers/time
-new kroot group
-sel group
-new kenv speed
-sel speed
-.setf 0.25
-sel ..
-new ktestobj "a\[exit\]"
-sel "a\[exit\]"
-.sets :null:
-.setf -2
-sel ..
-new ktestobj {b $c [set ::hacked 1]}
-sel /
-)");
+    this->Run(kScriptTestTree);
     this->Run("/sys/servers/persist.setsaverclass kbinscriptserver");
     EXPECT_EQ("true", this->Run("/scene.saveas " + this->Path("tree.kob")));
     this->Run("/sys/servers/persist.setsaverclass ktclserver");

@@ -63,4 +63,29 @@ protected:
     kTclServer* tcl = nullptr;
 };
 
+// Builds the tree of tests/data/script/tree.k2 below the working object.
+inline const char* const kScriptTestTree = R"(
+new ktestobj scene
+sel scene
+.seti 3
+.setf 1.5
+.sets "hello \"world\" \[x\] \$y \\z {"
+.setb true
+.seto /sys/servers/time
+new kroot group
+sel group
+new kenv speed
+sel speed
+.setf 0.25
+sel ..
+new ktestobj "a\[exit\]"
+sel "a\[exit\]"
+.sets :null:
+.setf -2
+sel ..
+new ktestobj {b $c [set ::hacked 1]}
+sel ..
+sel /
+)";
+
 #endif

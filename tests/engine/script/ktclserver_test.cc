@@ -291,37 +291,13 @@ TEST_F(TclServerTest, WriterBalancesObjects)
 namespace
 {
 
-// Builds the tree of tests/data/script/tree.k2 below the working object.
-const char* const BuildTree = R"(
-new ktestobj scene
-sel scene
-.seti 3
-.setf 1.5
-.sets "hello \"world\" \[x\] \$y \\z {"
-.setb true
-.seto /sys/servers/time
-new kroot group
-sel group
-new kenv speed
-sel speed
-.setf 0.25
-sel ..
-new ktestobj "a\[exit\]"
-sel "a\[exit\]"
-.sets :null:
-.setf -2
-sel ..
-new ktestobj {b $c [set ::hacked 1]}
-sel ..
-sel /
-)";
 
 class TclSaveTest : public kScriptFixture
 {
 protected:
     TclSaveTest()
     {
-        this->Run(BuildTree);
+        this->Run(kScriptTestTree);
     }
 
     /// Saves an object as Tcl text and returns the file's text.

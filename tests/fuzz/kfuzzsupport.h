@@ -1,0 +1,65 @@
+#ifndef K_FUZZSUPPORT_H
+#define K_FUZZSUPPORT_H
+//------------------------------------------------------------------------------
+/**
+    What the fuzzers share: a check that aborts, so libFuzzer reports the
+    input; a kernel server whose log stays quiet but for fatal errors; and a
+    scratch file name of the process's own in the temporary folder.
+*/
+#include "kernel/kkernelserver.h"
+#include "kernel/kloghandler.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace kfuzz
+{
+
+inline void Check(bool condition)
+{
+    if (!condition) {
+        abort();
+    }
+}
+
+/// Keeps the log quiet; fatal errors still reach standard error.
+class QuietLog : public kLogHandler
+{
+public:
+    void Error(const char* format, va_list args) override
+    {
+        vfprintf(stderr, format, args);
+    }
+};
+
+/// A kernel server with the quiet log installed, for the whole run.
+class Kernel
+{
+public:
+    Kernel() :
+        ks(kNew(kKernelServer))
+    {
+        this->ks->SetLogHandler(&this->log);
+    }
+    Kernel(const Kernel&) = delete;
+    Kernel& operator=(const Kernel&) = delete;
+
+    QuietLog log;
+    kKernelServer* ks;
+};
+
+/// "<temp>/<stem>_<random><extension>".
+inline std::string ScratchFileName(const char* stem, const char* extension)
+{
+    std::random_device rd;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    return (dir / (std::string(stem) + "_" + std::to_string(rd()) + extension)).string();
+}
+
+} // namespace kfuzz
+
+#endif

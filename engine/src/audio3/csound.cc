@@ -116,15 +116,24 @@ snd::Buffer* CSound::GetBuffer(int index)
     return (snd::Ok == this->CheckIndex(index)) ? this->buffers[index] : nullptr;
 }
 
-snd::Result CSound::Play(uint32_t priority, uint32_t flags, int volume, int frequency, int pan, int& outIndex)
+snd::Buffer* CSound::TakeFreeBuffer(int& outIndex, snd::Result& outResult)
 {
     outIndex = -1;
     if (!this->buffers) {
-        return snd::NotInitialized;
+        outResult = snd::NotInitialized;
+        return nullptr;
     }
     snd::Buffer* buffer = this->FindFreeBuffer(outIndex);
+    outResult = buffer ? snd::Ok : snd::Fail;
+    return buffer;
+}
+
+snd::Result CSound::Play(uint32_t priority, uint32_t flags, int volume, int frequency, int pan, int& outIndex)
+{
+    snd::Result result;
+    snd::Buffer* buffer = this->TakeFreeBuffer(outIndex, result);
     if (!buffer) {
-        return snd::Fail;
+        return result;
     }
     const uint32_t caps = buffer->GetCaps();
     if (caps & snd::CapsCtrlVolume) {
@@ -143,13 +152,10 @@ snd::Result CSound::Play(uint32_t priority, uint32_t flags, int volume, int freq
 snd::Result CSound::Play3D(const snd::Buffer3DParams& params, uint32_t priority, uint32_t flags, int volume,
                            int frequency, int& outIndex)
 {
-    outIndex = -1;
-    if (!this->buffers) {
-        return snd::NotInitialized;
-    }
-    snd::Buffer* buffer = this->FindFreeBuffer(outIndex);
+    snd::Result result;
+    snd::Buffer* buffer = this->TakeFreeBuffer(outIndex, result);
     if (!buffer) {
-        return snd::Fail;
+        return result;
     }
     const uint32_t caps = buffer->GetCaps();
     if (caps & snd::CapsCtrlFrequency) {
@@ -160,7 +166,7 @@ snd::Result CSound::Play3D(const snd::Buffer3DParams& params, uint32_t priority,
     if (caps & snd::CapsCtrlVolume) {
         buffer->SetVolume(volume);
     }
-    snd::Result result = buffer->Set3DParams(params);
+    result = buffer->Set3DParams(params);
     if (snd::Ok == result) {
         buffer->SetCurrentPosition(0);
         result = buffer->Play(priority, flags);

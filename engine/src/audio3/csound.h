@@ -58,6 +58,10 @@ public:
     int GetBufferSize() const;
 
 protected:
+    /// The track a new play starts on, or null with NotInitialized (no
+    /// buffers) or Fail in outResult; outIndex is its index or -1.
+    snd::Buffer* TakeFreeBuffer(int& outIndex, snd::Result& outResult);
+
     /// The byte that is silence in the buffer's format.
     static int SilenceByte(const snd::Buffer* buffer);
     snd::Result CheckIndex(int index) const;

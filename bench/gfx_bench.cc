@@ -12,17 +12,17 @@
 #include "platform/gfx/gfxopengl.h"
 #include "platform/window/winwindow.h"
 
+#include "kbenchreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -343,58 +343,6 @@ BENCHMARK(ClearPresentGl)->Name("ClearPresent/gl")->UseRealTime()->Unit(benchmar
 BENCHMARK(Draw1000Layer)->Name("Draw1000/layer")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Draw1000Gl)->Name("Draw1000/gl")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Keeps the time per iteration of every run so the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.iterations <= 0) {
-                continue;
-            }
-            // Repeated runs may report their median only.
-            if (run.run_type == Run::RT_Iteration) {
-                this->times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-            } else if (run.aggregate_name == "median") {
-                this->medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        for (const char* name : {"ClearPresent", "Draw1000"}) {
-            const double layer = this->Median(std::string(name) + "/layer");
-            const double gl = this->Median(std::string(name) + "/gl");
-            if (layer > 0.0 && gl > 0.0) {
-                const double ratio = layer / gl;
-                printf("ratio %s: %.2f (%s 1.15)\n", name, ratio, ratio <= 1.15 ? "within" : "ABOVE");
-            }
-        }
-    }
-
-private:
-    double Median(const std::string& name) const
-    {
-        auto reported = this->medians.find(name);
-        if (reported != this->medians.end()) {
-            return reported->second;
-        }
-        auto it = this->times.find(name);
-        if (it == this->times.end() || it->second.empty()) {
-            return 0.0;
-        }
-        std::vector<double> sorted = it->second;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    }
-
-    std::map<std::string, std::vector<double>> times;
-    std::map<std::string, double> medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -404,9 +352,10 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    reporter.PrintRatio("clear and present, layer / raw GL", "ClearPresent/layer", "ClearPresent/gl", 1.15);
+    reporter.PrintRatio("1,000 draws, layer / raw GL", "Draw1000/layer", "Draw1000/gl", 1.15);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "platform/os/osprefs.h"
+#include "platform/os/osfile.h"
 #include "platform/os/osfolders.h"
 
 #include <cerrno>
@@ -122,22 +123,6 @@ bool ReadWhole(const std::string& path, std::string& outText)
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string PrefFilePath(const std::string& company, const std::string& application)
@@ -218,7 +203,7 @@ bool WritePrefFile(const std::string& path, const PrefValues& values)
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, text);
+    bool ok = WriteFile(fd, text.data(), int(text.size())) == int(text.size());
     ok = (fsync(fd) == 0) && ok;
     ok = (close(fd) == 0) && ok;
     if (ok) {

@@ -12,7 +12,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 
@@ -58,6 +60,35 @@ inline std::string ScratchFileName(const char* stem, const char* extension)
     std::random_device rd;
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
     return (dir / (std::string(stem) + "_" + std::to_string(rd()) + extension)).string();
+}
+
+/// A kernel and a scratch file, for fuzzers that hand their input to a
+/// reader as a file. Made on the first call; the file goes at exit.
+struct FileFuzzer
+{
+    /// Replaces the scratch file's content with the bytes.
+    void Write(const uint8_t* data, size_t size) const
+    {
+        std::ofstream out(this->fileName, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    }
+
+    Kernel kernel;
+    std::string fileName;
+};
+
+inline const FileFuzzer& TheFileFuzzer(const char* stem, const char* extension)
+{
+    static FileFuzzer* fuzzer = nullptr;
+    if (!fuzzer) {
+        fuzzer = kNew(FileFuzzer);
+        fuzzer->fileName = ScratchFileName(stem, extension);
+        atexit([] {
+            std::error_code ec;
+            std::filesystem::remove(fuzzer->fileName, ec);
+        });
+    }
+    return *fuzzer;
 }
 
 } // namespace kfuzz

@@ -26,28 +26,6 @@ namespace
 
 using kfuzz::Check;
 
-
-struct Fuzzer
-{
-    Fuzzer()
-    {
-        this->ks = this->kernel.ks;
-        this->fileName = kfuzz::ScratchFileName("ogg_fuzz", ".ogg");
-    }
-
-    kfuzz::Kernel kernel;
-    kKernelServer* ks;
-    std::string fileName;
-};
-
-Fuzzer* fz = nullptr;
-
-void RemoveFile()
-{
-    std::error_code ec;
-    std::filesystem::remove(fz->fileName, ec);
-}
-
 /// Decoded bytes are bounded: a few bytes of Vorbis can stand for a lot of audio.
 const size_t MaxDecoded = 8u << 20;
 const int Piece = 4096;
@@ -111,18 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) {
         return 0;
     }
-    if (!fz) {
-        fz = kNew(Fuzzer);
-        atexit(RemoveFile);
-    }
+    const kfuzz::FileFuzzer& fz = kfuzz::TheFileFuzzer("ogg_fuzz", ".ogg");
     std::vector<uint8_t> bytes(data, data + size);
     RepairChecksums(bytes);
-    {
-        std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    fz.Write(bytes.data(), bytes.size());
     kOggFile ogg;
-    if (!ogg.Open(fz->fileName.c_str())) {
+    if (!ogg.Open(fz.fileName.c_str())) {
         Check(!ogg.IsOpen());
         return 0;
     }

@@ -27,28 +27,6 @@ namespace
 
 using kfuzz::Check;
 
-
-struct Fuzzer
-{
-    Fuzzer()
-    {
-        this->ks = this->kernel.ks;
-        this->fileName = kfuzz::ScratchFileName("wav_fuzz", ".wav");
-    }
-
-    kfuzz::Kernel kernel;
-    kKernelServer* ks;
-    std::string fileName;
-};
-
-Fuzzer* fz = nullptr;
-
-void RemoveFile()
-{
-    std::error_code ec;
-    std::filesystem::remove(fz->fileName, ec);
-}
-
 /// All data bytes in pieces of `piece`.
 std::string ReadAll(kWavFile& wav, int piece)
 {
@@ -71,16 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20)) {
         return 0;
     }
-    if (!fz) {
-        fz = kNew(Fuzzer);
-        atexit(RemoveFile);
-    }
-    {
-        std::ofstream out(fz->fileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    const kfuzz::FileFuzzer& fz = kfuzz::TheFileFuzzer("wav_fuzz", ".wav");
+    fz.Write(data, size);
     kFile* file = kFileServer2::Instance()->NewFileObject();
-    Check(file->Open(fz->fileName.c_str(), "rb"));
+    Check(file->Open(fz.fileName.c_str(), "rb"));
     kRiffWaveLayout layout;
     const kRiffWaveResult result = kReadRiffWave(file, layout);
     file->Release();
@@ -93,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(layout.format.GetExtraSize() == 0 || layout.format.formatTag != kWaveFormat::Pcm);
 
     kWavFile wav;
-    Check(wav.Open(fz->fileName.c_str()));
+    Check(wav.Open(fz.fileName.c_str()));
     Check(wav.GetSize() == layout.dataSize);
     const std::string expected(reinterpret_cast<const char*>(data) + layout.dataOffset, size_t(layout.dataSize));
     Check(ReadAll(wav, 4096) == expected);

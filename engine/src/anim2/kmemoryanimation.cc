@@ -30,14 +30,14 @@ kRoot* NewObject()
 /// the next frame exactly.
 const float MaxInbetween = 0.99f;
 
-/// Reads length bytes of an open file from its position into a text with a
-/// terminating zero; false when fewer are there.
-bool ReadText(kFile* file, int length, kArray<char>& outText)
+/// Reads up to length bytes of an open file from its position into a text
+/// with a terminating zero; returns the bytes read.
+int ReadText(kFile* file, int length, kArray<char>& outText)
 {
     outText.SetFixedSize(length + 1);
-    const int got = (length > 0) ? file->Read(outText.Begin(), length) : 0;
-    outText[length] = 0;
-    return got == length;
+    const int got = (length > 0) ? std::max(0, file->Read(outText.Begin(), length)) : 0;
+    outText[got] = 0;
+    return got;
 }
 
 } // namespace
@@ -105,13 +105,13 @@ bool kMemoryAnimation::LoadKanim2(const kString& fileName)
     kString source;
     source.Format("file '%s'", fileName.Get());
     kArray<char> text;
-    ReadText(file, std::max(0, file->GetSize()), text);
+    const int length = ReadText(file, std::max(0, file->GetSize()), text);
     file->Close();
     file->Release();
 
     kString word;
     const kAnimFileResult result =
-        kReadKanim2(text.Begin(), text.Size() - 1, source.Get(), this->groupArray, this->keyArray, word);
+        kReadKanim2(text.Begin(), length, source.Get(), this->groupArray, this->keyArray, word);
     if (kAnimFileWrongType == result) {
         kError("kMemoryAnimation::LoadKanim2(): Invalid type %s, must be 'kanim2'\n", word.Get());
     }
@@ -158,11 +158,14 @@ bool kMemoryAnimation::Load(kFile* file, int offset, int length)
         return true;
     }
     kString source;
-    source.Format("'%s' (bytes %d to %d of its file)", this->GetName(), offset, offset + length);
+    const long long end = (long long)offset + length;
+    source.Format("'%s' (bytes %d to %lld of its file)", this->GetName(), offset, end);
     kAnimFileResult result = kAnimFileMalformed;
     kString word;
     if (length <= 0 || offset < 0 || !file->Seek(offset, kFile::START)) {
         kPrintf("kMemoryAnimation: %s: no data there\n", source.Get());
+    } else if (end > file->GetSize()) {
+        kPrintf("kMemoryAnimation: %s: the data is cut off\n", source.Get());
     } else if (length >= 4 && kAnimKax2Magic == file->GetInt()) {
         // A bundle carries either format; only the binary one starts with its magic.
         file->Seek(offset, kFile::START);
@@ -170,7 +173,7 @@ bool kMemoryAnimation::Load(kFile* file, int offset, int length)
     } else {
         file->Seek(offset, kFile::START);
         kArray<char> text;
-        if (!ReadText(file, length, text)) {
+        if (ReadText(file, length, text) != length) {
             kPrintf("kMemoryAnimation: %s: the data is cut off\n", source.Get());
         } else {
             result = kReadKanim2(text.Begin(), length, source.Get(), this->groupArray,

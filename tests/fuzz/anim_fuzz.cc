@@ -31,7 +31,8 @@ kAnimationServer* Servers(const kfuzz::FileFuzzer& fz)
         kAddModules(fz.kernel.ks, kResourceClasses);
         kAddModules(fz.kernel.ks, kAnim2Classes);
         fz.kernel.ks->New("kresourceserver", "/sys/servers/resource");
-        anims = static_cast<kAnimationServer*>(fz.kernel.ks->New("kanimationserver", "/sys/servers/anim"));
+        anims = static_cast<kAnimationServer*>(
+            fz.kernel.ks->New("kanimationserver", "/sys/servers/anim"));
     }
     return anims;
 }

@@ -82,7 +82,8 @@ struct Tokens
 
     bool Is(int i, const char* word) const
     {
-        return int(strlen(word)) == this->length[i] && 0 == memcmp(this->text[i], word, size_t(this->length[i]));
+        return int(strlen(word)) == this->length[i] &&
+               0 == memcmp(this->text[i], word, size_t(this->length[i]));
     }
     kString Word(int i) const
     {

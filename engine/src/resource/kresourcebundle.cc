@@ -122,7 +122,8 @@ void kResourceBundle::LoadEntries(kFile* indexFile, kFile* dataFile)
             kPrintf("kResourceBundle: entry %d of file '%s' has no resource id\n", i, fileName.Get());
         } else if (entry.dataOffset <= 0 || entry.dataSize <= 0 ||
                    (long long)entry.dataOffset + entry.dataSize > fileSize) {
-            kPrintf("kResourceBundle: the data of '%s' (offset %d, %d bytes) lies outside file '%s'\n",
+            kPrintf("kResourceBundle: the data of '%s' (offset %d, %d bytes) lies outside "
+                    "file '%s'\n",
                     entry.id, entry.dataOffset, entry.dataSize, fileName.Get());
         } else {
             loaded = this->LoadEntry(entry, dataFile);

@@ -31,7 +31,8 @@ public:
     void HandleEvent(const kAnimEventTrack& track, int eventIndex) override
     {
         const kAnimEvent& e = track.GetEvent(eventIndex);
-        this->seen.push_back({ track.GetName().Get(), e.GetTime(), e.GetTranslation(), e.GetScale() });
+        this->seen.push_back(
+            { track.GetName().Get(), e.GetTime(), e.GetTranslation(), e.GetScale() });
     }
     std::vector<Seen> seen;
 };
@@ -144,7 +145,8 @@ TEST_F(kAnimStateTest, ClipsBlendByTheirNormalisedWeights)
         SCOPED_TRACE(testing::Message() << c.w0 << " : " << c.w1);
         this->SetWeights(c.w0, c.w1);
         float weights[2] = { -1.0f, -1.0f };
-        ASSERT_TRUE(state.Sample(0.0f, this->anim, &this->vars, this->keys, this->scratch, 4, weights));
+        ASSERT_TRUE(
+            state.Sample(0.0f, this->anim, &this->vars, this->keys, this->scratch, 4, weights));
         EXPECT_TRUE(Near(this->keys[0], c.position));
         EXPECT_TRUE(Near(this->keys[1], c.rotation));
         EXPECT_EQ(c.w0, weights[0]);
@@ -189,13 +191,15 @@ TEST_F(kAnimStateTest, NothingToBlendLeavesTheKeysAlone)
         }
         // The misfit is told once per state.
         for (int i = 0; i < 2; i++) {
-            EXPECT_FALSE(c.state->Sample(0.0f, this->anim, &this->vars, this->keys, this->scratch, 4));
+            EXPECT_FALSE(
+                c.state->Sample(0.0f, this->anim, &this->vars, this->keys, this->scratch, 4));
         }
         EXPECT_EQ(untouched, this->keys[0]);
         const std::string& log = this->kernel.log.GetText();
         const size_t first = log.find("kAnimState: state 'walk'");
         EXPECT_EQ(c.reported, first != std::string::npos) << log;
-        EXPECT_EQ(std::string::npos, log.find("kAnimState", first == std::string::npos ? 0 : first + 1));
+        const size_t again = log.find("kAnimState", first == std::string::npos ? 0 : first + 1);
+        EXPECT_EQ(std::string::npos, again);
     }
 }
 
@@ -204,7 +208,8 @@ TEST_F(kAnimStateTest, ClipsAfterTheFirstNeedItsCurveCount)
     kAnimState state = TwoClips(0);
     EXPECT_DEATH(state.SetClip(1, kAnimClip(2, 3, weight1)),
                  "this->clipArray\\[0\\].GetNumCurves\\(\\) == clip.GetNumCurves\\(\\)");
-    EXPECT_DEATH(kAnimClip(0, 2, kVariable::InvalidHandle), "weightChnHandle != kVariable::InvalidHandle");
+    EXPECT_DEATH(kAnimClip(0, 2, kVariable::InvalidHandle),
+                 "weightChnHandle != kVariable::InvalidHandle");
 }
 
 TEST_F(kAnimStateTest, EventsOfBlendedClipsMergeByTrackAndTime)

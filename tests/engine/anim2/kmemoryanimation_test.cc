@@ -264,7 +264,8 @@ TEST_F(kMemoryAnimationTest, BrokenFilesFailWithALine)
         { "short header", kax2(nullptr).substr(0, 8), "kax2", "header is cut off" },
         { "negative groups", kax2(nullptr, 4, -1), "kax2", "-1 groups" },
         { "groups beyond the file", kax2(nullptr, 4, 1000000), "kax2", "1000000 groups do not fit" },
-        { "curves beyond the file", kax2(nullptr, 12, 50000000), "kax2", "50000000 curves do not fit" },
+        { "curves beyond the file", kax2(nullptr, 12, 50000000), "kax2",
+          "50000000 curves do not fit" },
         { "keys beyond the file", kax2(nullptr, 8, 7), "kax2", "7 keys do not fit" },
         { "keys cut off", kax2(nullptr, -1, 0, 1), "kax2", "6 keys do not fit" },
         { "unknown type", kax2([](kAnimWriter& w) { w.groups[0].curves[1].ipolType = 7; }), "kax2",
@@ -303,7 +304,8 @@ TEST_F(kMemoryAnimationTest, FileFaultsThePartMakesFatalStayFatal)
     EXPECT_DEATH(load(wrongType), "Invalid type kanim1, must be 'kanim2'");
     EXPECT_DEATH(load(unknown), "Unknown keyword frobnicate in kanim2 file .*unknown.kanim2");
     EXPECT_DEATH(load(notKax2), "File .*not.kax2 is not a KAX2 file!");
-    EXPECT_DEATH(load(this->dir / "missing.kanim2"), "LoadKanim2\\(\\): Could not open file .*missing");
+    EXPECT_DEATH(load(this->dir / "missing.kanim2"),
+                 "LoadKanim2\\(\\): Could not open file .*missing");
     EXPECT_DEATH(load(this->dir / "missing.kax2"), "LoadKax2\\(\\): Could not open file .*missing");
 
     // Code that gives a keyed curve no interpolation type cannot be sampled.

@@ -90,7 +90,9 @@ bool InitProbe(kClass* cl, kKernelServer* ks, const char* name, const char* pare
 
 const kClassModule meshProbeModule = {
     "kmeshprobe",
-    [](kClass* cl, kKernelServer* ks) { return InitProbe<kMeshProbe>(cl, ks, "kMeshProbe", "kmesh2"); },
+    [](kClass* cl, kKernelServer* ks) {
+        return InitProbe<kMeshProbe>(cl, ks, "kMeshProbe", "kmesh2");
+    },
     NewProbe<kMeshProbe>
 };
 const kClassModule textureProbeModule = {

@@ -103,6 +103,14 @@ void kXmlTableCell::Set(const char* str)
     }
 }
 
+void kXmlTableCell::SetBoolean(const char* str)
+{
+    this->Set(str);
+    if (this->text == "1") {
+        this->boolValue = true;
+    }
+}
+
 vector3 kXmlTableCell::AsVector3() const
 {
     return vector3(this->vector[0], this->vector[1], this->vector[2]);

@@ -1,5 +1,8 @@
 #include "physics/entity.h"
+#include "physics/composite.h"
+#include "physics/server.h"
 #include "physics/shape.h"
+#include "physics/xmlcompositeloader.h"
 
 TOLL_IMPLEMENT_RTTI(Physics::Entity, Foundation::RefCounted)
 
@@ -33,6 +36,17 @@ Entity::~Entity()
 void
 Entity::RenderDebug()
 {
+    if (this->composite.isvalid()) {
+        this->composite->RenderDebug();
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::AttachComposite(Composite* c) const
+{
+    const Server* server = Server::Instance();
+    c->Attach(server->GetOdeWorldId(), server->GetOdeDynamicSpaceId(), server->GetOdeStaticSpaceId());
 }
 
 //------------------------------------------------------------------------------
@@ -40,6 +54,15 @@ void
 Entity::OnActivate()
 {
     k_assert(!this->active);
+    if (this->composite.isvalid()) {
+        this->composite->SetTransform(this->transform);
+        this->AttachComposite(this->composite);
+    } else if (!this->compositeName.IsEmpty()) {
+        Ptr<Composite> loaded = XmlCompositeLoader().Load(this->compositeName);
+        loaded->SetTransform(this->transform);
+        this->AttachComposite(loaded);
+        this->SetComposite(loaded);
+    }
     this->active = true;
 }
 
@@ -48,6 +71,10 @@ void
 Entity::OnDeactivate()
 {
     k_assert(this->active);
+    if (this->composite.isvalid()) {
+        this->composite->Detach();
+        this->composite = 0;
+    }
     this->active = false;
 }
 
@@ -58,6 +85,7 @@ Entity::OnAttachedToLevel(Level* levl)
     k_assert(levl);
     k_assert(this->level == 0);
     this->level = levl;
+    this->SetEnabled(false);
 }
 
 //------------------------------------------------------------------------------
@@ -73,21 +101,33 @@ void
 Entity::OnFrameBefore()
 {
     this->collidedShapes.Clear();
+    if (this->composite.isvalid()) {
+        this->composite->OnFrameBefore();
+    }
 }
 
 void
 Entity::OnStepBefore()
 {
+    if (this->composite.isvalid()) {
+        this->composite->OnStepBefore();
+    }
 }
 
 void
 Entity::OnStepAfter()
 {
+    if (this->composite.isvalid()) {
+        this->composite->OnStepAfter();
+    }
 }
 
 void
 Entity::OnFrameAfter()
 {
+    if (this->composite.isvalid()) {
+        this->composite->OnFrameAfter();
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -106,19 +146,60 @@ Entity::OnCollide(Shape* shape)
 void
 Entity::SetTransform(const matrix44& m)
 {
+    if (this->composite.isvalid()) {
+        this->composite->SetTransform(m);
+    }
     this->transform = m;
 }
 
+//------------------------------------------------------------------------------
 matrix44
 Entity::GetTransform() const
 {
-    return this->transform;
+    return this->composite.isvalid() ? this->composite->GetTransform() : this->transform;
 }
 
+//------------------------------------------------------------------------------
 vector3
 Entity::GetVelocity() const
 {
-    return vector3();
+    // A composite of shapes only has no master body.
+    const RigidBody* master = this->composite.isvalid() ? this->composite->GetMasterBody() : nullptr;
+    return master ? master->GetLinearVelocity() : vector3();
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetComposite(Composite* c)
+{
+    this->composite = c;
+    if (c) {
+        c->SetEntity(this);
+        c->SetTransform(this->transform);
+    }
+}
+
+//------------------------------------------------------------------------------
+Composite*
+Entity::GetComposite() const
+{
+    return this->composite.isvalid() ? this->composite.get() : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetEnabled(bool enabled)
+{
+    if (this->composite.isvalid()) {
+        this->composite->SetEnabled(enabled);
+    }
+}
+
+//------------------------------------------------------------------------------
+bool
+Entity::IsEnabled() const
+{
+    return this->composite.isvalid() && this->composite->IsEnabled();
 }
 
 } // namespace Physics

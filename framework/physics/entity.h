@@ -3,21 +3,29 @@
 //------------------------------------------------------------------------------
 /**
     @class Physics::Entity
-    The physics component of a game entity. The physics level attaches it
-    (OnActivate, then OnAttachedToLevel) and removes it (OnRemovedFromLevel,
-    then OnDeactivate), and calls its frame and step hooks while it steps
-    the world. The entity collects the shapes of other entities that touched
-    it during the frame, each once, and gives the game entity its transform
-    and velocity back.
+    The physics component of a game entity: one composite, loaded from
+    "physics:" + the composite name + ".xml" when the entity is activated
+    unless one was set in code. The physics level attaches the entity
+    (OnActivate attaches the composite to the current level's world, then
+    OnAttachedToLevel puts its bodies to rest until something wakes them)
+    and removes it (OnRemovedFromLevel, then OnDeactivate, which detaches
+    and drops the composite; the next activation loads it again).
+
+    While the level steps, the entity forwards the frame and step hooks to
+    its composite and collects the shapes of other entities that touched it
+    during the frame, each once. Without a composite the entity keeps its
+    own transform and has no velocity.
 */
 #include "foundation/ptr.h"
 #include "foundation/refcounted.h"
 #include "mathlib/matrix44.h"
 #include "util/karray.h"
+#include "util/kstring.h"
 
 namespace Physics
 {
 
+class Composite;
 class Level;
 class Shape;
 
@@ -32,11 +40,12 @@ public:
     virtual ~Entity();
 
     virtual void RenderDebug();
-    /// Asserts that the entity is inactive; activates it.
+    /// Attaches the composite, loading it first when only its name is set.
     virtual void OnActivate();
-    /// Asserts that the entity is active; deactivates it.
+    /// Detaches and drops the composite.
     virtual void OnDeactivate();
-    /// Asserts a level and that the entity is in none yet.
+    /// Asserts a level and that the entity is in none yet; the composite's
+    /// bodies start at rest.
     virtual void OnAttachedToLevel(Level* levl);
     virtual void OnRemovedFromLevel();
 
@@ -50,13 +59,29 @@ public:
     /// frame) and allows the contact.
     virtual bool OnCollide(Shape* shape);
 
+    /// Places the composite too, when there is one.
     virtual void SetTransform(const matrix44& m);
+    /// The composite's transform, else the entity's own.
     virtual matrix44 GetTransform() const;
+    /// The master body's linear velocity, else (0, 0, 0).
     virtual vector3 GetVelocity() const;
+
+    //--- composite ----------------------------------------------------------------
+    /// The file name of the composite, without "physics:" and ".xml".
+    void SetCompositeName(const kString& name);
+    const kString& GetCompositeName() const;
+    /// Takes the composite, gives it the entity and the entity's transform.
+    void SetComposite(Composite* c);
+    /// Null when there is none.
+    Composite* GetComposite() const;
+    void SetEnabled(bool enabled);
+    /// False without a composite.
+    bool IsEnabled() const;
 
     //--- accessors --------------------------------------------------------------
     uint GetUniqueId() const;
-    /// The unique id of the game entity that owns this one.
+    /// The unique id of the game entity that owns this one; reaches the
+    /// shapes when the composite is set.
     void SetUserData(uint d);
     uint GetUserData() const;
     Level* GetLevel() const;
@@ -67,13 +92,18 @@ public:
     const kArray<Ptr<Shape>>& GetCollidedShapes() const;
 
 protected:
+    /// Puts the composite into the current level's world and spaces.
+    void AttachComposite(Composite* c) const;
+
     bool active;
     Level* level;
     matrix44 transform;
+    Ptr<Composite> composite;
 
 private:
     static uint uniqueIdCounter;
 
+    kString compositeName;
     bool locked;
     uint uniqueId;
     uint userData;
@@ -81,6 +111,18 @@ private:
 };
 
 //------------------------------------------------------------------------------
+inline void
+Entity::SetCompositeName(const kString& name)
+{
+    this->compositeName = name;
+}
+
+inline const kString&
+Entity::GetCompositeName() const
+{
+    return this->compositeName;
+}
+
 inline uint
 Entity::GetUniqueId() const
 {

@@ -1,9 +1,16 @@
 #include "physics/server.h"
+#include "physics/amotor.h"
+#include "physics/balljoint.h"
 #include "physics/boxshape.h"
 #include "physics/capsuleshape.h"
+#include "physics/hinge2joint.h"
+#include "physics/hingejoint.h"
 #include "physics/materialtable.h"
+#include "physics/ragdoll.h"
 #include "physics/rigidbody.h"
+#include "physics/sliderjoint.h"
 #include "physics/sphereshape.h"
+#include "physics/universaljoint.h"
 #include "game/entity.h"
 #include "game/server.h"
 #include "gfx2/kgfxserver2.h"
@@ -121,10 +128,58 @@ Server::GetOdeCommonSpaceId() const
 }
 
 //------------------------------------------------------------------------------
+Composite*
+Server::CreateComposite()
+{
+    return kNew(Composite);
+}
+
+Ragdoll*
+Server::CreateRagdoll()
+{
+    return kNew(Ragdoll);
+}
+
 RigidBody*
 Server::CreateRigidBody()
 {
     return kNew(RigidBody);
+}
+
+HingeJoint*
+Server::CreateHingeJoint()
+{
+    return kNew(HingeJoint);
+}
+
+Hinge2Joint*
+Server::CreateHinge2Joint()
+{
+    return kNew(Hinge2Joint);
+}
+
+UniversalJoint*
+Server::CreateUniversalJoint()
+{
+    return kNew(UniversalJoint);
+}
+
+SliderJoint*
+Server::CreateSliderJoint()
+{
+    return kNew(SliderJoint);
+}
+
+BallJoint*
+Server::CreateBallJoint()
+{
+    return kNew(BallJoint);
+}
+
+AMotor*
+Server::CreateAMotor()
+{
+    return kNew(AMotor);
 }
 
 BoxShape*

@@ -35,11 +35,19 @@ class Entity;
 namespace Physics
 {
 
+class AMotor;
+class BallJoint;
 class BoxShape;
 class CapsuleShape;
+class Composite;
+class Hinge2Joint;
+class HingeJoint;
 class MeshShape;
+class Ragdoll;
 class RigidBody;
+class SliderJoint;
 class SphereShape;
+class UniversalJoint;
 
 class Server : public Foundation::RefCounted
 {
@@ -63,7 +71,15 @@ public:
     virtual void Trigger();
 
     //--- factories: new objects, their count 0 until a Ptr takes them ---------
+    virtual Composite* CreateComposite();
+    virtual Ragdoll* CreateRagdoll();
     virtual RigidBody* CreateRigidBody();
+    virtual HingeJoint* CreateHingeJoint();
+    virtual Hinge2Joint* CreateHinge2Joint();
+    virtual UniversalJoint* CreateUniversalJoint();
+    virtual SliderJoint* CreateSliderJoint();
+    virtual BallJoint* CreateBallJoint();
+    virtual AMotor* CreateAMotor();
     virtual BoxShape* CreateBoxShape(const matrix44& transform, int materialType, const vector3& size);
     virtual SphereShape* CreateSphereShape(const matrix44& transform, int materialType, float radius);
     virtual CapsuleShape* CreateCapsuleShape(const matrix44& transform, int materialType, float radius,

@@ -6,6 +6,8 @@
     with a generated material table, an open message server with a port
     that captures every broadcast, an open game server with a level (for
     the game time and the entity index) and an open physics server.
+    Composite files go to "physics:", the folder "physics" in the temporary
+    folder.
 
     BodyEntity is a physics entity that owns rigid bodies built in code and
     runs them through the level's hooks, so bodies can be stepped without
@@ -17,6 +19,7 @@
         bounce 1;  every other pair: friction 0, bounce 0, no sound.
 */
 #include "physics/boxshape.h"
+#include "physics/composite.h"
 #include "physics/entity.h"
 #include "physics/level.h"
 #include "physics/materialtable.h"
@@ -138,6 +141,8 @@ protected:
         materials.Pair("Ice", "Soil", 0.0f, 0.0f).Pair("Rubber", "Soil", 0.5f, 1.0f);
         this->dir.MakeDir("tables");
         EXPECT_TRUE(materials.Save(this->dir / "tables/materials.xml"));
+        this->dir.MakeDir("physics");
+        kFileServer2::Instance()->SetAssign("physics", (this->dir / "physics").c_str());
 
         this->msgServer.Create();
         this->msgServer->Open(kNew(Message::MsgFactory));
@@ -192,6 +197,46 @@ protected:
         e->AddBody(this->physics->CreateBoxShape(matrix44(), Mat(material), size), m);
         PhysicsLevel()->AttachEntity(e);
         return e;
+    }
+    /// A detached body of one box of the material at an initial pose.
+    Ptr<Physics::RigidBody> BoxBodyAt(const char* name, const matrix44& initial, const char* material = "Metal",
+                                      const vector3& size = vector3(1, 1, 1))
+    {
+        Ptr<Physics::RigidBody> body = this->physics->CreateRigidBody();
+        body->SetName(name);
+        body->BeginShapes(1);
+        body->AddShape(this->physics->CreateBoxShape(matrix44(), Mat(material), size));
+        body->EndShapes();
+        body->SetInitialTransform(initial);
+        return body;
+    }
+    /// A physics entity of the composite at the transform, attached to the
+    /// level, awake.
+    Ptr<Physics::Entity> EntityOf(Physics::Composite* composite, const matrix44& transform = matrix44())
+    {
+        Ptr<Physics::Entity> e = kNew(Physics::Entity);
+        e->SetTransform(transform);
+        e->SetComposite(composite);
+        PhysicsLevel()->AttachEntity(e);
+        e->SetEnabled(true);
+        return e;
+    }
+    /// A detached composite of the bodies and joints.
+    static Ptr<Physics::Composite> CompositeOf(const std::vector<Physics::RigidBody*>& bodies,
+                                               const std::vector<Physics::Joint*>& joints)
+    {
+        Ptr<Physics::Composite> c = Physics::Server::Instance()->CreateComposite();
+        c->BeginBodies(int(bodies.size()));
+        for (Physics::RigidBody* b : bodies) {
+            c->AddBody(b);
+        }
+        c->EndBodies();
+        c->BeginJoints(int(joints.size()));
+        for (Physics::Joint* j : joints) {
+            c->AddJoint(j);
+        }
+        c->EndJoints();
+        return c;
     }
     /// Physics and game time to t, then one trigger.
     void Frame(double t)

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 
-kCompositeWriter::kCompositeWriter(const Attrs& attrs) :
-    rootAttrs(attrs)
+kCompositeWriter& kCompositeWriter::Root(const Attrs& attrs)
 {
+    this->rootAttrs = attrs;
+    return *this;
 }
 
 kCompositeWriter& kCompositeWriter::Body(const Attrs& attrs)

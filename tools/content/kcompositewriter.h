@@ -26,8 +26,7 @@ public:
     typedef std::vector<std::pair<std::string, std::string>> Attrs;
 
     /// Attributes of the "Composite" element, such as {"type", "ragdoll"}.
-    explicit kCompositeWriter(const Attrs& rootAttrs = {});
-
+    kCompositeWriter& Root(const Attrs& attrs);
     /// Starts a body.
     kCompositeWriter& Body(const Attrs& attrs);
     /// A shape element ("BoxShape", "SphereShape", "CapsuleShape" or any

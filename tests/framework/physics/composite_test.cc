@@ -130,7 +130,8 @@ TEST_F(CompositeTest, AttributesAreReadAsTheFileFormatSays)
 
 TEST_F(CompositeTest, JointKindsBuildTheirJoints)
 {
-    kCompositeWriter w(kCompositeWriter::Attrs{{"type", "ragdoll"}});
+    kCompositeWriter w;
+    w.Root({{"type", "ragdoll"}});
     w.Body({{"name", "torso"}});
     w.Shape("BoxShape", {});
     w.Body({{"name", "arm"}, {"pos", "1 0 0"}});
@@ -165,7 +166,8 @@ TEST_F(CompositeTest, JointKindsBuildTheirJoints)
 
 TEST_F(CompositeTest, RagdollFallsOntoTheFloorAndHoldsTogether)
 {
-    kCompositeWriter w(kCompositeWriter::Attrs{{"type", "ragdoll"}});
+    kCompositeWriter w;
+    w.Root({{"type", "ragdoll"}});
     w.Body({{"name", "torso"}, {"joint", "spine"}});
     w.Shape("CapsuleShape", {{"radius", "0.2"}, {"length", "0.6"}, {"euler", "90 0 0"}});
     for (const char* side : {"left", "right"}) {
@@ -300,7 +302,8 @@ TEST_F(CompositeDeathTest, LoadingABrokenFileStopsWithItsName)
     EXPECT_DEATH(Physics::XmlCompositeLoader().Load("cut"), "XmlCompositeLoader: error opening 'cut': line");
     dir.Write("physics/foo.xml", "<Foo/>");
     EXPECT_DEATH(Physics::XmlCompositeLoader().Load("foo"), "XmlCompositeLoader: not a Composite xml file 'foo'");
-    kCompositeWriter w(kCompositeWriter::Attrs{{"numBodies", "3"}});
+    kCompositeWriter w;
+    w.Root({{"numBodies", "3"}});
     w.Body({});
     EXPECT_DEATH(Load(w, "short"), "'short': <Composite> at line 2: announces 3 bodies");
 }

@@ -176,7 +176,8 @@ TEST_F(EntityTest, CharacterTransformIsItsFootTransform)
 
 TEST_F(EntityTest, CharacterLoadsItsRagdollWithoutAttachingIt)
 {
-    kCompositeWriter w(kCompositeWriter::Attrs{{"type", "ragdoll"}});
+    kCompositeWriter w;
+    w.Root({{"type", "ragdoll"}});
     w.Body({{"name", "torso"}, {"joint", "spine"}});
     w.Shape("BoxShape", {});
     ASSERT_TRUE(w.Save(dir / "physics/doll.xml"));

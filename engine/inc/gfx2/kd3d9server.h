@@ -48,6 +48,12 @@ public:
     /// the driver's reference.
     static void SetNextDriver(gfx::Driver* driver);
 
+    //--- resource factories ---------------------------------------------------
+    /// A "kd3d9mesh" in the mesh pool.
+    kMesh2* NewMesh(const char* rsrcName) override;
+    /// A "kd3d9mesharray" in the mesh pool.
+    kMeshArray* NewMeshArray(const char* rsrcName) override;
+
     //--- display --------------------------------------------------------------
     void SetDisplayMode(const kDisplayMode2& mode) override;
     const kDisplayMode2& GetDisplayMode() const override;

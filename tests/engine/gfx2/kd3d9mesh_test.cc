@@ -12,6 +12,7 @@
 #include "kernel/kkernelserver.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxnull.h"
+#include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceloader.h"
 #include "resource/kresourceserver.h"
 
@@ -528,4 +529,160 @@ TEST_F(kD3D9MeshTest, LoadsFromByteRangesOfAnOpenFile)
     EXPECT_FALSE(broken->Load(file, 0, 4));
     EXPECT_TRUE(file->IsOpen());
     file->Release();
+}
+
+//------------------------------------------------------------------------------
+// Pixel tests on OpenGL: a loaded mesh drawn group by group, and a mesh
+// array whose colours come from its second stream.
+namespace
+{
+
+const char* const positionColorVertex =
+    "in vec3 a_POSITION0;\n"
+    "in vec4 a_COLOR0;\n"
+    "out vec4 v_color;\n"
+    "void main() { gl_Position = vec4(a_POSITION0, 1.0); v_color = a_COLOR0; }\n";
+const char* const colorFragment =
+    "in vec4 v_color;\n"
+    "void main() { o_COLOR0 = v_color; }\n";
+
+/// Coord and colour: a red quad over the left half (group 0) and a green
+/// triangle in the top right corner (group 1), in clip space.
+kMeshData ColoredMesh()
+{
+    kMeshData mesh;
+    mesh.vertexComponents = kMesh2::Coord | kMesh2::Color;
+    const float red[4] = { 1, 0, 0, 1 };
+    const float green[4] = { 0, 1, 0, 1 };
+    const float corners[7][3] = { { -1, 1, 0.5f }, { 0, 1, 0.5f },   { -1, -1, 0.5f }, { 0, -1, 0.5f },
+                                  { 0.2f, 0.9f, 0.5f }, { 0.9f, 0.9f, 0.5f }, { 0.9f, 0.2f, 0.5f } };
+    for (int v = 0; v < 7; v++) {
+        mesh.vertices.insert(mesh.vertices.end(), corners[v], corners[v] + 3);
+        const float* color = v < 4 ? red : green;
+        mesh.vertices.insert(mesh.vertices.end(), color, color + 4);
+    }
+    mesh.indices = { 0, 1, 2, 2, 1, 3, 4, 5, 6 };
+    mesh.groups = { { 0, 4, 0, 2, 0, 0 }, { 4, 3, 2, 1, 0, 0 } };
+    return mesh;
+}
+
+class kD3D9MeshGlTest : public kD3D9MeshTest
+{
+protected:
+    void SetUp() override
+    {
+        kD3D9MeshTest::SetUp();
+        gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
+        if (!driver) {
+            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        }
+        kD3D9Server::SetNextDriver(driver);
+        gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
+        ASSERT_TRUE(OpenDisplay(64, 64));
+        gfx::Device* device = gfx->GetD3D9Device();
+        std::string log;
+        ASSERT_EQ(gfx::OK, device->CreateProgram(positionColorVertex, colorFragment, &this->program, &log)) << log;
+        device->SetProgram(this->program);
+        device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_NONE);
+        device->SetRenderState(gfx::RS_ZENABLE, 0);
+    }
+
+    void TearDown() override
+    {
+        if (gfx && gfx->GetD3D9Device()) {
+            gfx::Device* device = gfx->GetD3D9Device();
+            device->SetProgram(nullptr);
+            device->SetStreamSource(0, nullptr, 0, 0);
+            device->SetStreamSource(1, nullptr, 0, 0);
+            device->SetIndices(nullptr);
+            device->SetVertexDeclaration(nullptr);
+        }
+        gfx::SafeRelease(this->program);
+        kD3D9MeshTest::TearDown();
+    }
+
+    /// Clears to black, runs draw inside a scene and presents.
+    template <class DRAW> void Frame(DRAW draw)
+    {
+        ASSERT_TRUE(gfx->BeginFrame());
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(kGfxServer2::AllBuffers, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0);
+        draw(gfx->GetD3D9Device());
+        gfx->EndScene();
+        gfx->PresentScene();
+        gfx->EndFrame();
+    }
+
+    gfx::Program* program = nullptr;
+};
+
+uint32_t Rgb(uint32_t argb)
+{
+    return argb & 0x00FFFFFF;
+}
+
+} // namespace
+
+TEST_F(kD3D9MeshGlTest, DrawsALoadedMeshGroupByGroup)
+{
+    kD3D9Mesh* mesh = LoadFile("colored.kvx2", ColoredMesh());
+    ASSERT_TRUE(loaded) << kernel.log.GetText();
+    Frame([mesh](gfx::Device* device) {
+        ASSERT_EQ(gfx::OK, device->SetStreamSource(0, mesh->GetVertexBuffer(), 0,
+                                                   uint32_t(mesh->GetVertexWidth()) * 4));
+        ASSERT_EQ(gfx::OK, device->SetIndices(mesh->GetIndexBuffer()));
+        ASSERT_EQ(gfx::OK, device->SetVertexDeclaration(mesh->GetVertexDeclaration()));
+        for (int g = 0; g < mesh->GetNumGroups(); g++) {
+            const kMeshGroup& group = mesh->GetGroup(g);
+            EXPECT_EQ(gfx::OK, device->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, uint32_t(group.GetFirstVertex()),
+                                                            uint32_t(group.GetNumVertices()),
+                                                            uint32_t(group.GetFirstIndex()),
+                                                            uint32_t(group.GetNumIndices() / 3)));
+        }
+    });
+    EXPECT_EQ(0xFF0000u, Rgb(ReadBackPixel(10, 32)));
+    EXPECT_EQ(0xFF0000u, Rgb(ReadBackPixel(30, 60)));
+    EXPECT_EQ(0x00FF00u, Rgb(ReadBackPixel(58, 6)));
+    EXPECT_EQ(0x000000u, Rgb(ReadBackPixel(58, 58)));
+    EXPECT_EQ(0x000000u, Rgb(ReadBackPixel(40, 20)));
+}
+
+TEST_F(kD3D9MeshGlTest, MeshArrayTakesColoursFromItsSecondStream)
+{
+    kMeshData positions = ColoredMesh();
+    positions.vertexComponents = kMesh2::Coord;
+    positions.vertices.clear();
+    kMeshData colors = ColoredMesh();
+    const kMeshData original = ColoredMesh();
+    for (int v = 0; v < 7; v++) {
+        const float* p = &original.vertices[size_t(v) * 7];
+        positions.vertices.insert(positions.vertices.end(), p, p + 3);
+        // Blue, at positions that would draw elsewhere.
+        float* c = &colors.vertices[size_t(v) * 7];
+        c[0] = -c[0];
+        c[3] = 0;
+        c[4] = 0;
+        c[5] = 1;
+    }
+    WriteMesh(dir, "positions.kvx2", positions);
+    WriteMesh(dir, "colors.kvx2", colors);
+    kD3D9MeshArray* array = static_cast<kD3D9MeshArray*>(gfx->NewMeshArray(nullptr));
+    owned.push_back(array);
+    array->SetFilenameAt(0, "meshes:positions.kvx2");
+    array->SetFilenameAt(1, "meshes:colors.kvx2");
+    ASSERT_TRUE(array->Load()) << kernel.log.GetText();
+    Frame([array](gfx::Device* device) {
+        for (int s = 0; s < 2; s++) {
+            kD3D9Mesh* m = static_cast<kD3D9Mesh*>(array->GetMeshAt(s));
+            ASSERT_EQ(gfx::OK, device->SetStreamSource(uint32_t(s), m->GetVertexBuffer(), 0,
+                                                       uint32_t(m->GetVertexWidth()) * 4));
+        }
+        ASSERT_EQ(gfx::OK,
+                  device->SetIndices(static_cast<kD3D9Mesh*>(array->GetMeshAt(0))->GetIndexBuffer()));
+        ASSERT_EQ(gfx::OK, device->SetVertexDeclaration(array->GetVertexDeclaration()));
+        EXPECT_EQ(gfx::OK, device->DrawIndexedPrimitive(gfx::PT_TRIANGLELIST, 0, 0, 7, 0, 3));
+    });
+    EXPECT_EQ(0x0000FFu, Rgb(ReadBackPixel(10, 32)));
+    EXPECT_EQ(0x0000FFu, Rgb(ReadBackPixel(58, 6)));
+    EXPECT_EQ(0x000000u, Rgb(ReadBackPixel(40, 50)));
 }

@@ -101,9 +101,11 @@ protected:
     void CloseData();
     /// Rejects negative counts and more triangles than int indices count.
     bool CheckCounts();
-    /// Appends a group given in triangles; false when it lies outside the
-    /// file's vertices, triangles or edges.
-    bool AddGroup(int firstVertex, int numVerts, int firstTriangle, int numTris, int firstEdge,
+    /// Rejects groups outside the file's vertices, triangles or edges.
+    bool CheckGroups();
+    /// Appends a group given in triangles; Open checks it against the
+    /// totals at its end.
+    void AddGroup(int firstVertex, int numVerts, int firstTriangle, int numTris, int firstEdge,
                   int numGroupEdges);
     /// Reads up to numBytes at the reading position, never past the data.
     int ReadBytes(void* buffer, int numBytes);
@@ -116,6 +118,8 @@ protected:
     bool Reject(const char* format, ...) K_PRINTF_FORMAT(2, 3);
     /// Copies the wanted components of count file vertices to out.
     void FilterVertices(const float* in, int count, float* out) const;
+    /// One past the largest index allowed: the vertices, and what 16 bits hold.
+    int GetIndexLimit() const;
     /// Checks one index against the vertices and stores it at i.
     bool StoreIndex(void* buffer, int i, int value);
     /// Checks one edge against the triangles and vertices.

@@ -185,9 +185,7 @@ bool kK3d2Loader::ReadHeader()
                     return this->Reject("line %d: a 'g' line needs six numbers", this->lineNumber);
                 }
             }
-            if (!this->CheckCounts() || !this->AddGroup(g[0], g[1], g[2], g[3], g[4], g[5])) {
-                return false;
-            }
+            this->AddGroup(g[0], g[1], g[2], g[3], g[4], g[5]);
             if (this->groups.Size() == this->numGroups) {
                 return true;
             }

@@ -2,6 +2,8 @@
 #include "kernel/kfile.h"
 #include "util/karray.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -10,6 +12,30 @@ const int Kvx2Magic = int(K_FOURCC('K', 'V', 'X', '2'));
 
 /// Vertices filtered per read, so a file is read in large pieces.
 const int FilterChunkBytes = 1 << 16;
+
+/// The largest of count 16-bit indices, -1 for none; four running maxima,
+/// so the comparisons do not wait for each other.
+int HighestIndex(const uchar* bytes, int count)
+{
+    int highest[4] = { -1, -1, -1, -1 };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ushort values[4];
+        memcpy(values, bytes + size_t(i) * 2, sizeof(values));
+        for (int k = 0; k < 4; k++) {
+            highest[k] = values[k] > highest[k] ? values[k] : highest[k];
+        }
+    }
+    for (; i < count; i++) {
+        ushort value;
+        memcpy(&value, bytes + size_t(i) * 2, 2);
+        highest[0] = value > highest[0] ? value : highest[0];
+    }
+    for (int k = 1; k < 4; k++) {
+        highest[0] = highest[k] > highest[0] ? highest[k] : highest[0];
+    }
+    return highest[0];
+}
 
 } // namespace
 
@@ -79,10 +105,7 @@ bool kKvx2Loader::Open(kFileServer2* fs)
         for (int& value : g) {
             this->ReadInt(value);
         }
-        if (!this->AddGroup(g[0], g[1], g[2], g[3], g[4], g[5])) {
-            this->Close();
-            return false;
-        }
+        this->AddGroup(g[0], g[1], g[2], g[3], g[4], g[5]);
     }
     if (!kMeshLoader::Open(fs)) {
         this->Close();
@@ -133,18 +156,36 @@ bool kKvx2Loader::ReadIndices(void* buffer, int bufferSize)
     const int indexSize = (Index16 == this->indexType) ? 2 : 4;
     k_assert(bufferSize == this->numIndices * indexSize);
     // Into a 32-bit buffer the 16-bit indices are read into its back half:
-    // widening front to back then never overwrites one not yet read.
-    ushort* ptr16 = static_cast<ushort*>(buffer);
+    // widening front to back then never overwrites one not yet read. They
+    // are read bytewise, since the two widths share the memory.
+    uchar* bytes16 = static_cast<uchar*>(buffer);
     if (Index32 == this->indexType) {
-        ptr16 += this->numIndices;
+        bytes16 += this->numIndices * 2;
     }
     const int readSize = this->numIndices * 2;
-    if (this->ReadBytes(ptr16, readSize) != readSize) {
+    if (this->ReadBytes(bytes16, readSize) != readSize) {
         return this->Fail("ends inside its triangles");
     }
-    for (int i = 0; i < this->numIndices; i++) {
-        if (!this->StoreIndex(buffer, i, ptr16[i])) {
-            return false;
+    const auto index16 = [bytes16](int i) {
+        ushort value;
+        memcpy(&value, bytes16 + size_t(i) * 2, 2);
+        return int(value);
+    };
+    // Good files cost one comparison per index (none when 16 bits cannot
+    // reach past the vertices); only a bad one is looked for again, to be
+    // named.
+    const int highest = this->GetIndexLimit() > 0xFFFF ? 0 : HighestIndex(bytes16, this->numIndices);
+    if (highest >= this->GetIndexLimit()) {
+        for (int i = 0; i < this->numIndices; i++) {
+            if (!this->StoreIndex(buffer, i, index16(i))) {
+                return false;
+            }
+        }
+    }
+    if (Index32 == this->indexType) {
+        uint* ptr32 = static_cast<uint*>(buffer);
+        for (int i = 0; i < this->numIndices; i++) {
+            ptr32[i] = uint(index16(i));
         }
     }
     return true;

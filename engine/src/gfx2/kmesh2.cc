@@ -7,6 +7,7 @@
 #include "kernel/kfile.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
+#include "util/karray.h"
 
 #include <cstring>
 
@@ -32,6 +33,38 @@ const int EmulatedComponents = 0x67F;
 
 /// Where a group's box starts, so that any vertex extends it.
 const float BoxStart = 1000000.0f;
+
+/// Marks the vertices that count indices use and returns the largest
+/// distance of one from first (as unsigned, so one below first counts as
+/// far). Four at a time in locals: the comparisons then do not wait for
+/// each other, and the byte stores cannot make the compiler reload them.
+uint MarkUsed(const ushort* indices, int count, uchar* used, int first)
+{
+    uint far0 = 0, far1 = 0, far2 = 0, far3 = 0;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const int a = indices[i];
+        const int b = indices[i + 1];
+        const int c = indices[i + 2];
+        const int d = indices[i + 3];
+        used[a] = 1;
+        used[b] = 1;
+        used[c] = 1;
+        used[d] = 1;
+        far0 = uint(a - first) > far0 ? uint(a - first) : far0;
+        far1 = uint(b - first) > far1 ? uint(b - first) : far1;
+        far2 = uint(c - first) > far2 ? uint(c - first) : far2;
+        far3 = uint(d - first) > far3 ? uint(d - first) : far3;
+    }
+    for (; i < count; i++) {
+        const int a = indices[i];
+        used[a] = 1;
+        far0 = uint(a - first) > far0 ? uint(a - first) : far0;
+    }
+    far0 = far1 > far0 ? far1 : far0;
+    far2 = far3 > far2 ? far3 : far2;
+    return far2 > far0 ? far2 : far0;
+}
 
 static_assert(kMesh2::Coord == kVertexComponentTable[0].bit &&
                   kMesh2::Coord4 == kVertexComponentTable[kNumVertexComponents - 1].bit &&
@@ -318,16 +351,31 @@ bool kMesh2::LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal)
 
 void kMesh2::UpdateGroupBoundingBoxes(const float* vertices, const ushort* indices)
 {
+    // Vertices are shared by several triangles: each used one is marked
+    // first and then taken once, in memory order.
+    kArray<uchar> used;
+    used.SetFixedSize(this->numVertices);
+    memset(&used[0], 0, size_t(this->numVertices));
     for (int g = 0; g < this->numGroups; g++) {
         kMeshGroup& group = this->groups[g];
         float minX = BoxStart, minY = BoxStart, minZ = BoxStart;
         float maxX = -BoxStart, maxY = -BoxStart, maxZ = -BoxStart;
         // A vertex of fewer than three floats has no position to take.
-        if (this->vertexWidth >= 3) {
-            const ushort* index = indices + group.GetFirstIndex();
-            const ushort* end = index + group.GetNumIndices();
-            for (; index < end; index++) {
-                const float* v = vertices + size_t(*index) * size_t(this->vertexWidth);
+        if (this->vertexWidth >= 3 && group.GetNumIndices() > 0) {
+            // The group's own vertices hold its triangles' vertices in good
+            // files; otherwise every vertex is looked at.
+            const int first = group.GetFirstVertex();
+            const uint farthest = MarkUsed(indices + group.GetFirstIndex(), group.GetNumIndices(),
+                                           &used[0], first);
+            const bool inside = farthest < uint(group.GetNumVertices());
+            const int lowest = inside ? first : 0;
+            const int highest = inside ? first + int(farthest) : this->numVertices - 1;
+            for (int i = lowest; i <= highest; i++) {
+                if (!used[i]) {
+                    continue;
+                }
+                used[i] = 0;
+                const float* v = vertices + size_t(i) * size_t(this->vertexWidth);
                 minX = v[0] < minX ? v[0] : minX;
                 maxX = v[0] > maxX ? v[0] : maxX;
                 minY = v[1] < minY ? v[1] : minY;

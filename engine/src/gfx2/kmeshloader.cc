@@ -87,6 +87,9 @@ bool kMeshLoader::Open(kFileServer2* /*fs*/)
     if (this->groups.Size() != this->numGroups) {
         return this->Reject("holds %d of its %d groups", this->groups.Size(), this->numGroups);
     }
+    if (!this->CheckGroups()) {
+        return false;
+    }
     this->vertexComponents = this->validVertexComponents & this->fileVertexComponents;
     this->vertexWidth = kVertexWidthFromMask(this->vertexComponents);
     // The callers size their buffers in int bytes.
@@ -215,10 +218,10 @@ bool kMeshLoader::CheckCounts()
                             this->numGroups, this->numVertices, this->numTriangles,
                             this->numEdges);
     }
-    if (0 == this->fileVertexComponents) {
-        return this->Reject("names no vertex components");
-    }
     const int width = kVertexWidthFromMask(this->fileVertexComponents);
+    if (0 == width) {
+        return this->Reject("names no vertex components (0x%x)", this->fileVertexComponents);
+    }
     if (this->fileVertexWidth != width) {
         return this->Reject("has vertex width %d, but its components 0x%x need %d floats",
                             this->fileVertexWidth, this->fileVertexComponents, width);
@@ -226,29 +229,42 @@ bool kMeshLoader::CheckCounts()
     return true;
 }
 
-bool kMeshLoader::AddGroup(int firstVertex, int numVerts, int firstTriangle, int numTris,
+void kMeshLoader::AddGroup(int firstVertex, int numVerts, int firstTriangle, int numTris,
                            int firstEdge, int numGroupEdges)
 {
-    const int index = this->groups.Size();
-    const auto inside = [](int first, int count, int total) {
-        return first >= 0 && count >= 0 && int64_t(first) + count <= total;
-    };
-    if (!inside(firstVertex, numVerts, this->numVertices) ||
-        !inside(firstTriangle, numTris, this->numTriangles) ||
-        !inside(firstEdge, numGroupEdges, this->numEdges)) {
-        return this->Reject("group %d (vertices %d + %d, triangles %d + %d, edges %d + %d) lies "
-                            "outside the file's %d vertices, %d triangles and %d edges",
-                            index, firstVertex, numVerts, firstTriangle, numTris, firstEdge,
-                            numGroupEdges, this->numVertices, this->numTriangles, this->numEdges);
-    }
     kMeshGroup group;
     group.SetFirstVertex(firstVertex);
     group.SetNumVertices(numVerts);
-    group.SetFirstIndex(firstTriangle * 3);
-    group.SetNumIndices(numTris * 3);
+    // Values out of range become -1, which Open refuses before anyone
+    // reads them.
+    const auto indexOf = [](int triangle) {
+        const int64_t index = int64_t(triangle) * 3;
+        return (index < 0 || index > INT_MAX) ? -1 : int(index);
+    };
+    group.SetFirstIndex(indexOf(firstTriangle));
+    group.SetNumIndices(indexOf(numTris));
     group.SetFirstEdge(firstEdge);
     group.SetNumEdges(numGroupEdges);
     this->groups.Append(group);
+}
+
+bool kMeshLoader::CheckGroups()
+{
+    const auto inside = [](int first, int count, int total) {
+        return first >= 0 && count >= 0 && int64_t(first) + count <= total;
+    };
+    for (int i = 0; i < this->groups.Size(); i++) {
+        const kMeshGroup& g = this->groups[i];
+        if (!inside(g.GetFirstVertex(), g.GetNumVertices(), this->numVertices) ||
+            !inside(g.GetFirstIndex(), g.GetNumIndices(), this->numIndices) ||
+            !inside(g.GetFirstEdge(), g.GetNumEdges(), this->numEdges)) {
+            return this->Reject("group %d (vertices %d + %d, triangles %d + %d, edges %d + %d) lies "
+                                "outside the file's %d vertices, %d triangles and %d edges",
+                                i, g.GetFirstVertex(), g.GetNumVertices(), g.GetFirstIndex() / 3,
+                                g.GetNumIndices() / 3, g.GetFirstEdge(), g.GetNumEdges(),
+                                this->numVertices, this->numTriangles, this->numEdges);
+        }
+    }
     return true;
 }
 
@@ -268,10 +284,14 @@ void kMeshLoader::FilterVertices(const float* in, int count, float* out) const
     }
 }
 
+int kMeshLoader::GetIndexLimit() const
+{
+    return (Index16 == this->indexType && this->numVertices > 0x10000) ? 0x10000 : this->numVertices;
+}
+
 bool kMeshLoader::StoreIndex(void* buffer, int i, int value)
 {
-    const int limit = (Index16 == this->indexType && this->numVertices > 0x10000) ? 0x10000
-                                                                                   : this->numVertices;
+    const int limit = this->GetIndexLimit();
     if (value < 0 || value >= limit) {
         return this->Fail("has index %d at %d, outside its %d vertices", value, i, limit);
     }

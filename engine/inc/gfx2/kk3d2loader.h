@@ -23,12 +23,10 @@ public:
     static const int MaxLineLength = 1022;
 
     kK3d2Loader();
-    ~kK3d2Loader() override;
 
     /// False for a missing file, another type, a header that does not hold
     /// together, or fewer bytes than its body needs.
     bool Open(kFileServer2* fs) override;
-    void Close() override;
     bool ReadVertices(float* buffer, int bufferSize) override;
     bool ReadIndices(void* buffer, int bufferSize) override;
     /// True at once without edges.

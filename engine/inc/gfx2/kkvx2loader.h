@@ -15,12 +15,10 @@ class kKvx2Loader : public kMeshLoader
 {
 public:
     kKvx2Loader();
-    ~kKvx2Loader() override;
 
     /// False for a missing file, another magic, a header that does not hold
     /// together or a file shorter than its header says.
     bool Open(kFileServer2* fs) override;
-    void Close() override;
     bool ReadVertices(float* buffer, int bufferSize) override;
     bool ReadIndices(void* buffer, int bufferSize) override;
     /// False without edges (callers do not read them then).

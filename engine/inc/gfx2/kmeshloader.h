@@ -6,8 +6,9 @@
     The base of the mesh file readers. A reader is a plain object: set the
     file name, the index width and the wanted vertex components, Open (which
     reads the header), then ReadVertices, ReadIndices and ReadEdges once
-    each in this order into buffers of the caller, and Close before it goes.
-    Components the caller did not ask for are dropped from the vertices.
+    each in this order into buffers of the caller, and Close (or let the
+    loader go). Components the caller did not ask for are dropped from the
+    vertices.
 
     Files are outside data: Open checks the header against itself and
     against the bytes the file holds, and the reads check every index, so a
@@ -37,7 +38,7 @@ public:
         Index32 = 1,
     };
 
-    /// Asserts that the loader was closed.
+    /// Closes the loader.
     virtual ~kMeshLoader();
 
     kMeshLoader(const kMeshLoader&) = delete;
@@ -49,7 +50,8 @@ public:
     /// The base is the readers' shared last step: it checks counts, widths
     /// and groups, and derives the delivered components and width.
     virtual bool Open(kFileServer2* fs);
-    /// Closes and releases the file; safe to call on a closed loader.
+    /// Closes and releases the file (a byte range's file stays open for
+    /// its owner); safe to call on a closed loader.
     virtual void Close();
     /// numVertices x vertexWidth floats of the wanted components; bufferSize
     /// in bytes must be exactly that.
@@ -97,8 +99,6 @@ protected:
     /// Opens the named file, or takes the byte range; prints the reader's
     /// "could not open" line on failure.
     bool OpenData(kFileServer2* fs);
-    /// Closes the named file or lets go of the byte range's file.
-    void CloseData();
     /// Rejects negative counts and more triangles than int indices count.
     bool CheckCounts();
     /// Rejects groups outside the file's vertices, triangles or edges.

@@ -40,11 +40,6 @@ kK3d2Loader::kK3d2Loader() :
     this->line[0] = 0;
 }
 
-kK3d2Loader::~kK3d2Loader()
-{
-    this->Close();
-}
-
 //------------------------------------------------------------------------------
 bool kK3d2Loader::ReadLine()
 {
@@ -236,11 +231,6 @@ bool kK3d2Loader::Open(kFileServer2* fs)
         return false;
     }
     return true;
-}
-
-void kK3d2Loader::Close()
-{
-    this->CloseData();
 }
 
 //------------------------------------------------------------------------------

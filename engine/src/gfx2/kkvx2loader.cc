@@ -44,11 +44,6 @@ kKvx2Loader::kKvx2Loader() :
 {
 }
 
-kKvx2Loader::~kKvx2Loader()
-{
-    this->Close();
-}
-
 bool kKvx2Loader::ReadInt(int& outValue)
 {
     uchar b[4];
@@ -112,11 +107,6 @@ bool kKvx2Loader::Open(kFileServer2* fs)
         return false;
     }
     return true;
-}
-
-void kKvx2Loader::Close()
-{
-    this->CloseData();
 }
 
 bool kKvx2Loader::ReadVertices(float* buffer, int bufferSize)

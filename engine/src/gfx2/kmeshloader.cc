@@ -32,7 +32,7 @@ kMeshLoader::kMeshLoader(const char* name) :
 
 kMeshLoader::~kMeshLoader()
 {
-    k_assert(0 == this->file);
+    this->Close();
     if (this->rangeFile) {
         this->rangeFile->Release();
     }
@@ -101,11 +101,6 @@ bool kMeshLoader::Open(kFileServer2* /*fs*/)
     return true;
 }
 
-void kMeshLoader::Close()
-{
-    kError("kMeshLoader::Close() called!");
-}
-
 bool kMeshLoader::ReadVertices(float* /*buffer*/, int /*bufferSize*/)
 {
     kError("kMeshLoader::ReadVertices() called!");
@@ -153,7 +148,7 @@ bool kMeshLoader::OpenData(kFileServer2* fs)
     return true;
 }
 
-void kMeshLoader::CloseData()
+void kMeshLoader::Close()
 {
     if (!this->file) {
         return;

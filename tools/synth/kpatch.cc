@@ -2,6 +2,7 @@
 #include "tools/synth/kpluckstring.h"
 #include "tools/synth/ksynthmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -34,6 +35,7 @@ std::vector<float> kPatch::Render(double hz, float velocity, double held, int ra
     if (this->pluck) {
         string.reset(new kPluckString(baseHz, rate, this->pluckDecay, this->pluckBrightness * (0.5 + 0.5 * velocity)));
     }
+    const int fadeFrames = std::max(1, int(EndFade * rate));
     const double cutoffBase = this->cutoff * std::pow(baseHz / KeyTrackBase, this->keyTrack);
     filter.Set(cutoffBase, this->resonance);
     const double detune = kSemitones(this->detuneCents / 100.0) * this->wave2Ratio;
@@ -85,9 +87,9 @@ std::vector<float> kPatch::Render(double hz, float velocity, double held, int ra
             s = filter.Process(float(s));
         }
         double level = this->amp.Level(t, held) * velocity * this->gain;
-        const double left = length - t;
-        if (left < EndFade) {
-            level *= left / EndFade;
+        const int left = numFrames - 1 - i;
+        if (left < fadeFrames) {
+            level *= double(left) / fadeFrames;
         }
         out[size_t(i)] = float(s * level);
     }

@@ -2,6 +2,7 @@
 #include "tools/synth/kchord.h"
 #include "kernel/ktypes.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace
@@ -166,9 +167,10 @@ std::vector<kNoteEvent> kTrack::Notes(const std::vector<kChord>& chords, const c
                 open.clear();
                 if (token != ".") {
                     const float velocity = TakeVelocity(token);
-                    std::istringstream items(token);
-                    std::string item;
-                    while (std::getline(items, item, '+')) {
+                    for (size_t from = 0; from <= token.size();) {
+                        const size_t plus = std::min(token.find('+', from), token.size());
+                        const std::string item = token.substr(from, plus - from);
+                        from = plus + 1;
                         const int note = item.empty() ? -1 : NoteOf(item, chords[size_t(step)], this->floor);
                         if (note < 0) {
                             kError("%s: pattern '%c' holds the token '%s', which is no note", songTitle, letter,

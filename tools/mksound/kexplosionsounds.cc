@@ -9,21 +9,10 @@
 namespace
 {
 
-kBoomShape Boom(double length, double brightness, double thumpHz, double crackle, double rumble)
-{
-    kBoomShape b;
-    b.length = length;
-    b.brightness = brightness;
-    b.thumpHz = thumpHz;
-    b.crackle = crackle;
-    b.rumble = rumble;
-    return b;
-}
-
 kSynthBuffer Explosion1()
 {
     kSynthBuffer out = kFxBuffer(1.7);
-    kFxBoom(out, 0.0, Boom(1.1, 3500.0, 70.0, 0.3, 0.5), 1.0f);
+    kFxBoom(out, 0.0, kBoomShape(1.1, 3500.0, 70.0, 0.3, 0.5), 1.0f);
     return out;
 }
 
@@ -31,15 +20,15 @@ kSynthBuffer Explosion2()
 {
     // A big one that goes off twice.
     kSynthBuffer out = kFxBuffer(2.4);
-    kFxBoom(out, 0.0, Boom(1.6, 4500.0, 55.0, 0.5, 0.8), 1.0f);
-    kFxBoom(out, 0.14, Boom(1.0, 2500.0, 45.0, 0.3, 0.5), 0.6f);
+    kFxBoom(out, 0.0, kBoomShape(1.6, 4500.0, 55.0, 0.5, 0.8), 1.0f);
+    kFxBoom(out, 0.14, kBoomShape(1.0, 2500.0, 45.0, 0.3, 0.5), 0.6f);
     return out;
 }
 
 kSynthBuffer Explosion3()
 {
     kSynthBuffer out = kFxBuffer(1.25);
-    kFxBoom(out, 0.0, Boom(0.8, 5200.0, 95.0, 0.7, 0.3), 1.0f);
+    kFxBoom(out, 0.0, kBoomShape(0.8, 5200.0, 95.0, 0.7, 0.3), 1.0f);
     return out;
 }
 
@@ -60,7 +49,7 @@ kSynthBuffer Downfall(int variant)
         const double env = std::fmin(t / 0.02, 1.0) * (0.5 + 0.5 * u);
         out.At(i, 0) = float(soften.Process(whine.Next(hz)) * env * 0.5);
     }
-    kFxBoom(out, fall, Boom(0.7 + 0.06 * variant, 2800.0 + 300.0 * (variant % 3), 60.0 + 6.0 * variant, 0.4, 0.4),
+    kFxBoom(out, fall, kBoomShape(0.7 + 0.06 * variant, 2800.0 + 300.0 * (variant % 3), 60.0 + 6.0 * variant, 0.4, 0.4),
             0.9f);
     return out;
 }
@@ -108,7 +97,7 @@ kSynthBuffer PlaneImpact()
     for (int k = 0; k < 12; k++) {
         kFxBurst(out, kRandRange(0.0, 0.12), kRandRange(250.0, 1800.0), 0.3, kRandRange(0.015, 0.04), 0.6f);
     }
-    kFxBoom(out, 0.01, Boom(1.3, 3800.0, 50.0, 0.6, 0.8), 1.0f);
+    kFxBoom(out, 0.01, kBoomShape(1.3, 3800.0, 50.0, 0.6, 0.8), 1.0f);
     const double debris[] = { 1.0, 2.7, 4.4 };
     for (int k = 0; k < 10; k++) {
         kFxRing(out, kRandRange(0.15, 1.0), kRandRange(500.0, 1900.0), debris, 3, 0.04, 0.2f);
@@ -121,7 +110,7 @@ kSynthBuffer ThunderRoll()
     // Thunder rolls: low blasts, one after another, fading away.
     const double length = 3.6;
     kSynthBuffer out = kFxBuffer(length);
-    kBoomShape roll = Boom(1.4, 900.0, 40.0, 0.0, 1.0);
+    kBoomShape roll(1.4, 900.0, 40.0, 0.0, 1.0);
     roll.darkness = 80.0;
     roll.thumpLevel = 0.4;
     double at = 0.0;
@@ -144,7 +133,7 @@ kSynthBuffer LightningCrack()
         const double snaps = 0.6 + 0.4 * std::sin(2.0 * M_PI * 33.0 * t);
         out.At(i, 0) = float(bite.Process(kNoise()) * std::exp(-t / 0.07) * snaps * 1.2);
     }
-    kFxBoom(out, 0.02, Boom(1.1, 1600.0, 45.0, 0.5, 0.7), 0.8f);
+    kFxBoom(out, 0.02, kBoomShape(1.1, 1600.0, 45.0, 0.5, 0.7), 0.8f);
     return out;
 }
 

@@ -20,16 +20,25 @@ void kFxNote(kSynthBuffer& out, const kPatch& patch, double hz, double at, doubl
 /// thump and crackling debris.
 struct kBoomShape
 {
-    double length = 1.2;
+    kBoomShape(double length, double brightness, double thumpHz, double crackle, double rumble) :
+        length(length),
+        brightness(brightness),
+        thumpHz(thumpHz),
+        crackle(crackle),
+        rumble(rumble)
+    {
+    }
+
+    double length;
     /// Cutoff of the blast at its start and its end, in Hz.
-    double brightness = 3500.0;
+    double brightness;
     double darkness = 150.0;
     /// Frequency of the thump at its start; it falls an octave and a half.
-    double thumpHz = 70.0;
+    double thumpHz;
     double thumpLevel = 0.8;
-    double crackle = 0.3;
+    double crackle;
     /// A rumble of low noise that outlasts the blast.
-    double rumble = 0.5;
+    double rumble;
 };
 void kFxBoom(kSynthBuffer& out, double at, const kBoomShape& shape, float gain);
 

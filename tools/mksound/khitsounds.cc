@@ -108,13 +108,8 @@ kSynthBuffer PlayerCollision()
 kSynthBuffer AirMine()
 {
     kSynthBuffer out = kFxBuffer(0.95);
-    kBoomShape boom;
-    boom.length = 0.6;
-    boom.brightness = 3200.0;
+    kBoomShape boom(0.6, 3200.0, 80.0, 0.4, 0.4);
     boom.darkness = 160.0;
-    boom.thumpHz = 80.0;
-    boom.crackle = 0.4;
-    boom.rumble = 0.4;
     kFxBoom(out, 0.0, boom, 1.0f);
     kFxRing(out, 0.0, 520.0, Plate, PlateSize, 0.1, 0.4f);
     return out;

@@ -46,14 +46,9 @@ kSynthBuffer EnemyHeavyMg()
 kSynthBuffer Cannon()
 {
     kSynthBuffer out = kFxBuffer(0.7);
-    kBoomShape boom;
-    boom.length = 0.45;
-    boom.brightness = 2800.0;
+    kBoomShape boom(0.45, 2800.0, 95.0, 0.0, 0.3);
     boom.darkness = 180.0;
-    boom.thumpHz = 95.0;
     boom.thumpLevel = 1.0;
-    boom.crackle = 0.0;
-    boom.rumble = 0.3;
     kFxBoom(out, 0.0, boom, 1.0f);
     kFxBurst(out, 0.0, 2000.0, 0.2, 0.01, 0.6f);
     return out;
@@ -113,14 +108,9 @@ kSynthBuffer Fireball()
 {
     kSynthBuffer out = kFxBuffer(0.8);
     kFxWhoosh(out, 0.0, 280.0, 1400.0, 0.09, 0.75, 0.2, 1.0f);
-    kBoomShape puff;
-    puff.length = 0.5;
-    puff.brightness = 1400.0;
+    kBoomShape puff(0.5, 1400.0, 60.0, 0.6, 0.4);
     puff.darkness = 200.0;
-    puff.thumpHz = 60.0;
     puff.thumpLevel = 0.5;
-    puff.crackle = 0.6;
-    puff.rumble = 0.4;
     kFxBoom(out, 0.02, puff, 0.7f);
     return out;
 }

@@ -48,12 +48,6 @@ float kFilter::Process(float in)
     return in;
 }
 
-void kFilter::Reset()
-{
-    this->ic1 = 0.0;
-    this->ic2 = 0.0;
-}
-
 kSmoother::kSmoother(double seconds, int rate) :
     coefficient(1.0 - std::exp(-1.0 / (std::fmax(seconds, 1e-6) * rate))),
     state(0.0)

@@ -26,7 +26,6 @@ public:
     void Set(double cutoff, double resonance);
     /// Filters one sample with the current settings.
     float Process(float in);
-    void Reset();
 
 private:
     Mode mode;

@@ -24,52 +24,30 @@ int kSynthBuffer::FrameAt(double seconds) const
     return int(std::lround(seconds * this->rate));
 }
 
+int kSynthBuffer::Target(int frame, bool wrap) const
+{
+    if (wrap) {
+        return frame % this->numFrames;
+    }
+    return (frame < this->numFrames) ? frame : -1;
+}
+
 void kSynthBuffer::MixMono(const std::vector<float>& mono, int atFrame, float gain, float pan, bool wrap)
 {
-    if (this->numFrames == 0) {
-        return;
-    }
+    k_assert(atFrame >= 0);
     float gains[2] = { gain, gain };
     if (this->channels == 2) {
         const double angle = (double(pan) + 1.0) * 0.25 * M_PI;
         gains[0] = float(gain * std::cos(angle) * M_SQRT2);
         gains[1] = float(gain * std::sin(angle) * M_SQRT2);
     }
-    const int count = int(mono.size());
-    for (int i = 0; i < count; i++) {
-        int f = atFrame + i;
-        if (wrap) {
-            f %= this->numFrames;
-        } else if (f >= this->numFrames) {
+    for (int i = 0; i < int(mono.size()) && this->numFrames > 0; i++) {
+        const int f = this->Target(atFrame + i, wrap);
+        if (f < 0) {
             break;
         }
-        if (f < 0) {
-            continue;
-        }
         for (int c = 0; c < this->channels; c++) {
-            this->samples[size_t(f * this->channels + c)] += mono[size_t(i)] * gains[c];
-        }
-    }
-}
-
-void kSynthBuffer::Mix(const kSynthBuffer& other, int atFrame, float gain, bool wrap)
-{
-    k_assert(other.channels == this->channels && other.rate == this->rate);
-    if (this->numFrames == 0) {
-        return;
-    }
-    for (int i = 0; i < other.numFrames; i++) {
-        int f = atFrame + i;
-        if (wrap) {
-            f %= this->numFrames;
-        } else if (f >= this->numFrames) {
-            break;
-        }
-        if (f < 0) {
-            continue;
-        }
-        for (int c = 0; c < this->channels; c++) {
-            this->samples[size_t(f * this->channels + c)] += other.samples[size_t(i * this->channels + c)] * gain;
+            this->At(f, c) += mono[size_t(i)] * gains[c];
         }
     }
 }
@@ -100,18 +78,6 @@ double kSynthBuffer::Mean(int channel) const
         sum += this->At(i, channel);
     }
     return sum / this->numFrames;
-}
-
-double kSynthBuffer::Rms() const
-{
-    if (this->samples.empty()) {
-        return 0.0;
-    }
-    double sum = 0.0;
-    for (float s : this->samples) {
-        sum += double(s) * s;
-    }
-    return std::sqrt(sum / double(this->samples.size()));
 }
 
 void kSynthBuffer::RemoveDc()

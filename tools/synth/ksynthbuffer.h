@@ -32,19 +32,16 @@ public:
     float At(int frame, int channel) const { return this->samples[size_t(frame * this->channels + channel)]; }
 
     //--- mixing ---------------------------------------------------------------
-    /// Adds a mono signal from a frame on. Into a stereo buffer it is panned
-    /// (-1 left to 1 right, equal power). With wrap, frames past the end come
-    /// in at the start; without it they are dropped.
+    /// Adds a mono signal from a frame (0 or later) on. Into a stereo buffer
+    /// it is panned (-1 left to 1 right, equal power). With wrap, frames past
+    /// the end come in at the start; without it they are dropped.
     void MixMono(const std::vector<float>& mono, int atFrame, float gain, float pan, bool wrap);
-    /// Adds a buffer of the same channels and rate.
-    void Mix(const kSynthBuffer& other, int atFrame, float gain, bool wrap);
     void Scale(float gain);
 
     //--- measuring --------------------------------------------------------------
     float Peak() const;
     /// The mean of one channel.
     double Mean(int channel) const;
-    double Rms() const;
 
     //--- finishing --------------------------------------------------------------
     /// Removes the mean of every channel.
@@ -68,6 +65,9 @@ public:
     kSynthBuffer Downmix() const;
 
 private:
+    /// Where a frame counted from the start lands; -1 when it is dropped.
+    int Target(int frame, bool wrap) const;
+
     int channels;
     int rate;
     int numFrames;

@@ -2,7 +2,7 @@
 #define K_SYNTHMATH_H
 //------------------------------------------------------------------------------
 /**
-    Small helpers of the synthesizer: pitch and level conversions and white
+    Small helpers of the synthesizer: pitch conversions, glides and white
     noise. Noise comes from the engine's seedable generator, so a sound
     rendered after the same kSeedRand is the same sound.
 */
@@ -22,11 +22,6 @@ inline double kSemitones(double semis)
     return std::pow(2.0, semis / 12.0);
 }
 
-inline double kDbToGain(double db)
-{
-    return std::pow(10.0, db / 20.0);
-}
-
 /// White noise, evenly spread over -1..1.
 inline float kNoise()
 {
@@ -37,11 +32,6 @@ inline float kNoise()
 inline double kRandRange(double lo, double hi)
 {
     return lo + (hi - lo) * double(kRand()) / double(K_RAND_MAX);
-}
-
-inline double kLerp(double a, double b, double t)
-{
-    return a + (b - a) * t;
 }
 
 /// Exponential glide from a to b (both above 0) as t runs 0..1.

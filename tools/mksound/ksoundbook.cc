@@ -5,6 +5,7 @@
 #include "kernel/kfileserver2.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {

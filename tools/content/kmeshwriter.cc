@@ -134,8 +134,18 @@ std::string kMeshWriter::ToK3d2(const kMeshData& mesh)
 
 bool kMeshWriter::Save(const kMeshData& mesh, const std::string& path)
 {
-    const bool binary = path.size() >= 5 && 0 == path.compare(path.size() - 5, 5, ".kvx2");
-    const std::string bytes = binary ? ToKvx2(mesh) : ToK3d2(mesh);
+    const auto endsWith = [&path](const char* ext) {
+        const size_t n = strlen(ext);
+        return path.size() >= n && 0 == path.compare(path.size() - n, n, ext);
+    };
+    std::string bytes;
+    if (endsWith(".kvx2")) {
+        bytes = ToKvx2(mesh);
+    } else if (endsWith(".k3d2")) {
+        bytes = ToK3d2(mesh);
+    } else {
+        return false;
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     return bool(out.flush());

@@ -64,8 +64,8 @@ public:
     static std::string ToKvx2(const kMeshData& mesh);
     /// The text file's lines.
     static std::string ToK3d2(const kMeshData& mesh);
-    /// Writes the file in the format of its extension ("kvx2", else k3d2);
-    /// false when it cannot be written.
+    /// Writes the format the extension names (".kvx2" or ".k3d2"); false
+    /// for another extension or when writing fails.
     static bool Save(const kMeshData& mesh, const std::string& path);
 };
 

@@ -1,6 +1,7 @@
 #include "gfx2/kk3d2loader.h"
 #include "gfx2/kvertexcomponents.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -115,7 +116,14 @@ bool kK3d2Loader::NextFloat(float& outValue)
     if (!token) {
         return false;
     }
-    outValue = float(strtod(token, nullptr));
+    // from_chars reads the same in every locale; it takes no plus sign.
+    if ('+' == *token && '-' != token[1]) {
+        token++;
+    }
+    double value = 0.0;
+    const std::from_chars_result r =
+        std::from_chars(token, token + strlen(token), value, std::chars_format::general);
+    outValue = (std::errc() == r.ec) ? float(value) : 0.0f;
     return true;
 }
 

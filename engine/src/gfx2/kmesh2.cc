@@ -187,15 +187,17 @@ bool kMesh2::LoadResource()
         return true;
     }
 
-    if (kResourceLoader* loader = this->refResourceLoader.Resolve()) {
-        // The path comes from a script: anything else there would be called
-        // as a loader.
-        if (!loader->IsA(kKernelServer::Instance()->FindClass("kresourceloader"))) {
-            kPrintf("kMesh2: '%s' is no resource loader, mesh '%s' not loaded\n",
-                    this->refResourceLoader.GetPath(), filename.Get());
+    // The path comes from a script: what lives there is checked before it
+    // is called as a loader.
+    const char* loaderPath = this->refResourceLoader.GetPath();
+    kKernelServer* ks = kKernelServer::Instance();
+    if (kRoot* hook = loaderPath ? ks->Lookup(loaderPath) : nullptr) {
+        if (!hook->IsA(ks->FindClass("kresourceloader"))) {
+            kPrintf("kMesh2: '%s' is no resource loader, mesh '%s' not loaded\n", loaderPath,
+                    filename.Get());
             return false;
         }
-        if (!loader->InitResource(filename, this)) {
+        if (!static_cast<kResourceLoader*>(hook)->InitResource(filename, this)) {
             return false;
         }
         this->SetState(Valid);

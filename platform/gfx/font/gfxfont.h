@@ -31,6 +31,7 @@
     A line's width is the sum of its advances (GetRunWidth); there is no
     kerning, as with the classic text functions.
 */
+#include "platform/gfx/gfxd3dx.h"
 #include "platform/gfx/gfxobject.h"
 #include "platform/gfx/gfxtexture.h"
 

@@ -71,13 +71,9 @@ protected:
         GlOptions options;
         options.clipControl = GetParam().clipControl;
         options.s3tc = GetParam().s3tc;
-        this->driver = CreateGlDriver(options);
-        if (!this->driver) {
+        if (!gfxtest::OpenGlDevice(options, Size, this->driver, this->kit.device)) {
             GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
         }
-        PresentParameters params = gfxtest::SmallParams(Size, Size);
-        ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr,
-                                                 CREATE_HARDWARE_VERTEXPROCESSING, params, &this->kit.device));
         std::string log;
         ASSERT_EQ(OK, Dev()->CreateProgram(vertexSource, fragmentSource, &this->kit.program, &log)) << log;
         ASSERT_EQ(OK, Dev()->CreateVertexDeclaration(texVertexElements, &this->kit.declaration));
@@ -89,18 +85,7 @@ protected:
         this->SetMode(0);
         ASSERT_EQ(OK, Dev()->SetRenderState(RS_ZENABLE, ZB_FALSE));
     }
-    void TearDown() override
-    {
-        SafeRelease(this->kit.program);
-        SafeRelease(this->kit.declaration);
-        if (this->kit.device) {
-            EXPECT_EQ(0u, this->kit.device->Release());
-            this->kit.device = nullptr;
-        }
-        if (this->driver) {
-            EXPECT_EQ(0u, this->driver->Release());
-        }
-    }
+    void TearDown() override { gfxtest::CloseDevice(this->kit, this->driver); }
     Device* Dev() { return this->kit.device; }
     int Uniform(const char* name) { return this->kit.program->GetUniformLocation(name); }
     void SetMode(int mode) { Dev()->SetUniform(this->Uniform("Mode"), UNIFORM_INT1, 1, &mode); }
@@ -172,6 +157,18 @@ TEST_P(GlTextureTest, SamplesALoadedImage)
     EXPECT_NEAR(0x80, int(mean >> 16), 2);
     EXPECT_NEAR(0x80, int((mean >> 8) & 0xFF), 2);
     EXPECT_NEAR(0x80, int(mean & 0xFF), 2);
+
+    // A lock that asks for no dirty update still reaches the device.
+    Dev()->SetSamplerState(0, SAMP_MAXMIPLEVEL, 0);
+    LockedRect locked = {};
+    ASSERT_EQ(OK, texture->LockRect(0, locked, nullptr, LOCK_NO_DIRTY_UPDATE));
+    const uint32_t yellow = 0xFFFFFF00;
+    for (uint32_t y = 0; y < 2; y++) {
+        memcpy(static_cast<uint8_t*>(locked.bits) + y * uint32_t(locked.pitch), &yellow, 4);
+    }
+    texture->UnlockRect(0);
+    this->DrawTexture();
+    EXPECT_EQ((std::vector<uint32_t>{0xFFFF00, 0x00FF00, 0xFFFF00, 0xFFFFFF}), this->Quarters());
     Dev()->SetTexture(0, nullptr);
     texture->Release();
 }

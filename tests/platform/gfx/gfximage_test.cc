@@ -86,23 +86,9 @@ std::string Ppm(int w, int h)
     return out;
 }
 
-class ImageTest : public ::testing::Test
+class ImageTest : public gfxtest::NullFixture
 {
 protected:
-    void SetUp() override
-    {
-        this->driver = CreateNullDriver(DefaultAdapterInfo());
-        PresentParameters params = gfxtest::SmallParams();
-        ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr,
-                                                 CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device));
-    }
-    void TearDown() override
-    {
-        if (this->device) {
-            EXPECT_EQ(0u, this->device->Release());
-        }
-        SafeRelease(this->driver);
-    }
     Texture* Load(const std::string& bytes, ImageFilter mipFilter = FILTER_BOX, ImageInfo* info = nullptr,
                   Result expected = OK)
     {
@@ -123,8 +109,6 @@ protected:
         return value;
     }
 
-    Driver* driver = nullptr;
-    Device* device = nullptr;
 };
 
 struct KindCase

@@ -15,26 +15,8 @@ using gfxtest::LogCapture;
 namespace
 {
 
-class TextureTest : public ::testing::Test
+class TextureTest : public gfxtest::NullFixture
 {
-protected:
-    void SetUp() override
-    {
-        this->driver = CreateNullDriver(DefaultAdapterInfo());
-        PresentParameters params = gfxtest::SmallParams();
-        ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr,
-                                                 CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device));
-    }
-    void TearDown() override
-    {
-        if (this->device) {
-            EXPECT_EQ(0u, this->device->Release());
-        }
-        SafeRelease(this->driver);
-    }
-
-    Driver* driver = nullptr;
-    Device* device = nullptr;
 };
 
 struct CreateCase

@@ -370,6 +370,7 @@ TEST_F(kD3D9TextureTest, ByteRangeLoadsAnImage)
     EXPECT_FALSE(junk->Load(file, 4, 1 << 20));
     EXPECT_TRUE(kernel.log.Contains("texture 'bundle_junk': its file holds"));
     EXPECT_EQ(kResource::Unloaded, junk->GetState());
+    file->Release();
 }
 
 // Render targets and dynamic textures go with the device and come back

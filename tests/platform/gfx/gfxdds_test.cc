@@ -244,7 +244,9 @@ TEST(Dds, ConvertsBgrOrdersAndReadsTheOtherFormats)
     for (const FormatCase& c : cases) {
         DdsImage image;
         std::string error;
-        ASSERT_TRUE(Read(c.header + c.pixel, image, error)) << c.what << ": " << error;
+        // Levels that need no conversion point into the file's bytes.
+        const std::string file = c.header + c.pixel;
+        ASSERT_TRUE(Read(file, image, error)) << c.what << ": " << error;
         EXPECT_EQ(c.format, image.format) << c.what;
         ASSERT_EQ(1u, image.levels.size());
         EXPECT_EQ(c.expected, std::string(reinterpret_cast<const char*>(image.levels[0].bits), c.expected.size()))

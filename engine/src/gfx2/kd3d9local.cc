@@ -2,8 +2,6 @@
 #include "gfx2/kvertexcomponents.h"
 #include "kernel/kkernelserver.h"
 
-#include <cstring>
-
 namespace
 {
 
@@ -33,15 +31,6 @@ static_assert(sizeof(ComponentDecls) / sizeof(ComponentDecls[0]) == size_t(kNumV
               "one element per vertex component");
 
 } // namespace
-
-void kDxTrace(gfx::Result hr, const char* msg, const char* file, int line)
-{
-    if (gfx::Succeeded(hr)) {
-        return;
-    }
-    const char* slash = strrchr(file, '/');
-    kPrintf("kDxTrace: %s(%d): %s: %s\n", slash ? slash + 1 : file, line, gfx::ResultName(hr), msg);
-}
 
 kD3D9Server* kD3D9ServerInstance()
 {

@@ -1,4 +1,5 @@
 #include "gfx2/kd3d9mesh.h"
+#include "gfx2/kdxtrace.h"
 #include "kd3d9local.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
@@ -103,7 +104,7 @@ bool kD3D9Mesh::CreateVertexDeclaration()
     }
     elements[numElements] = gfx::DECL_END;
     gfx::Result hr = TheDevice()->CreateVertexDeclaration(elements, &this->vertexDeclaration);
-    K_DXTRACE(hr, "CreateVertexDeclaration() failed in kD3D9Mesh");
+    kDxTrace(hr, "CreateVertexDeclaration() failed in kD3D9Mesh");
     return 0 != this->vertexDeclaration;
 }
 
@@ -175,7 +176,7 @@ void kD3D9Mesh::CreateVertexBuffer()
     this->ChooseBufferKind(this->vertexUsage, usage, pool, this->vertexLockFlags);
     gfx::Result hr = device->CreateVertexBuffer(uint32_t(this->vertexBufferByteSize), usage, 0,
                                                 gfx::Pool(pool), &this->vertexBuffer);
-    K_DXTRACE(hr, "CreateVertexBuffer() failed in kD3D9Mesh");
+    kDxTrace(hr, "CreateVertexBuffer() failed in kD3D9Mesh");
     k_assert(this->vertexBuffer);
 }
 
@@ -198,7 +199,7 @@ void kD3D9Mesh::CreateIndexBuffer()
     gfx::Result hr = device->CreateIndexBuffer(uint32_t(this->indexBufferByteSize), usage,
                                                gfx::FMT_INDEX16, gfx::Pool(pool),
                                                &this->indexBuffer);
-    K_DXTRACE(hr, "CreateIndexBuffer failed in kD3D9Mesh");
+    kDxTrace(hr, "CreateIndexBuffer failed in kD3D9Mesh");
     k_assert(this->indexBuffer);
 }
 
@@ -211,7 +212,7 @@ float* kD3D9Mesh::LockVertices()
     }
     void* ptr = nullptr;
     gfx::Result hr = this->vertexBuffer->Lock(0, 0, &ptr, this->vertexLockFlags);
-    K_DXTRACE(hr, "Lock() on vertex buffer failed in kD3D9Mesh()");
+    kDxTrace(hr, "Lock() on vertex buffer failed in kD3D9Mesh()");
     k_assert(ptr);
     return static_cast<float*>(ptr);
 }
@@ -221,7 +222,7 @@ void kD3D9Mesh::UnlockVertices()
     k_assert(this->vertexBuffer || this->privVertexBuffer);
     if (this->vertexBuffer) {
         gfx::Result hr = this->vertexBuffer->Unlock();
-        K_DXTRACE(hr, "Unlock() on vertex buffer failed in kD3D9Mesh");
+        kDxTrace(hr, "Unlock() on vertex buffer failed in kD3D9Mesh");
     }
 }
 
@@ -233,7 +234,7 @@ ushort* kD3D9Mesh::LockIndices()
     }
     void* ptr = nullptr;
     gfx::Result hr = this->indexBuffer->Lock(0, 0, &ptr, this->indexLockFlags);
-    K_DXTRACE(hr, "Lock on index buffer failed in kD3D9Mesh");
+    kDxTrace(hr, "Lock on index buffer failed in kD3D9Mesh");
     k_assert(ptr);
     return static_cast<ushort*>(ptr);
 }
@@ -243,7 +244,7 @@ void kD3D9Mesh::UnlockIndices()
     k_assert(this->indexBuffer || this->privIndexBuffer);
     if (this->indexBuffer) {
         gfx::Result hr = this->indexBuffer->Unlock();
-        K_DXTRACE(hr, "Unlock() on index buffer failed in kD3D9Mesh");
+        kDxTrace(hr, "Unlock() on index buffer failed in kD3D9Mesh");
     }
 }
 

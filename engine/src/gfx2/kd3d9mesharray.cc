@@ -1,5 +1,6 @@
 #include "gfx2/kd3d9mesharray.h"
 #include "gfx2/kmesh2.h"
+#include "gfx2/kdxtrace.h"
 #include "kd3d9local.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
@@ -81,7 +82,7 @@ void kD3D9MeshArray::CreateVertexDeclaration()
     gfx::Device* device = kD3D9ServerInstance()->GetD3D9Device();
     k_assert(device);
     gfx::Result hr = device->CreateVertexDeclaration(elements, &this->vertexDeclaration);
-    K_DXTRACE(hr, "CreateVertexDeclaration() failed in kD3D9MeshArray");
+    kDxTrace(hr, "CreateVertexDeclaration() failed in kD3D9MeshArray");
     k_assert(this->vertexDeclaration);
 }
 

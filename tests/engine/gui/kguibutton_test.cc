@@ -105,8 +105,13 @@ TEST_F(kGuiButtonTest, TextLabelCommandsKeepTheirValues)
     Run(b + ".setalignment right\n" + b + ".setclipping false\n" + b + ".setborder 0.01 0.02");
     EXPECT_EQ("right false", Run("list [" + b + ".getalignment] [" + b + ".getclipping]"));
     EXPECT_EQ(vector2(0.01f, 0.02f), button->GetBorder());
+    // A font set after the first draw is the one drawn with from then on.
+    gui->Render();
+    EXPECT_STREQ("GuiDefault", gfx->GetFont()->GetName());
     Run(b + ".setcolor 0.1 0.2 0.3 0.4\n" + b + ".setfont GuiSmall");
     EXPECT_EQ("GuiSmall", Run(b + ".getfont"));
+    gui->Render();
+    EXPECT_STREQ("GuiSmall", gfx->GetFont()->GetName());
     EXPECT_EQ(vector4(0.1f, 0.2f, 0.3f, 0.4f), button->GetColor());
     EXPECT_NEAR(3 * kRecordingGfxServer::CharWidth, button->GetTextExtent().x, 1e-6f);
 }

@@ -6,6 +6,7 @@
 #include "physics/hinge2joint.h"
 #include "physics/hingejoint.h"
 #include "physics/materialtable.h"
+#include "physics/meshshape.h"
 #include "physics/ragdoll.h"
 #include "physics/rigidbody.h"
 #include "physics/sliderjoint.h"
@@ -210,6 +211,16 @@ Server::CreateCapsuleShape(const matrix44& transform, int materialType, float ra
     shape->SetMaterialType(materialType);
     shape->SetRadius(radius);
     shape->SetLength(length);
+    return shape;
+}
+
+MeshShape*
+Server::CreateMeshShape(const matrix44& transform, int materialType, const kString& filename)
+{
+    MeshShape* shape = kNew(MeshShape);
+    shape->SetTransform(transform);
+    shape->SetMaterialType(materialType);
+    shape->SetFilename(filename);
     return shape;
 }
 

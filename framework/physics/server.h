@@ -84,6 +84,7 @@ public:
     virtual SphereShape* CreateSphereShape(const matrix44& transform, int materialType, float radius);
     virtual CapsuleShape* CreateCapsuleShape(const matrix44& transform, int materialType, float radius,
                                              float length);
+    virtual MeshShape* CreateMeshShape(const matrix44& transform, int materialType, const kString& filename);
     virtual Ray* CreateRay(const vector3& origin, const vector3& direction);
     /// Draws the current level's shapes with the graphics server.
     virtual void RenderDebug();

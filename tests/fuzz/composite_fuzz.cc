@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -54,11 +55,28 @@ struct World
     Ptr<Physics::Server> physics;
 };
 
+World* world = nullptr;
+
+/// The servers go before the list of live framework objects is destroyed.
+void CloseWorld()
+{
+    world->physics->Close();
+    world->physics = 0;
+    world->game->Close();
+    world->game = 0;
+    world->messages->Close();
+    world->messages = 0;
+    kDelete(world);
+    world = nullptr;
+}
+
 World& TheWorld()
 {
-    static kfuzz::Kernel* kernel = kNew(kfuzz::Kernel);
-    static World* world = kNew(World);
-    (void)kernel;
+    if (!world) {
+        kNew(kfuzz::Kernel);
+        world = kNew(World);
+        atexit(CloseWorld);
+    }
     return *world;
 }
 
@@ -69,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 14)) {
         return 0;
     }
-    World& world = TheWorld();
+    World& w = TheWorld();
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument doc;
     doc.Parse(text.c_str());
@@ -81,17 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Check(error.IsEmpty());
 
-    world.physics->SetLevel(kNew(Physics::Level));
+    w.physics->SetLevel(kNew(Physics::Level));
     Ptr<Physics::Entity> entity = kNew(Physics::Entity);
     entity->SetComposite(composite);
-    world.physics->GetLevel()->AttachEntity(entity);
+    w.physics->GetLevel()->AttachEntity(entity);
     entity->SetEnabled(true);
     for (int frame = 1; frame <= 3; frame++) {
-        world.game->SetTime(frame * 0.02);
-        world.physics->SetTime(frame * 0.02);
-        world.physics->Trigger();
+        w.game->SetTime(frame * 0.02);
+        w.physics->SetTime(frame * 0.02);
+        w.physics->Trigger();
     }
-    world.physics->GetLevel()->RemoveEntity(entity);
+    w.physics->GetLevel()->RemoveEntity(entity);
     Check(!composite->IsAttached());
     return 0;
 }

@@ -1,13 +1,9 @@
 #include "physicsfixture.h"
+#include "shaperecorder.h"
 #include "physics/capsuleshape.h"
 #include "physics/sphereshape.h"
 #include "game/entity.h"
 #include "game/level.h"
-#include "gfx2/kgfx2classes.h"
-#include "gfx2/kgfxserver2.h"
-#include "kernel/kclass.h"
-#include "kernel/kkernelserver.h"
-#include "resource/kresourceclasses.h"
 #include "common/ktestmath.h"
 
 #include <gtest/gtest.h>
@@ -17,54 +13,10 @@
 namespace
 {
 
-/// A graphics server that records the debug shapes drawn.
-class ShapeRecorder : public kGfxServer2
-{
-public:
-    struct Drawn
-    {
-        ShapeType type;
-        matrix44 model;
-        vector4 color;
-    };
-
-    void DrawShape(ShapeType type, const matrix44& model, const vector4& color) override
-    {
-        kGfxServer2::DrawShape(type, model, color);
-        this->drawn.push_back({type, model, color});
-    }
-
-    std::vector<Drawn> drawn;
-    static const kClassModule Module;
-};
-
-bool InitRecorderClass(kClass* cl, kKernelServer* ks)
-{
-    cl->SetProperName("ShapeRecorder");
-    cl->SetInstanceSize(sizeof(ShapeRecorder));
-    ks->AddClass("kgfxserver2", cl);
-    return true;
-}
-
-kRoot* NewRecorder()
-{
-    return kNew(ShapeRecorder);
-}
-
-const kClassModule ShapeRecorder::Module = {"physicsshaperecorder", InitRecorderClass, NewRecorder};
-const kClassModule* const recorderClasses[] = {&ShapeRecorder::Module, nullptr};
-
 class ServerTest : public PhysicsFixture
 {
 protected:
-    ShapeRecorder* Gfx()
-    {
-        kAddModules(kernel.Get(), kResourceClasses);
-        kAddModules(kernel.Get(), kGfx2Classes);
-        kAddModules(kernel.Get(), recorderClasses);
-        kernel->New("kresourceserver", "/sys/servers/resource");
-        return static_cast<ShapeRecorder*>(kernel->New("physicsshaperecorder", "/sys/servers/gfx"));
-    }
+    ShapeRecorder* Gfx() { return ShapeRecorder::Install(kernel.Get()); }
 
     /// A game entity of the current game level, so it has a unique id.
     Ptr<Game::Entity> GameEntity()

@@ -52,7 +52,7 @@ TEST_F(EntityTest, CompositeIsLoadedAtEachActivation)
     ASSERT_NE(nullptr, e->GetComposite());
     EXPECT_TRUE(e->IsActive());
     EXPECT_EQ(PhysicsLevel(), e->GetLevel());
-    Physics::RigidBody* body = e->GetComposite()->GetMasterBody();
+    const Ptr<Physics::RigidBody> body = e->GetComposite()->GetMasterBody();
     EXPECT_TRUE(Near(body->GetTransform(), At(0, 3, 0)));
     EXPECT_EQ(9u, body->GetShapeAt(0)->GetUserData());
     EXPECT_EQ(e.get(), body->GetShapeAt(0)->GetEntity());

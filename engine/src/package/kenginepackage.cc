@@ -8,6 +8,7 @@
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -42,6 +43,7 @@ void kEnginePackage(kKernelServer* ks)
         kGfx2Classes,
         kInputClasses,
         kAudio3Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

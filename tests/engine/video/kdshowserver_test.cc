@@ -213,41 +213,20 @@ double Rms(const std::vector<float>& stereo)
     return stereo.empty() ? 0.0 : std::sqrt(sum / double(stereo.size() / 2));
 }
 
-class kDShowServerSoundTest : public kDShowServerTest
-{
-protected:
-    /// Plays a clip, mixing one frame's worth of sound after every frame;
-    /// returns the frames until the end and keeps the sound.
-    int PlayMixing(const std::string& clip)
-    {
-        EXPECT_TRUE(video->PlayFile(clip.c_str()));
-        int frames = 0;
-        while (video->IsPlaying() && frames < 100) {
-            Frame();
-            frames++;
-            std::vector<float> mixed(2 * 1764);
-            if (loopback) {
-                loopback->Render(mixed.data(), 1764);
-            }
-            sound.insert(sound.end(), mixed.begin(), mixed.end());
-        }
-        return frames;
-    }
-
-    std::vector<float> sound;
-};
+using kDShowServerSoundTest = kDShowServerTest;
 
 } // namespace
 
 TEST_F(kDShowServerSoundTest, TheSoundPlaysOutBeforeTheVideoEnds)
 {
     UseLoopbackSound();
-    const int frames = PlayMixing(Clip("ten.avi"));
+    ASSERT_TRUE(video->PlayFile(Clip("ten.avi").c_str()));
+    const int frames = PlayMixing();
     ASSERT_TRUE(loopback);
     // The coded sound runs a little past the pictures, to whole codec frames.
     EXPECT_GE(frames, 11);
     EXPECT_LE(frames, 14);
-    const std::vector<float> middle(sound.begin() + 2 * 4000, sound.begin() + 2 * 14000);
+    const std::vector<float> middle(mixed.begin() + 2 * 4000, mixed.begin() + 2 * 14000);
     EXPECT_NEAR(0.5 / std::sqrt(2.0), Rms(middle), 0.05);
 }
 
@@ -259,8 +238,10 @@ TEST_F(kDShowServerSoundTest, TheMusicVolumeAppliesToTheVideo)
     audio->SetMasterVolume(kAudioServer3::Music, 0.0f);
     audio->SetMasterVolume(kAudioServer3::Effect, 1.0f);
     UseLoopbackSound();
-    PlayMixing(Clip("ten.avi"));
-    EXPECT_LT(Rms(sound), 1e-4);
+    ASSERT_TRUE(video->PlayFile(Clip("ten.avi").c_str()));
+    PlayMixing();
+    ASSERT_TRUE(loopback);
+    EXPECT_LT(Rms(mixed), 1e-4);
 }
 
 TEST_F(kDShowServerSoundTest, AStalledOutputDoesNotHoldTheVideo)

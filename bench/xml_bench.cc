@@ -4,8 +4,7 @@
 #include "kernel/kkernelserver.h"
 #include "xml/kxmlspreadsheet.h"
 #include "tests/common/ktesttempdir.h"
-// The benchmark programs link no test code; the fixture writer is built in.
-#include "tests/common/spreadsheetwriter.h"
+#include "content/kspreadsheetwriter.h"
 #include "kbenchreporter.h"
 
 #include <benchmark/benchmark.h>

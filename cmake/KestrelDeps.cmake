@@ -12,6 +12,8 @@ kestrel_pkg(tinyxml tinyxml)
 kestrel_pkg(ode ode)
 kestrel_pkg(ogg ogg)
 kestrel_pkg(vorbis vorbis)
+# The sound generator encodes its music.
+kestrel_pkg(vorbisenc vorbisenc)
 # The audio benchmark's yardstick for the engine's Ogg reader.
 kestrel_pkg(vorbisfile vorbisfile)
 kestrel_pkg(sdl2 sdl2)

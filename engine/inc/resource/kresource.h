@@ -66,8 +66,8 @@ public:
     //--- virtual operations ---------------------------------------------------
     /// Informational only: nothing loads in the background.
     virtual bool CanLoadAsync() const;
-    /// Loads from a byte range of an open file; no class implements it, the
-    /// base is a fatal error.
+    /// Loads from a byte range of an open file (a resource bundle's entry);
+    /// the base is a fatal error, the classes that bundles carry override it.
     virtual bool Load(kFile* file, int offset, int length);
     /// LoadResource when Unloaded; true at once otherwise.
     virtual bool Load();

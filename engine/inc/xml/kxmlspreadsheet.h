@@ -9,7 +9,9 @@
     once and throws the XML away; the tables live until Close.
 
     A table's rows end at the first row whose first cell has no data; its
-    columns are the cells with data of the title row. A file that does not
+    columns are the cells with data of the title row. The spreadsheet
+    elements are read with or without their "ss:" prefix, as the office
+    programs differ in that, and a cell typed Boolean reads "1" as true. A file that does not
     load, or is not a spreadsheet, is a fatal error naming the file and line.
 */
 #include "util/kfixedarray.h"
@@ -41,7 +43,7 @@ public:
     kXmlTable* FindTable(const kString& name) const;
 
 private:
-    void ParseTables(TiXmlElement* workbook, const kString& mangledName);
+    void ParseTables(const TiXmlElement* workbook, const kString& mangledName);
 
     kString filename;
     bool isOpen;

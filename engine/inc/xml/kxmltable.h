@@ -22,6 +22,8 @@ public:
     void SetName(const kString& n) { this->name = n; }
     /// Where the table came from, for messages: file name and the line of its title row.
     void SetSource(const kString& fileName, int line);
+    /// The file the table was read from.
+    const kString& FileName() const { return this->fileName; }
 
     int NumRows() const { return this->numRows; }
     int NumColumns() const { return this->numColumns; }

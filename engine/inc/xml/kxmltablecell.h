@@ -19,6 +19,9 @@ public:
 
     /// Sets the cell from UTF-8 text and types it.
     void Set(const char* str);
+    /// Sets the cell from an office program's typed truth value, "1" or "0";
+    /// "1" also reads as true, which a text "1" does not.
+    void SetBoolean(const char* str);
 
     /// The Latin-1 text, "<invalid>" for an unset cell.
     const kString& AsString() const { return this->text; }

@@ -1,4 +1,5 @@
 #include "package/kenginepackage.h"
+#include "anim2/kanim2classes.h"
 #include "audio3/kaudio3classes.h"
 #include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
@@ -41,6 +42,7 @@ void kEnginePackage(kKernelServer* ks)
         kLocaleClasses,
         kResourceClasses,
         kGfx2Classes,
+        kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
         kVideoClasses,

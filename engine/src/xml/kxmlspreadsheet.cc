@@ -4,11 +4,43 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include <tinyxml.h>
 
 namespace
 {
+
+/// SpreadsheetML elements come bare or with the spreadsheet namespace's
+/// "ss:" prefix; LibreOffice writes "ss:Worksheet" among bare elements.
+bool IsSheetElement(const TiXmlElement* element, const char* name)
+{
+    const char* value = element->Value();
+    if (0 == strncmp(value, "ss:", 3)) {
+        value += 3;
+    }
+    return 0 == strcmp(value, name);
+}
+
+/// The first child element of that name, with or without the prefix.
+const TiXmlElement* FirstSheetChild(const TiXmlNode* parent, const char* name)
+{
+    const TiXmlElement* child = parent->FirstChildElement();
+    while (child && !IsSheetElement(child, name)) {
+        child = child->NextSiblingElement();
+    }
+    return child;
+}
+
+/// The next sibling element of that name, with or without the prefix.
+const TiXmlElement* NextSheetSibling(const TiXmlElement* element, const char* name)
+{
+    const TiXmlElement* sibling = element->NextSiblingElement();
+    while (sibling && !IsSheetElement(sibling, name)) {
+        sibling = sibling->NextSiblingElement();
+    }
+    return sibling;
+}
 
 /// The text of an element's first child node when that node is text, else null.
 const char* FirstText(const TiXmlElement* element)
@@ -20,16 +52,16 @@ const char* FirstText(const TiXmlElement* element)
 
 bool RowHasData(const TiXmlElement* row)
 {
-    const TiXmlElement* cell = row->FirstChildElement("Cell");
-    return cell && cell->FirstChildElement("Data");
+    const TiXmlElement* cell = FirstSheetChild(row, "Cell");
+    return cell && FirstSheetChild(cell, "Data");
 }
 
 /// Consecutive rows whose first cell holds data; a blank row ends the table.
 int CountRows(const TiXmlElement* table)
 {
     int numRows = 0;
-    for (const TiXmlElement* row = table->FirstChildElement("Row"); row && RowHasData(row);
-         row = row->NextSiblingElement("Row")) {
+    for (const TiXmlElement* row = FirstSheetChild(table, "Row"); row && RowHasData(row);
+         row = NextSheetSibling(row, "Row")) {
         numRows++;
     }
     return numRows;
@@ -39,9 +71,9 @@ int CountRows(const TiXmlElement* table)
 int CountColumns(const TiXmlElement* titleRow)
 {
     int numColumns = 0;
-    for (const TiXmlElement* cell = titleRow->FirstChildElement("Cell"); cell;
-         cell = cell->NextSiblingElement("Cell")) {
-        if (cell->FirstChildElement("Data")) {
+    for (const TiXmlElement* cell = FirstSheetChild(titleRow, "Cell"); cell;
+         cell = NextSheetSibling(cell, "Cell")) {
+        if (FirstSheetChild(cell, "Data")) {
             numColumns++;
         }
     }
@@ -63,10 +95,15 @@ long ColumnFromIndex(const char* attr)
 /// a cell with neither stays unset.
 void ReadCell(const TiXmlElement* cellElement, kXmlTableCell& cell)
 {
-    const TiXmlElement* data = cellElement->FirstChildElement("Data");
+    const TiXmlElement* data = FirstSheetChild(cellElement, "Data");
     const char* text = data ? FirstText(data) : nullptr;
     if (text) {
-        cell.Set(text);
+        const char* type = data->Attribute("ss:Type");
+        if (type && 0 == strcmp(type, "Boolean")) {
+            cell.SetBoolean(text);
+        } else {
+            cell.Set(text);
+        }
         return;
     }
     const TiXmlElement* richData = cellElement->FirstChildElement("ss:Data");
@@ -88,8 +125,8 @@ void ReadCell(const TiXmlElement* cellElement, kXmlTableCell& cell)
 void FillRow(kXmlTable& table, int rowIndex, const TiXmlElement* row)
 {
     long col = 0;
-    for (const TiXmlElement* cell = row->FirstChildElement("Cell"); cell;
-         cell = cell->NextSiblingElement("Cell"), col++) {
+    for (const TiXmlElement* cell = FirstSheetChild(row, "Cell"); cell;
+         cell = NextSheetSibling(cell, "Cell"), col++) {
         const char* indexAttr = cell->Attribute("ss:Index");
         if (indexAttr) {
             col = ColumnFromIndex(indexAttr);
@@ -104,13 +141,13 @@ void FillRow(kXmlTable& table, int rowIndex, const TiXmlElement* row)
 void FillTable(kXmlTable& table, const TiXmlElement* tableElement)
 {
     const int numRows = CountRows(tableElement);
-    const TiXmlElement* row = tableElement->FirstChildElement("Row");
+    const TiXmlElement* row = FirstSheetChild(tableElement, "Row");
     const int numColumns = (numRows > 0) ? CountColumns(row) : 0;
     if (numRows <= 0 || numColumns <= 0) {
         return;
     }
     table.SetSize(numRows, numColumns);
-    for (int rowIndex = 0; rowIndex < numRows; rowIndex++, row = row->NextSiblingElement("Row")) {
+    for (int rowIndex = 0; rowIndex < numRows; rowIndex++, row = NextSheetSibling(row, "Row")) {
         FillRow(table, rowIndex, row);
     }
 }
@@ -159,8 +196,7 @@ bool kXmlSpreadSheet::Open()
         }
         kError("kXmlSpreadSheet failed to open file '%s'!\n%s\n", mangledName.Get(), reason.Get());
     }
-    TiXmlNode* workbookNode = doc.FirstChild("Workbook");
-    TiXmlElement* workbook = workbookNode ? workbookNode->ToElement() : nullptr;
+    const TiXmlElement* workbook = FirstSheetChild(&doc, "Workbook");
     if (!workbook) {
         kError("kXmlSpreadSheet failed to open file '%s'!\nIt holds no Workbook element.\n",
                mangledName.Get());
@@ -170,13 +206,13 @@ bool kXmlSpreadSheet::Open()
     return true;
 }
 
-void kXmlSpreadSheet::ParseTables(TiXmlElement* workbook, const kString& mangledName)
+void kXmlSpreadSheet::ParseTables(const TiXmlElement* workbook, const kString& mangledName)
 {
     // Check every worksheet first, so no partial set of tables is ever built.
     int numSheets = 0;
-    for (const TiXmlElement* sheet = workbook->FirstChildElement("Worksheet"); sheet;
-         sheet = sheet->NextSiblingElement("Worksheet")) {
-        if (!sheet->FirstChildElement("Table")) {
+    for (const TiXmlElement* sheet = FirstSheetChild(workbook, "Worksheet"); sheet;
+         sheet = NextSheetSibling(sheet, "Worksheet")) {
+        if (!FirstSheetChild(sheet, "Table")) {
             const char* sheetName = sheet->Attribute("ss:Name");
             kError("kXmlSpreadSheet failed to open file '%s'!\nline %d: worksheet '%s' has no Table element.\n",
                    mangledName.Get(), sheet->Row(), sheetName ? sheetName : "");
@@ -186,13 +222,13 @@ void kXmlSpreadSheet::ParseTables(TiXmlElement* workbook, const kString& mangled
 
     this->tables.SetSize(numSheets);
     int index = 0;
-    for (const TiXmlElement* sheet = workbook->FirstChildElement("Worksheet"); sheet;
-         sheet = sheet->NextSiblingElement("Worksheet"), index++) {
+    for (const TiXmlElement* sheet = FirstSheetChild(workbook, "Worksheet"); sheet;
+         sheet = NextSheetSibling(sheet, "Worksheet"), index++) {
         kXmlTable* table = kNew(kXmlTable);
         const char* sheetName = sheet->Attribute("ss:Name");
         table->SetName(Latin1(sheetName ? sheetName : ""));
-        const TiXmlElement* tableElement = sheet->FirstChildElement("Table");
-        const TiXmlElement* titleRow = tableElement->FirstChildElement("Row");
+        const TiXmlElement* tableElement = FirstSheetChild(sheet, "Table");
+        const TiXmlElement* titleRow = FirstSheetChild(tableElement, "Row");
         table->SetSource(mangledName, titleRow ? titleRow->Row() : tableElement->Row());
         FillTable(*table, tableElement);
         this->tables[index] = table;

@@ -1,8 +1,10 @@
 #include "xml/kxmltablecell.h"
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -44,6 +46,29 @@ int LeadingInt(const char* str)
     return int(value);
 }
 
+/// The decimal number at the start of str after white space, in every
+/// locale (strtod would read "2,5" as 2.5 under a German one and "2.5" as 2);
+/// 0 when there is none. outEnd is set behind the number, or to str.
+double LeadingNumber(const char* str, const char*& outEnd)
+{
+    const char* p = str;
+    while (isspace((unsigned char)*p)) {
+        p++;
+    }
+    // from_chars takes a minus but no plus sign.
+    if ('+' == *p && '-' != p[1]) {
+        p++;
+    }
+    double value = 0.0;
+    const std::from_chars_result r = std::from_chars(p, p + strlen(p), value, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument) {
+        outEnd = str;
+        return 0.0;
+    }
+    outEnd = r.ptr;
+    return (r.ec == std::errc()) ? value : 0.0;
+}
+
 } // namespace
 
 kXmlTableCell::kXmlTableCell() :
@@ -62,8 +87,8 @@ void kXmlTableCell::Set(const char* str)
     this->text.Utf8ToLatin1();
     const char* s = this->text.Get();
 
-    char* numberEnd = nullptr;
-    const double leadingNumber = strtod(s, &numberEnd);
+    const char* numberEnd = nullptr;
+    const double leadingNumber = LeadingNumber(s, numberEnd);
     this->floatValue = float(leadingNumber);
     this->intValue = LeadingInt(s);
 
@@ -86,7 +111,7 @@ void kXmlTableCell::Set(const char* str)
         // The first piece at the very start was read as the leading number.
         double value = leadingNumber;
         if (p != s) {
-            value = strtod(p, &numberEnd);
+            value = LeadingNumber(p, numberEnd);
         }
         this->vector[numPieces++] = (numberEnd <= pieceEnd) ? float(value) : 0.0f;
         p = pieceEnd;
@@ -100,6 +125,14 @@ void kXmlTableCell::Set(const char* str)
                 break;
             }
         }
+    }
+}
+
+void kXmlTableCell::SetBoolean(const char* str)
+{
+    this->Set(str);
+    if (this->text == "1") {
+        this->boolValue = true;
     }
 }
 

@@ -3,7 +3,7 @@
 #include "kernel/kfileserver2.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
-#include "common/spreadsheetwriter.h"
+#include "content/kspreadsheetwriter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "engine/file/kpktestarchive.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
-#include "common/spreadsheetwriter.h"
+#include "content/kspreadsheetwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +181,160 @@ TEST_F(kXmlSpreadSheetTest, OfficeExportWithByteOrderMarkAndCrLf)
     const vector4 colour = t->Cell(1, "Colour").AsVector4();
     EXPECT_FLOAT_EQ(0.25f, colour.z);
     EXPECT_FLOAT_EQ(1.0f, colour.w);
+}
+
+/// A table as LibreOffice Calc saves it in the Excel 2003 format: the
+/// worksheet alone carries the "ss:" prefix, settings and styles come first,
+/// worksheet options follow the table, and a formatted empty cell makes the
+/// row that ends the table.
+const char* const CalcExport = R"(<?xml version="1.0" encoding="UTF-8"?>
+<?mso-application progid="Excel.Sheet"?>
+<Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:c="urn:schemas-microsoft-com:office:component:spreadsheet" xmlns:html="http://www.w3.org/TR/REC-html40" xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet" xmlns:x2="http://schemas.microsoft.com/office/excel/2003/xml" xmlns:x="urn:schemas-microsoft-com:office:excel" xmlns:dt="uuid:C2F41010-65B3-11d1-A29F-00AA00C14882">
+  <OfficeDocumentSettings xmlns="urn:schemas-microsoft-com:office:office">
+    <Colors>
+      <Color>
+        <Index>3</Index>
+        <RGB>#c0c0c0</RGB>
+      </Color>
+    </Colors>
+  </OfficeDocumentSettings>
+  <ExcelWorkbook xmlns="urn:schemas-microsoft-com:office:excel">
+    <WindowHeight>9000</WindowHeight>
+    <WindowWidth>13860</WindowWidth>
+    <ProtectStructure>False</ProtectStructure>
+  </ExcelWorkbook>
+  <Styles>
+    <Style ss:ID="Default" ss:Name="Default"/>
+    <Style ss:ID="Result" ss:Name="Result">
+      <Font ss:Bold="1" ss:Italic="1" ss:Underline="Single"/>
+    </Style>
+    <Style ss:ID="co1"/>
+    <Style ss:ID="ta1"/>
+  </Styles>
+  <ss:Worksheet ss:Name="Sounds">
+    <Table ss:StyleID="ta1">
+      <Column ss:Span="6" ss:Width="64.0063"/>
+      <Row ss:Height="12.8126">
+        <Cell>
+          <Data ss:Type="String">Name</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="String">Volume</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="String">Loop</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="String">Text</Data>
+        </Cell>
+      </Row>
+      <Row ss:Height="12.8126">
+        <Cell>
+          <Data ss:Type="String">Käfer</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="Number">0.75</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="Boolean">1</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="String">1</Data>
+        </Cell>
+      </Row>
+      <Row ss:Height="12.8126">
+        <Cell>
+          <Data ss:Type="String">Straße</Data>
+        </Cell>
+        <Cell ss:Index="3">
+          <Data ss:Type="Boolean">0</Data>
+        </Cell>
+        <Cell>
+          <Data ss:Type="String">ja</Data>
+        </Cell>
+      </Row>
+      <Row ss:Height="12.8126">
+        <Cell ss:Index="7"/>
+      </Row>
+      <Row ss:Height="12.8126">
+        <Cell>
+          <Data ss:Type="String">after the blank row</Data>
+        </Cell>
+      </Row>
+    </Table>
+    <x:WorksheetOptions/>
+  </ss:Worksheet>
+</Workbook>
+)";
+
+TEST_F(kXmlSpreadSheetTest, CalcExportLoads)
+{
+    dir.Write("calc.xml", CalcExport);
+    LoadFile("calc.xml");
+    ASSERT_EQ(1, sheet.NumTables());
+    const kXmlTable* t = sheet.FindTable("Sounds");
+    ASSERT_NE(nullptr, t);
+    EXPECT_EQ(3, t->NumRows());
+    EXPECT_EQ(4, t->NumColumns());
+    EXPECT_STREQ("K\xe4" "fer", Text(1, "Name"));
+    EXPECT_STREQ("Stra\xdf" "e", Text(2, "Name"));
+    EXPECT_FLOAT_EQ(0.75f, t->Cell(1, "Volume").AsFloat());
+    EXPECT_STREQ("<invalid>", Text(2, "Volume"));
+    // A typed truth value is "1" or "0"; a text "1" is no truth word.
+    EXPECT_TRUE(t->Cell(1, "Loop").AsBool());
+    EXPECT_EQ(1, t->Cell(1, "Loop").AsInt());
+    EXPECT_FALSE(t->Cell(2, "Loop").AsBool());
+    EXPECT_FALSE(t->Cell(1, "Text").AsBool());
+    EXPECT_TRUE(t->Cell(2, "Text").AsBool());
+}
+
+TEST_F(kXmlSpreadSheetTest, SheetElementsReadWithOrWithoutPrefix)
+{
+    struct Case
+    {
+        const char* what;
+        const char* workbook;
+        const char* worksheet;
+        const char* table;
+        const char* row;
+        const char* cell;
+        const char* data;
+    };
+    const Case cases[] = {
+        {"bare", "Workbook", "Worksheet", "Table", "Row", "Cell", "Data"},
+        {"all prefixed", "ss:Workbook", "ss:Worksheet", "ss:Table", "ss:Row", "ss:Cell", "ss:Data"},
+        {"mixed", "Workbook", "ss:Worksheet", "Table", "ss:Row", "Cell", "ss:Data"},
+    };
+    for (const Case& c : cases) {
+        const std::string cellOpen = std::string("<") + c.cell;
+        const std::string cellClose = std::string("</") + c.cell + ">";
+        const auto dataCell = [&](const char* text, const char* type) {
+            return cellOpen + "><" + c.data + " ss:Type=\"" + type + "\">" + text + "</" + c.data + ">" +
+                   cellClose;
+        };
+        const std::string row = std::string("<") + c.row + ">";
+        const std::string rowEnd = std::string("</") + c.row + ">";
+        std::string xml = std::string("<?xml version=\"1.0\"?>\n<") + c.workbook +
+                          " xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"" +
+                          " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n";
+        xml += std::string("<") + c.worksheet + " ss:Name=\"T\"><" + c.table + ">\n";
+        xml += row + dataCell("ID", "String") + dataCell("On", "String") + rowEnd + "\n";
+        xml += row + dataCell("a", "String") + dataCell("1", "Boolean") + rowEnd + "\n";
+        xml += row + dataCell("b", "String") + cellOpen + " ss:Index=\"2\"><" + c.data + ">x</" + c.data + ">" +
+               cellClose + rowEnd + "\n";
+        xml += std::string("</") + c.table + "></" + c.worksheet + "></" + c.workbook + ">\n";
+        dir.Write("prefix.xml", xml);
+
+        LoadFile("prefix.xml");
+        ASSERT_EQ(1, sheet.NumTables()) << c.what;
+        const kXmlTable* t = sheet.TableAt(0);
+        EXPECT_EQ(3, t->NumRows()) << c.what;
+        EXPECT_EQ(2, t->NumColumns()) << c.what;
+        EXPECT_STREQ("a", Text(1, "ID")) << c.what;
+        EXPECT_TRUE(t->Cell(1, "On").AsBool()) << c.what;
+        EXPECT_STREQ("x", Text(2, "On")) << c.what;
+        sheet.Close();
+    }
 }
 
 TEST_F(kXmlSpreadSheetTest, FileWithOneVeryLongLineLoadsWhole)

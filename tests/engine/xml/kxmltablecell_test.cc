@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 namespace
 {
 
@@ -40,6 +43,9 @@ TEST(kXmlTableCellTest, TextIsTypedOnTheSpot)
         {"2.7", 2, 2.7f, false},
         {"-12abc", -12, -12.0f, false},
         {"1e3", 1, 1000.0f, false},
+        {"+4.5", 4, 4.5f, false},
+        {" 3", 3, 3.0f, false},
+        {"0x10", 0, 0.0f, false},
         {"abc", 0, 0.0f, false},
         {"99999999999", 2147483647, 99999999999.0f, false},
     };
@@ -94,6 +100,32 @@ TEST(kXmlTableCellTest, PiecesAreReadEachOnTheirOwn)
     EXPECT_FLOAT_EQ(5.0f, v.y);
     EXPECT_FLOAT_EQ(0.0f, v.z);
     EXPECT_FLOAT_EQ(6.0f, v.w);
+}
+
+TEST(kXmlTableCellTest, NumbersReadTheSameInEveryLocale)
+{
+    const std::string previous = setlocale(LC_NUMERIC, nullptr);
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"};
+    bool found = false;
+    for (const char* name : commaLocales) {
+        if (setlocale(LC_NUMERIC, name)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    kXmlTableCell cell;
+    cell.Set("2.5, 0.25 1,5");
+    const float floatValue = cell.AsFloat();
+    const vector4 v = cell.AsVector4();
+    setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_FLOAT_EQ(2.5f, floatValue);
+    EXPECT_FLOAT_EQ(2.5f, v.x);
+    EXPECT_FLOAT_EQ(0.25f, v.y);
+    EXPECT_FLOAT_EQ(1.0f, v.z);
+    EXPECT_FLOAT_EQ(5.0f, v.w);
 }
 
 TEST(kXmlTableCellTest, Utf8BecomesLatin1)

@@ -2,9 +2,12 @@
 #define K_SPREADSHEETWRITER_H
 //------------------------------------------------------------------------------
 /**
-    Writes small XML spreadsheets (SpreadsheetML, as office programs save
-    them) for test fixtures: a Workbook of named Worksheets, each with one
-    Table of Rows of Cells. Texts are UTF-8 and escaped as XML needs.
+    Writes XML spreadsheets (SpreadsheetML, as office programs save them)
+    for the content generators and the test fixtures: a Workbook of named
+    Worksheets, each with one Table of Rows of Cells. Texts are UTF-8 and
+    escaped as XML needs. A cell whose whole text is a decimal number is
+    written as a Number, every other one as a String, so office programs
+    open the files as well as the engine does.
 
     Row() writes whole rows the way office programs do: an empty text leaves
     the cell out and the next cell carries its 1-based "ss:Index". The

@@ -1,6 +1,6 @@
-#include "tests/common/spreadsheetwriter.h"
+#include "content/kspreadsheetwriter.h"
 
-#include <cstdlib>
+#include <cctype>
 #include <fstream>
 
 namespace
@@ -15,14 +15,40 @@ const char* const Prologue =
     " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"\n"
     " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\n";
 
+/// A plain decimal number ("-1", "2.5", "1e3"), the only kind an office
+/// program reads back as a Number; "nan", "0x10" or " 5" stay texts.
 bool LooksNumeric(const std::string& text)
 {
-    if (text.empty()) {
+    size_t i = 0;
+    const size_t n = text.size();
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        i++;
+    }
+    size_t digits = 0;
+    for (; i < n && isdigit((unsigned char)text[i]); i++) {
+        digits++;
+    }
+    if (i < n && text[i] == '.') {
+        for (i++; i < n && isdigit((unsigned char)text[i]); i++) {
+            digits++;
+        }
+    }
+    if (digits == 0) {
         return false;
     }
-    char* end = nullptr;
-    strtod(text.c_str(), &end);
-    return end && *end == 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        i++;
+        if (i < n && (text[i] == '-' || text[i] == '+')) {
+            i++;
+        }
+        const size_t expStart = i;
+        for (; i < n && isdigit((unsigned char)text[i]); i++) {
+        }
+        if (i == expStart) {
+            return false;
+        }
+    }
+    return i == n;
 }
 
 } // namespace

@@ -1,0 +1,483 @@
+#include "game/entity.h"
+#include "game/level.h"
+#include "game/server.h"
+#include "db/server.h"
+#include "message/server.h"
+
+#include <cstring>
+
+TOLL_IMPLEMENT_RTTI(Game::Entity, Foundation::RefCounted)
+
+namespace Game
+{
+
+//------------------------------------------------------------------------------
+Entity::Entity() :
+    attachTime(0.0),
+    entityTime(0.0),
+    hasCameraFocus(false),
+    hasInputFocus(false),
+    markedForRemoval(false),
+    paused(false),
+    uniqueId(0),
+    level(0)
+{
+    this->dispatcher = kNew(Message::Dispatcher);
+}
+
+//------------------------------------------------------------------------------
+Entity::~Entity()
+{
+    k_assert(this->level == 0);
+    k_assert(!this->hasCameraFocus);
+    k_assert(this->dbEntity == 0);
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetTransform(const matrix44& m)
+{
+    this->transform = m;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetVelocity(const vector3& v)
+{
+    this->velocity = v;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::OnAttachToLevel(Level* l)
+{
+    k_assert(l);
+    k_assert(this->level == 0);
+    Server* gameServer = Server::Instance();
+    this->attachTime = gameServer->GetTime();
+    this->entityTime = 0.0;
+    this->level = l;
+    gameServer->RegisterEntity(this);
+    Message::Server::Instance()->RegisterPort(this->dispatcher);
+
+    // Entities from level files come with a database entity already.
+    if (!this->dbEntity.isvalid()) {
+        this->CreateDbEntity();
+    }
+    if (this->dbEntity.isvalid()) {
+        for (int i = 0; i < this->keptAttrs.Size(); i++) {
+            this->dbEntity->AddAttr(this->keptAttrs[i].name, this->keptAttrs[i].value);
+        }
+        this->keptAttrs.Clear();
+        this->SetupDbEntity();
+    }
+    this->CreatePhysicsEntity();
+    if (this->HasPhysicsEntity()) {
+        this->SetupPhysicsEntity();
+    }
+    this->CreateComponents();
+    this->SetupComponents();
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::CreateComponents()
+{
+    this->CreateAudioEntity();
+    this->CreateGraphicsEntities();
+    this->CreateInputController();
+    this->CreateMotionController();
+    this->CreateCameraController();
+    this->CreateAudioController();
+    this->CreateGraphicsController();
+    this->CreateFsmController();
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetupComponents()
+{
+    if (this->HasGraphicsEntities()) {
+        this->SetupGraphicsEntities();
+    }
+    if (this->HasAudioEntity()) {
+        this->SetupAudioEntity();
+    }
+    if (this->HasController(InputController)) {
+        this->SetupInputController();
+    }
+    if (this->HasController(GraphicsController)) {
+        this->SetupGraphicsController();
+    }
+    if (this->HasController(MotionController)) {
+        this->SetupMotionController();
+    }
+    if (this->HasController(CameraController)) {
+        this->SetupCameraController();
+    }
+    if (this->HasController(AudioController)) {
+        this->SetupAudioController();
+    }
+    if (this->HasController(FsmController)) {
+        this->SetupFsmController();
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::OnRemoveFromLevel()
+{
+    k_assert(this->level != 0);
+    this->CleanupComponents();
+
+    // What was set on the entity outlives its database entity.
+    if (this->dbEntity.isvalid()) {
+        for (int i = 0; i < this->dbEntity->GetNumOwnAttrs(); i++) {
+            this->keptAttrs.Append(this->dbEntity->GetOwnAttrAt(i));
+        }
+    }
+    this->dbEntity = 0;
+    this->resourceSet = 0;
+
+    Message::Server::Instance()->UnregisterPort(this->dispatcher);
+    Server::Instance()->UnregisterEntity(this);
+    this->level = 0;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::CleanupComponents()
+{
+    if (this->HasController(FsmController)) {
+        this->CleanupFsmController();
+    }
+    if (this->HasController(GraphicsController)) {
+        this->CleanupGraphicsController();
+    }
+    if (this->HasController(AudioController)) {
+        this->CleanupAudioController();
+    }
+    if (this->HasController(CameraController)) {
+        this->CleanupCameraController();
+    }
+    if (this->HasController(MotionController)) {
+        this->CleanupMotionController();
+    }
+    if (this->HasController(InputController)) {
+        this->CleanupInputController();
+    }
+    if (this->HasPhysicsEntity()) {
+        this->CleanupPhysicsEntity();
+    }
+    if (this->HasAudioEntity()) {
+        this->CleanupAudioEntity();
+    }
+    if (this->dbEntity.isvalid()) {
+        this->CleanupDbEntity();
+    }
+    this->CleanupGraphicsEntities();
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::OnBeginFrame()
+{
+    if (this->paused) {
+        return;
+    }
+    const double time = Server::Instance()->GetTime();
+    this->entityTime = time - this->attachTime;
+    // A new level's clock may start below the attach time.
+    if (this->entityTime < 0.0) {
+        this->attachTime = time;
+        this->entityTime = 0.0;
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::OnMoveBefore()
+{
+}
+
+void
+Entity::OnMoveAfter()
+{
+}
+
+void
+Entity::OnUpdateAudio()
+{
+}
+
+void
+Entity::OnUpdateGraphics()
+{
+}
+
+void
+Entity::OnUpdateFsm()
+{
+}
+
+void
+Entity::OnUpdateCamera()
+{
+    k_assert(this->HasCameraFocus());
+}
+
+void
+Entity::OnEndFrame()
+{
+}
+
+//------------------------------------------------------------------------------
+bool
+Entity::CanControlCamera() const
+{
+    return false;
+}
+
+void
+Entity::OnObtainCameraFocus()
+{
+    k_assert(this->CanControlCamera());
+    k_assert(!this->hasCameraFocus);
+    this->hasCameraFocus = true;
+}
+
+void
+Entity::OnLoseCameraFocus()
+{
+    k_assert(this->CanControlCamera());
+    k_assert(this->hasCameraFocus);
+    this->hasCameraFocus = false;
+}
+
+bool
+Entity::CanHandleInput() const
+{
+    return false;
+}
+
+void
+Entity::OnObtainInputFocus()
+{
+    k_assert(this->CanHandleInput());
+    k_assert(!this->hasInputFocus);
+    this->hasInputFocus = true;
+}
+
+void
+Entity::OnLoseInputFocus()
+{
+    k_assert(this->CanHandleInput());
+    k_assert(this->hasInputFocus);
+    this->hasInputFocus = false;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetAttr(const kString& attrName, const kVariant& value)
+{
+    k_assert2(this->dbEntity.isvalid(), "dbentity");
+    this->dbEntity->AddAttr(attrName, value);
+}
+
+const kVariant*
+Entity::GetAttr(const char* attrName) const
+{
+    return this->dbEntity.isvalid() ? this->dbEntity->FindOwnAttr(attrName) : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::OnRenderDebug()
+{
+}
+
+//------------------------------------------------------------------------------
+const char*
+Entity::GetResource(const char* resourceName) const
+{
+    return this->resourceSet.isvalid() ? this->resourceSet->GetRandomResource(resourceName) : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::CreateDbEntity()
+{
+    this->dbEntity = kNew(Db::Entity);
+}
+
+void
+Entity::CleanupDbEntity()
+{
+    k_assert(this->dbEntity.isvalid());
+    // An entity without a location never activated its database entity.
+    if (this->dbEntity->IsActive()) {
+        this->dbEntity->Deactivate();
+    }
+}
+
+void
+Entity::SetupDbEntity()
+{
+    k_assert(this->dbEntity.isvalid());
+    if (this->dbLocation.IsEmpty()) {
+        return;
+    }
+    this->dbEntity->SetLocation(this->dbLocation);
+    this->dbEntity->Activate();
+    if (this->dbEntity->HasAttr("ResourceSet")) {
+        const kVariant& setName = this->dbEntity->GetAttr("ResourceSet");
+        if (kVariant::String == setName.GetType() && 0 != strcmp(setName.GetString(), "<invalid>")) {
+            this->resourceSet = Db::Server::Instance()->FindResourceSet(setName.GetString());
+        }
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::CreateGraphicsEntities()
+{
+}
+
+void
+Entity::SetupGraphicsEntities()
+{
+}
+
+void
+Entity::CleanupGraphicsEntities()
+{
+}
+
+void
+Entity::CreatePhysicsEntity()
+{
+}
+
+void
+Entity::SetupPhysicsEntity()
+{
+}
+
+void
+Entity::CleanupPhysicsEntity()
+{
+}
+
+void
+Entity::CreateAudioEntity()
+{
+}
+
+void
+Entity::SetupAudioEntity()
+{
+}
+
+void
+Entity::CleanupAudioEntity()
+{
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::CreateInputController()
+{
+}
+
+void
+Entity::SetupInputController()
+{
+}
+
+void
+Entity::CleanupInputController()
+{
+    if (this->hasInputFocus) {
+        Server::Instance()->SetFocusEntity(0);
+    }
+}
+
+void
+Entity::CreateMotionController()
+{
+}
+
+void
+Entity::SetupMotionController()
+{
+}
+
+void
+Entity::CleanupMotionController()
+{
+}
+
+void
+Entity::CreateCameraController()
+{
+}
+
+void
+Entity::SetupCameraController()
+{
+}
+
+void
+Entity::CleanupCameraController()
+{
+    if (this->hasCameraFocus) {
+        Server::Instance()->SetFocusEntity(0);
+    }
+}
+
+void
+Entity::CreateAudioController()
+{
+}
+
+void
+Entity::SetupAudioController()
+{
+}
+
+void
+Entity::CleanupAudioController()
+{
+}
+
+void
+Entity::CreateGraphicsController()
+{
+}
+
+void
+Entity::SetupGraphicsController()
+{
+}
+
+void
+Entity::CleanupGraphicsController()
+{
+}
+
+void
+Entity::CreateFsmController()
+{
+}
+
+void
+Entity::SetupFsmController()
+{
+}
+
+void
+Entity::CleanupFsmController()
+{
+}
+
+} // namespace Game

@@ -1,8 +1,11 @@
 #include "titlecards.h"
 #include "canvas.h"
-#include "soundtrack.h"
+#include "kernel/ktypes.h"
 #include "platform/os/osfile.h"
 #include "platform/video/videncoder.h"
+#include "tools/content/kwavwriter.h"
+#include "tools/synth/kpatch.h"
+#include "tools/synth/ksynthbuffer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +17,66 @@ namespace
 {
 
 const int FramesPerSecond = 25;
+const int SamplesPerPicture = vid::AudioRate / FramesPerSecond;
 
 float Ramp(double t, double from, double length)
 {
     return float(std::clamp((t - from) / length, 0.0, 1.0));
+}
+
+/// One note of a patch into the track.
+void Note(kSynthBuffer& track, const kPatch& patch, double start, double hz, double held, float gain,
+          float pan)
+{
+    track.MixMono(patch.Render(hz, 1.0f, held, track.Rate()), track.FrameAt(start), gain, pan, false);
+}
+
+/// A soft tone with a touch of its octave, swelling in over attack.
+kPatch Pad(double attack)
+{
+    kPatch p;
+    p.wave = kOscillator::Sine;
+    p.wave2 = kOscillator::Sine;
+    p.wave2Ratio = 2.0;
+    p.wave2Level = 0.3;
+    p.amp = kEnvelope(attack, 0.5, 1.0, 0.4);
+    return p;
+}
+
+/// A struck bell: bright at first, ringing down.
+kPatch Bell()
+{
+    kPatch p;
+    p.wave = kOscillator::Sine;
+    p.fmRatio = 3.5;
+    p.fmIndex = 2.0;
+    p.fmDecay = 0.3;
+    p.amp = kEnvelope(0.002, 0.6, 0.0, 0.3);
+    return p;
+}
+
+/// A low drum whose pitch falls an octave.
+kPatch Drum()
+{
+    kPatch p;
+    p.wave = kOscillator::Sine;
+    p.pitchDrop = 12.0;
+    p.pitchDropTime = 0.08;
+    p.amp = kEnvelope(0.001, 0.12, 0.0, 0.05);
+    return p;
+}
+
+/// Filtered noise that rises and falls like a gust.
+kPatch Wind(double length)
+{
+    kPatch p;
+    p.toneLevel = 0.0;
+    p.noiseLevel = 1.0;
+    p.filter = kFilter::LowPass;
+    p.cutoff = 500.0;
+    p.resonance = 0.4;
+    p.amp = kEnvelope(length * 0.4, 1.0, 1.0, length * 0.15);
+    return p;
 }
 
 /// Fades in over the first half second and out over the last.
@@ -45,13 +104,14 @@ void DrawPublisher(Canvas& c, double t, double seconds)
     c.Fade(FadeInOut(t, seconds));
 }
 
-void ScorePublisher(SoundTrack& s)
+void ScorePublisher(kSynthBuffer& s)
 {
     // A major chord swells, a high A shimmers over it.
-    s.Tone(0.1, 2.8, 220.00, 0.20, 1.2, -0.4);
-    s.Tone(0.1, 2.8, 277.18, 0.16, 1.2, 0.0);
-    s.Tone(0.1, 2.8, 329.63, 0.16, 1.2, 0.4);
-    s.Tone(1.0, 1.9, 880.00, 0.05, 0.6, 0.2);
+    const kPatch pad = Pad(1.2);
+    Note(s, pad, 0.1, 220.00, 2.4, 0.20f, -0.4f);
+    Note(s, pad, 0.1, 277.18, 2.4, 0.16f, 0.0f);
+    Note(s, pad, 0.1, 329.63, 2.4, 0.16f, 0.4f);
+    Note(s, Pad(0.6), 1.0, 880.00, 1.5, 0.05f, 0.2f);
 }
 
 //--- the developer: a turning copper gear -------------------------------------
@@ -73,15 +133,16 @@ void DrawDeveloper(Canvas& c, double t, double seconds)
     c.Fade(FadeInOut(t, seconds));
 }
 
-void ScoreDeveloper(SoundTrack& s)
+void ScoreDeveloper(kSynthBuffer& s)
 {
     // Three hits on the beat and a low one, then two bell tones.
-    s.Drum(0.3, 110.0, 0.5);
-    s.Drum(0.8, 110.0, 0.5);
-    s.Drum(1.3, 110.0, 0.5);
-    s.Drum(1.55, 80.0, 0.6);
-    s.Tone(1.8, 1.0, 659.26, 0.15, 0.005, -0.3);
-    s.Tone(2.05, 0.9, 987.77, 0.10, 0.005, 0.3);
+    const kPatch drum = Drum();
+    for (double beat : { 0.3, 0.8, 1.3 }) {
+        Note(s, drum, beat, 110.0, 0.2, 0.5f, 0.0f);
+    }
+    Note(s, drum, 1.55, 80.0, 0.2, 0.6f, 0.0f);
+    Note(s, Bell(), 1.8, 659.26, 0.8, 0.15f, -0.3f);
+    Note(s, Bell(), 2.05, 987.77, 0.7, 0.10f, 0.3f);
 }
 
 //--- the game: a plane crosses a sky of drifting clouds ------------------------
@@ -112,16 +173,60 @@ void DrawGame(Canvas& c, double t, double seconds)
     c.Fade(FadeInOut(t, seconds));
 }
 
-void ScoreGame(SoundTrack& s)
+void ScoreGame(kSynthBuffer& s)
 {
-    s.Wind(0.0, 4.0, 0.25, 20050713u);
+    Note(s, Wind(3.4), 0.0, 0.0, 3.4, 0.25f, 0.2f);
+    const kPatch pluck = Pad(0.01);
     const double notes[] = { 293.66, 369.99, 440.00, 587.33, 880.00 };
     for (int k = 0; k < 5; k++) {
-        s.Tone(0.6 + 0.3 * k, 0.35, notes[k], 0.12, 0.01, -0.5 + 0.25 * k);
+        Note(s, pluck, 0.6 + 0.3 * k, notes[k], 0.25, 0.12f, float(-0.5 + 0.25 * k));
     }
-    s.Tone(2.3, 1.6, 293.66, 0.10, 0.2, -0.3);
-    s.Tone(2.3, 1.6, 440.00, 0.08, 0.2, 0.3);
-    s.Tone(2.3, 1.6, 587.33, 0.06, 0.2, 0.0);
+    const kPatch pad = Pad(0.2);
+    Note(s, pad, 2.3, 293.66, 1.2, 0.10f, -0.3f);
+    Note(s, pad, 2.3, 440.00, 1.2, 0.08f, 0.3f);
+    Note(s, pad, 2.3, 587.33, 1.2, 0.06f, 0.0f);
+}
+
+/// The card's sound, as long as its pictures.
+kSynthBuffer ScoreCard(const TitleCard& card, int pictures)
+{
+    // The same noise on every run, so the same card makes the same file.
+    kSeedRand(20050713u);
+    kSynthBuffer track = kSynthBuffer::OfSeconds(vid::AudioChannels, vid::AudioRate, card.seconds);
+    card.score(track);
+    track.Resize(pictures * SamplesPerPicture);
+    return track;
+}
+
+bool EncodeCard(const TitleCard& card, const std::string& path, std::string& outError)
+{
+    vid::EncoderSettings settings;
+    settings.width = card.width;
+    settings.height = card.height;
+    settings.framesPerSecond = FramesPerSecond;
+    settings.videoBitRate = card.videoBitRate;
+    settings.withAudio = true;
+    vid::Encoder encoder;
+    bool ok = encoder.Open(path.c_str(), settings, outError);
+    const int pictures = int(std::lround(card.seconds * FramesPerSecond));
+    const kSynthBuffer track = ScoreCard(card, pictures);
+    Canvas canvas(card.width, card.height);
+    std::vector<int16_t> sound(size_t(SamplesPerPicture) * vid::AudioChannels);
+    for (int i = 0; ok && i < pictures; i++) {
+        card.draw(canvas, double(i) / FramesPerSecond, card.seconds);
+        const float* from = track.Data() + sound.size() * size_t(i);
+        for (size_t k = 0; k < sound.size(); k++) {
+            sound[k] = kWavWriter::ToPcm16(from[k]);
+        }
+        ok = encoder.WritePicture(canvas.Pixels().data(), canvas.Pitch(), outError) &&
+             encoder.WriteAudio(sound.data(), SamplesPerPicture, outError);
+    }
+    ok = encoder.Close(outError) && ok;
+    if (ok && !canvas.GetMissingGlyphs().empty()) {
+        outError = "the font has no glyph for '" + canvas.GetMissingGlyphs() + "'";
+        ok = false;
+    }
+    return ok;
 }
 
 } // namespace
@@ -142,33 +247,9 @@ bool WriteTitleCard(const TitleCard& card, const std::string& folder, std::strin
     // Written under another name first: a broken run leaves no clip that
     // looks finished. The extension stays, it picks the container.
     const std::string name = card.fileName;
-    const std::string partial = folder + "/" + name.substr(0, name.rfind('.')) + ".partial" +
-                                name.substr(name.rfind('.'));
-    vid::EncoderSettings settings;
-    settings.width = card.width;
-    settings.height = card.height;
-    settings.framesPerSecond = FramesPerSecond;
-    settings.videoBitRate = card.videoBitRate;
-    settings.withAudio = true;
-    vid::Encoder encoder;
-    bool ok = encoder.Open(partial.c_str(), settings, outError);
-
-    Canvas canvas(card.width, card.height);
-    SoundTrack track(card.seconds);
-    card.score(track);
-    const int pictures = int(std::lround(card.seconds * FramesPerSecond));
-    const int samplesPerPicture = vid::AudioRate / FramesPerSecond;
-    for (int i = 0; ok && i < pictures; i++) {
-        card.draw(canvas, double(i) / FramesPerSecond, card.seconds);
-        const std::vector<int16_t> sound = track.Samples(i * samplesPerPicture, samplesPerPicture);
-        ok = encoder.WritePicture(canvas.Pixels().data(), canvas.Pitch(), outError) &&
-             encoder.WriteAudio(sound.data(), samplesPerPicture, outError);
-    }
-    ok = encoder.Close(outError) && ok;
-    if (ok && !canvas.GetMissingGlyphs().empty()) {
-        outError = "the font has no glyph for '" + canvas.GetMissingGlyphs() + "'";
-        ok = false;
-    }
+    const size_t dot = name.rfind('.');
+    const std::string partial = folder + "/" + name.substr(0, dot) + ".partial" + name.substr(dot);
+    bool ok = EncodeCard(card, partial, outError);
     if (ok && !os::RenameFile(partial.c_str(), target.c_str())) {
         outError = "cannot be renamed to " + target;
         ok = false;

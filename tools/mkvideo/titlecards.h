@@ -2,16 +2,18 @@
 #define MKVIDEO_TITLECARDS_H
 //------------------------------------------------------------------------------
 /**
-    The intro videos of the game, each a title card drawn and scored by
-    code: the publisher's, the developer's and the game's own.
+    The intro videos of the game, each a title card drawn by code and
+    scored on the project's synthesizer: the publisher's, the developer's
+    and the game's own.
 */
 #include <string>
+
+class kSynthBuffer;
 
 namespace mkvideo
 {
 
 class Canvas;
-class SoundTrack;
 
 struct TitleCard
 {
@@ -23,8 +25,8 @@ struct TitleCard
     int videoBitRate;
     /// Draws the picture at t seconds.
     void (*draw)(Canvas& canvas, double t, double seconds);
-    /// Writes the card's sound.
-    void (*score)(SoundTrack& track);
+    /// Mixes the card's sound into a stereo buffer of its length.
+    void (*score)(kSynthBuffer& track);
 };
 
 /// The cards, ended by one without a file name.

@@ -59,6 +59,64 @@ const StateValue QuadStates[] = {
 };
 const int NumQuadStates = int(sizeof(QuadStates) / sizeof(QuadStates[0]));
 
+/// The sampler states of the picture: filtered, clamped, one level.
+struct SamplerValue
+{
+    gfx::SamplerStateType state;
+    uint32_t value;
+};
+
+const SamplerValue PictureSampler[] = {
+    { gfx::SAMP_ADDRESSU, gfx::TADDRESS_CLAMP },
+    { gfx::SAMP_ADDRESSV, gfx::TADDRESS_CLAMP },
+    { gfx::SAMP_MAGFILTER, gfx::TEXF_LINEAR },
+    { gfx::SAMP_MINFILTER, gfx::TEXF_LINEAR },
+    { gfx::SAMP_MIPFILTER, gfx::TEXF_NONE },
+};
+const int NumPictureSamplerStates = int(sizeof(PictureSampler) / sizeof(PictureSampler[0]));
+
+/// What Draw changes on the device, to be put back afterwards.
+struct SavedState
+{
+    uint32_t render[NumQuadStates];
+    uint32_t sampler[NumPictureSamplerStates];
+    gfx::Program* program = nullptr;
+    gfx::VertexDeclaration* declaration = nullptr;
+    gfx::BaseTexture* texture = nullptr;
+};
+
+/// Saves what the quad changes and sets its own states.
+void SetQuadStates(gfx::Device* device, SavedState& outSaved)
+{
+    for (int i = 0; i < NumQuadStates; i++) {
+        device->GetRenderState(QuadStates[i].state, outSaved.render[i]);
+        device->SetRenderState(QuadStates[i].state, QuadStates[i].value);
+    }
+    for (int i = 0; i < NumPictureSamplerStates; i++) {
+        device->GetSamplerState(0, PictureSampler[i].state, outSaved.sampler[i]);
+        device->SetSamplerState(0, PictureSampler[i].state, PictureSampler[i].value);
+    }
+    device->GetProgram(&outSaved.program);
+    device->GetVertexDeclaration(&outSaved.declaration);
+    device->GetTexture(0, &outSaved.texture);
+}
+
+void RestoreStates(gfx::Device* device, SavedState& saved)
+{
+    device->SetTexture(0, saved.texture);
+    device->SetProgram(saved.program);
+    device->SetVertexDeclaration(saved.declaration);
+    gfx::SafeRelease(saved.texture);
+    gfx::SafeRelease(saved.program);
+    gfx::SafeRelease(saved.declaration);
+    for (int i = 0; i < NumPictureSamplerStates; i++) {
+        device->SetSamplerState(0, PictureSampler[i].state, saved.sampler[i]);
+    }
+    for (int i = 0; i < NumQuadStates; i++) {
+        device->SetRenderState(QuadStates[i].state, saved.render[i]);
+    }
+}
+
 /// The size of render target 0; false without one.
 bool TargetSize(gfx::Device* device, float& outWidth, float& outHeight)
 {
@@ -90,6 +148,7 @@ kVideoQuad::~kVideoQuad()
 
 void kVideoQuad::Release()
 {
+    gfx::SafeRelease(this->texture);
     gfx::SafeRelease(this->program);
     gfx::SafeRelease(this->declaration);
 }
@@ -99,6 +158,14 @@ bool kVideoQuad::Setup(gfx::Device* device, int w, int h, std::string& outError)
     this->Release();
     this->width = w;
     this->height = h;
+    // A managed texture outlives a reset of the device.
+    const gfx::Result hr = device->CreateTexture(uint32_t(w), uint32_t(h), 1, 0, gfx::FMT_X8R8G8B8,
+                                                 gfx::POOL_MANAGED, &this->texture);
+    if (gfx::Failed(hr)) {
+        outError = std::string("no texture of the picture size (") + gfx::ResultName(hr) + ")";
+        this->Release();
+        return false;
+    }
     std::string log;
     if (gfx::Failed(device->CreateProgram(QuadVertexSource, QuadFragmentSource, &this->program, &log)) ||
         gfx::Failed(device->CreateVertexDeclaration(QuadElements, &this->declaration))) {
@@ -109,16 +176,22 @@ bool kVideoQuad::Setup(gfx::Device* device, int w, int h, std::string& outError)
     return true;
 }
 
-bool kVideoQuad::Upload(const vid::Decoder& /*decoder*/)
+bool kVideoQuad::Upload(const vid::Decoder& decoder)
 {
-    return nullptr != this->program;
+    gfx::LockedRect locked = {};
+    if (!this->texture || gfx::Failed(this->texture->LockRect(0, locked, nullptr, 0))) {
+        return false;
+    }
+    const bool copied = decoder.CopyPicture(locked.bits, locked.pitch);
+    this->texture->UnlockRect(0);
+    return copied;
 }
 
 void kVideoQuad::Draw(gfx::Device* device, const kDShowServer::Rect& rect)
 {
     float w = 0.0f;
     float h = 0.0f;
-    if (!this->program || !TargetSize(device, w, h)) {
+    if (!this->texture || !TargetSize(device, w, h)) {
         return;
     }
     // Pixel edges lie half a pixel before the centres the device emulates.
@@ -132,19 +205,13 @@ void kVideoQuad::Draw(gfx::Device* device, const kDShowServer::Rect& rect)
         { x0, y1, 0.0f, 1.0f },
         { x1, y1, 1.0f, 1.0f },
     };
-    uint32_t saved[NumQuadStates];
-    for (int i = 0; i < NumQuadStates; i++) {
-        device->GetRenderState(QuadStates[i].state, saved[i]);
-        device->SetRenderState(QuadStates[i].state, QuadStates[i].value);
-    }
+    SavedState saved;
+    SetQuadStates(device, saved);
     device->SetProgram(this->program);
     device->SetVertexDeclaration(this->declaration);
+    device->SetTexture(0, this->texture);
     const int unit = 0;
     device->SetUniform(this->program->GetUniformLocation("Picture"), gfx::UNIFORM_INT1, 1, &unit);
     device->DrawPrimitiveUP(gfx::PT_TRIANGLESTRIP, 2, quad, sizeof(QuadVertex));
-    device->SetProgram(nullptr);
-    device->SetVertexDeclaration(nullptr);
-    for (int i = 0; i < NumQuadStates; i++) {
-        device->SetRenderState(QuadStates[i].state, saved[i]);
-    }
+    RestoreStates(device, saved);
 }

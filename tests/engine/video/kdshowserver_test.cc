@@ -1,6 +1,7 @@
 #include "videotestkit.h"
 #include "audio3/kaudio3classes.h"
 #include "audio3/kaudioserver3.h"
+#include "common/ktestbackbuffer.h"
 #include "common/ktestcall.h"
 #include "common/ktestvideoclip.h"
 #include "kernel/kfileserver2.h"
@@ -260,4 +261,80 @@ TEST_F(kDShowServerSoundTest, WithoutASoundDeviceVideosPlaySilent)
     EXPECT_EQ(11, PlayToEnd());
     EXPECT_TRUE(kernel.log.Contains("videos play silent"));
     EXPECT_FALSE(kernel.log.Contains("damaged"));
+}
+
+//------------------------------------------------------------------------------
+namespace
+{
+
+/// Every channel of two 0xRRGGBB colours within what lossy coding changes.
+bool NearColor(uint32_t expected, uint32_t pixel)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(int((expected >> shift) & 0xff) - int((pixel >> shift) & 0xff)) > 48) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class kDShowServerPixelTest : public kVideoFixture
+{
+protected:
+    void SetUp() override
+    {
+        kVideoFixture::SetUp();
+        MakeDisplay(64, 64, true);
+        ASSERT_TRUE(kTestVideoClip::Write(dir / "clip.avi", 3, 32, 24));
+    }
+
+    uint32_t Pixel(int x, int y)
+    {
+        return kTestReadBackPixel(gfx->GetD3D9Device(), x, y) & 0xffffff;
+    }
+};
+
+} // namespace
+
+TEST_F(kDShowServerPixelTest, TheDuePictureCoversTheVideoRectangle)
+{
+    // 32 x 24 centred in 64 x 64: columns 16 to 47, rows 20 to 43; the
+    // picture's top quarter is noise, its rest the picture's colour.
+    ASSERT_TRUE(video->PlayFile((dir / "clip.avi").c_str()));
+    Frame();
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(0), Pixel(32, 36))) << std::hex << Pixel(32, 36);
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(0), Pixel(16, 42))) << std::hex << Pixel(16, 42);
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(0), Pixel(47, 43))) << std::hex << Pixel(47, 43);
+    EXPECT_EQ(0u, Pixel(15, 36));
+    EXPECT_EQ(0u, Pixel(48, 36));
+    EXPECT_EQ(0u, Pixel(32, 44));
+    EXPECT_EQ(0u, Pixel(2, 2));
+    Frame();
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(1), Pixel(32, 36))) << std::hex << Pixel(32, 36);
+
+    video->SetEnableScaling(true);
+    ASSERT_TRUE(video->PlayFile((dir / "clip.avi").c_str()));
+    Frame();
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(0), Pixel(1, 62))) << std::hex << Pixel(1, 62);
+    EXPECT_TRUE(NearColor(kTestVideoClip::ClipColor(0), Pixel(62, 40))) << std::hex << Pixel(62, 40);
+}
+
+TEST_F(kDShowServerPixelTest, TheVideoLeavesTheDeviceStatesAsItFoundThem)
+{
+    gfx::Device* device = gfx->GetD3D9Device();
+    device->SetRenderState(gfx::RS_CULLMODE, gfx::CULL_CW);
+    device->SetRenderState(gfx::RS_ZENABLE, 1);
+    device->SetSamplerState(0, gfx::SAMP_MINFILTER, gfx::TEXF_POINT);
+    ASSERT_TRUE(video->PlayFile((dir / "clip.avi").c_str()));
+    Frame();
+    uint32_t value = 0;
+    device->GetRenderState(gfx::RS_CULLMODE, value);
+    EXPECT_EQ(uint32_t(gfx::CULL_CW), value);
+    device->GetRenderState(gfx::RS_ZENABLE, value);
+    EXPECT_EQ(1u, value);
+    device->GetSamplerState(0, gfx::SAMP_MINFILTER, value);
+    EXPECT_EQ(uint32_t(gfx::TEXF_POINT), value);
+    gfx::BaseTexture* texture = nullptr;
+    device->GetTexture(0, &texture);
+    EXPECT_EQ(nullptr, texture);
 }

@@ -48,6 +48,12 @@ public:
     /// the driver's reference.
     static void SetNextDriver(gfx::Driver* driver);
 
+    //--- resource factories (kd3d9server_mesh.cc) --------------------------------
+    /// A "kd3d9mesh" in the mesh pool.
+    kMesh2* NewMesh(const char* rsrcName) override;
+    /// A "kd3d9mesharray" in the mesh pool.
+    kMeshArray* NewMeshArray(const char* rsrcName) override;
+
     //--- resource factories (kd3d9server_texture.cc) ------------------------------
     kTexture2* NewTexture(const char* rsrcName) override;
     kTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format,

@@ -10,6 +10,7 @@
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -45,6 +46,7 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

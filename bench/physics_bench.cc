@@ -306,7 +306,8 @@ int main(int argc, char** argv)
     Ptr<Physics::Server> physics = kNew(Physics::Server);
     physics->Open();
 
-    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Fastest);
+    // CPU time is steadier than wall time on a busy machine.
+    kBenchReporter reporter(kBenchReporter::Cpu, kBenchReporter::Fastest);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("physics level / plain ODE", "PhysicsLevel", "PlainOde", 1.2);
 

@@ -1,9 +1,11 @@
 #include "misc/kmiscclasses.h"
+#include "misc/kcaptureserver.h"
 #include "misc/kprefserver.h"
 #include "misc/kwin32prefserver.h"
 
 const kClassModule* const kMiscClasses[] = {
     &kPrefServer::Module,
     &kWin32PrefServer::Module,
+    &kCaptureServer::Module,
     nullptr,
 };

@@ -6,9 +6,11 @@
 #include "misc/kmiscclasses.h"
 #include "resource/kresourceclasses.h"
 #include "gfx2/kgfx2classes.h"
+#include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -44,7 +46,22 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+}
+
+const char* const kGuiClassOrder[] = {
+    "kguiserver",
+    nullptr,
+};
+
+void kGuiPackage(kKernelServer* ks)
+{
+    const kClassModule* const* const lists[] = {
+        kGuiClasses,
+        nullptr,
+    };
+    kAddModulesInOrder(ks, kGuiClassOrder, lists);
 }

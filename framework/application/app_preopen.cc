@@ -127,6 +127,7 @@ App::HandleActivationRequest()
     if (!this->instanceLock.TakeActivationRequest() || !this->foundationServer) {
         return;
     }
+    kPrintf("Application: a later start asked this one to come to the front\n");
     kGfxServer2* gfx = this->foundationServer->GetGfxServer();
     kKernelServer* ks = this->foundationServer->GetKernelServer();
     if (gfx->IsDisplayOpen() && gfx->IsA(ks->FindClass("kd3d9server"))) {

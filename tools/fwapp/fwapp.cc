@@ -2,8 +2,7 @@
 // frame per frame. Options besides the application's own:
 //   -home <dir>     the folder "home:" names (archives, start-up script)
 //   -frames <n>     frames before the state answers "Exit" (default 10)
-//   -until <file>   instead run until the file exists; "<file>.ready" is
-//                   written when the state is entered
+//   -until <file>   instead run until the file exists
 //   -leak           keep one framework object referenced at shutdown
 //   -report         print the resident memory after 100 frames
 // It prints its progress on standard output; the engine's lines go to the
@@ -59,9 +58,6 @@ public:
     void OnStateEnter(const kString& /*prevState*/) override
     {
         Say("entered state Test");
-        if (!this->stopFile.empty()) {
-            std::ofstream(this->stopFile + ".ready") << "ready\n";
-        }
     }
 
     kString OnFrame() override

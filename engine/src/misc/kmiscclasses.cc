@@ -1,5 +1,4 @@
 #include "misc/kmiscclasses.h"
-#include "misc/kcaptureserver.h"
 #include "misc/kconserver.h"
 #include "misc/kprefserver.h"
 #include "misc/kwin32prefserver.h"
@@ -8,6 +7,5 @@ const kClassModule* const kMiscClasses[] = {
     &kPrefServer::Module,
     &kWin32PrefServer::Module,
     &kConServer::Module,
-    &kCaptureServer::Module,
     nullptr,
 };

@@ -8,12 +8,10 @@
 #include "resource/kresourceclasses.h"
 #include "scene/ksceneclasses.h"
 #include "gfx2/kgfx2classes.h"
-#include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
-#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -52,22 +50,7 @@ void kEnginePackage(kKernelServer* ks)
         kSceneClasses,
         kParticleClasses,
         kShadow2Classes,
-        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
-}
-
-const char* const kGuiClassOrder[] = {
-    "kguiserver",
-    nullptr,
-};
-
-void kGuiPackage(kKernelServer* ks)
-{
-    const kClassModule* const* const lists[] = {
-        kGuiClasses,
-        nullptr,
-    };
-    kAddModulesInOrder(ks, kGuiClassOrder, lists);
 }

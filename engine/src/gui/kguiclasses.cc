@@ -1,7 +1,0 @@
-#include "gui/kguiclasses.h"
-#include "gui/kguiserver.h"
-
-const kClassModule* const kGuiClasses[] = {
-    &kGuiServer::Module,
-    nullptr,
-};

@@ -3,6 +3,7 @@
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kscriptserver.h"
 #include "scene/ksceneserver.h"
+#include "video/kvideoserver.h"
 
 TOLL_IMPLEMENT_RTTI(Graphics::Server, Foundation::RefCounted)
 
@@ -47,6 +48,7 @@ Server::Startup()
         kError("Graphics::Server::Startup: Failed to open kSceneServer!");
         return false;
     }
+    foundation->GetVideoServer()->Open();
     this->PresentBlackFrame();
     return true;
 }
@@ -59,6 +61,7 @@ Server::Shutdown()
     Foundation::Server* foundation = Foundation::Server::Instance();
     kString result;
     foundation->GetScriptServer()->Run("OnGraphicsShutdown", result);
+    foundation->GetVideoServer()->Close();
     foundation->GetSceneServer()->Close();
     this->isOpen = false;
 }

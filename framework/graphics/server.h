@@ -6,8 +6,8 @@
     The framework's front to the engine's rendering: Startup opens the
     graphics side with the display mode and render path that the
     application copied here (the start-up script's "OnGraphicsStartup",
-    the scene server, which opens the display, and one black frame);
-    Shutdown closes it after "OnGraphicsShutdown". Levels, cells and the
+    the scene server, which opens the display, the video server and one
+    black frame); Shutdown closes it after "OnGraphicsShutdown". Levels, cells and the
     per-frame rendering are still to come.
 */
 #include "foundation/refcounted.h"

@@ -11,6 +11,7 @@
 #include "application/statehandler.h"
 #include "foundation/server.h"
 #include "gfx2/kgfxserver2.h"
+#include "gfx2/kshader2.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kscriptserver.h"
@@ -108,6 +109,7 @@ class FwApp : public Application::App
 public:
     kString home;
     Ptr<TestState> testState;
+    bool guiOpened = false;
 
     void SetupFoundationServer() override
     {
@@ -115,6 +117,27 @@ public:
             kFileServer2::Instance()->SetAssign("home", this->home);
         }
         App::SetupFoundationServer();
+    }
+
+    /// The GUI draws through a shader: while the graphics server makes
+    /// none, the GUI server stays closed.
+    void SetupGuiServer() override
+    {
+        kShader2* probe = kGfxServer2::Instance()->NewShader(nullptr);
+        if (!probe) {
+            Say("GUI server left closed: the graphics server makes no shaders");
+            return;
+        }
+        probe->Release();
+        this->guiOpened = true;
+        App::SetupGuiServer();
+    }
+
+    void CleanupGuiServer() override
+    {
+        if (this->guiOpened) {
+            App::CleanupGuiServer();
+        }
     }
 
     bool Open() override

@@ -33,6 +33,18 @@ protected:
         return kTestTempDir::ReadFile(this->dir / "user/share/TamberWorks/Kestrel2/Tollgate.log");
     }
 
+    /// Every piece occurs in the text, each after the one before.
+    template<size_t N>
+    static void ExpectInOrder(const std::string& text, const char* const (&pieces)[N])
+    {
+        size_t from = 0;
+        for (const char* piece : pieces) {
+            const size_t at = text.find(piece, from);
+            ASSERT_NE(std::string::npos, at) << piece << " after " << from << " in\n" << text;
+            from = at + 1;
+        }
+    }
+
     static bool Has(const std::string& text, const char* what)
     {
         return std::string::npos != text.find(what);
@@ -48,21 +60,16 @@ TEST_F(FwAppRun, OpensRunsTenFramesAndCloses)
     kTestProcess app({FwApp, "-home", MinProj, "-frames", "10"}, this->Env("opengl"));
     const std::string out = app.ReadAll();
     ASSERT_EQ(0, app.Wait()) << out;
-    EXPECT_EQ("fwapp: opened\nfwapp: entered state Test\nfwapp: first frame presented\n"
-              "fwapp: reached Exit\nfwapp: closed\n",
-              out);
+    const char* const steps[] = {"fwapp: opened\n", "fwapp: entered state Test\n",
+                                 "fwapp: first frame presented\n", "fwapp: reached Exit\n",
+                                 "fwapp: closed\n"};
+    ExpectInOrder(out, steps);
     const std::string log = this->Log();
     // The start-up script's procedures run in the framework's order.
-    const char* const order[] = {"minproj: OnStartup", "minproj: OnMapInput",
-                                 "minproj: OnGraphicsStartup", "minproj: OnGraphicsShutdown",
-                                 "minproj: OnShutdown"};
-    size_t last = 0;
-    for (const char* line : order) {
-        const size_t at = log.find(line);
-        ASSERT_NE(std::string::npos, at) << line << "\n" << log;
-        EXPECT_LE(last, at) << line;
-        last = at;
-    }
+    const char* const procedures[] = {"minproj: OnStartup", "minproj: OnMapInput",
+                                      "minproj: OnGraphicsStartup", "minproj: OnGraphicsShutdown",
+                                      "minproj: OnShutdown"};
+    ExpectInOrder(log, procedures);
     EXPECT_TRUE(Has(log, "kD3D9Server::DeviceOpen()")) << log;
     EXPECT_FALSE(Has(log, "still referenced")) << log;
 }

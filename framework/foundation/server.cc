@@ -192,7 +192,9 @@ Server::SetupAssigns()
 {
     kFileServer2* fileServer = kFileServer2::Instance();
     kString dataFolder;
-    kWin32Wrapper::Instance()->GetFolderPath(kWin32Wrapper::LocalAppData, false, dataFolder);
+    if (!kWin32Wrapper::Instance()->GetFolderPath(kWin32Wrapper::LocalAppData, false, dataFolder)) {
+        kPrintf("Foundation::Server: no application data folder; \"appdata:\" has no place\n");
+    }
     fileServer->SetAssign("appdata", dataFolder + "/" + this->vendorName + "/" + this->appName);
     if (this->projDir.IsEmpty()) {
         fileServer->SetAssign("proj", fileServer->GetAssign("home"));

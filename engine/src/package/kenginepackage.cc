@@ -4,11 +4,14 @@
 #include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
+#include "particle/kparticleclasses.h"
 #include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
 #include "gfx2/kgfx2classes.h"
 #include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
+#include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
 #include "video/kvideoclasses.h"
 
@@ -46,6 +49,9 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kSceneClasses,
+        kParticleClasses,
+        kShadow2Classes,
         kVideoClasses,
         nullptr,
     };

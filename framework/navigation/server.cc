@@ -1,0 +1,45 @@
+#include "navigation/server.h"
+
+TOLL_IMPLEMENT_RTTI(Navigation::Server, Foundation::RefCounted)
+
+namespace Navigation
+{
+
+Server* Server::Singleton = 0;
+
+//------------------------------------------------------------------------------
+Server::Server() :
+    isOpen(false)
+{
+    k_assert(0 == Singleton);
+    Singleton = this;
+}
+
+//------------------------------------------------------------------------------
+Server::~Server()
+{
+    if (this->isOpen) {
+        this->Close();
+    }
+    k_assert(0 != Singleton);
+    Singleton = 0;
+}
+
+//------------------------------------------------------------------------------
+bool
+Server::Open()
+{
+    k_assert(!this->isOpen);
+    this->isOpen = true;
+    return true;
+}
+
+//------------------------------------------------------------------------------
+void
+Server::Close()
+{
+    k_assert(this->isOpen);
+    this->isOpen = false;
+}
+
+} // namespace Navigation

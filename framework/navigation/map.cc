@@ -1,0 +1,358 @@
+#include "navigation/map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+TOLL_IMPLEMENT_RTTI(Navigation::Map, Foundation::RefCounted)
+
+namespace Navigation
+{
+
+namespace
+{
+
+/// A triangle's corner: one index of the list.
+struct Corner
+{
+    int vertex;
+    int node;
+    int face;
+    int cornerIndex;
+};
+
+/// A triangle's edge j, from its corner j to corner (j + 1) mod 3, with the
+/// two vertices ordered so that the triangles sharing it give equal keys.
+struct Edge
+{
+    int low;
+    int high;
+    int node;
+    int face;
+    int edgeIndex;
+};
+
+struct Triangle
+{
+    Corner* corners[3];
+    Edge* edges[3];
+};
+
+bool
+CornerBefore(const Corner& a, const Corner& b)
+{
+    if (a.vertex != b.vertex) {
+        return a.vertex < b.vertex;
+    }
+    return a.face < b.face;
+}
+
+bool
+EdgeBefore(const Edge& a, const Edge& b)
+{
+    if (a.low != b.low) {
+        return a.low < b.low;
+    }
+    if (a.high != b.high) {
+        return a.high < b.high;
+    }
+    return a.face < b.face;
+}
+
+bool
+IsFinite(const vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+//------------------------------------------------------------------------------
+/**
+    Builds the nodes of a checked triangle list from sorted corner and edge
+    records, which live only as long as the builder.
+*/
+class GraphBuilder
+{
+public:
+    GraphBuilder(const kArray<vector3>& vertices, const kArray<int>& indices,
+                 kArray<Map::Node>& outNodes);
+    void Run();
+
+private:
+    void MakeRecords();
+    void SortRecords();
+    void AddEdgeNodes();
+    void AddVertexNodes();
+    /// Links a new edge node with the nodes of the triangle's other edges.
+    void LinkOtherEdges(int node, const Edge& edge);
+    /// True when both edges that meet at the corner have nodes.
+    bool IsSurrounded(const Corner& corner) const;
+    int AddNode(const vector3& position);
+    void Link(int a, int b);
+
+    const kArray<vector3>& vertices;
+    const kArray<int>& indices;
+    kArray<Map::Node>& nodes;
+    kArray<Corner> corners;
+    kArray<Edge> edges;
+    kArray<Triangle> triangles;
+};
+
+GraphBuilder::GraphBuilder(const kArray<vector3>& v, const kArray<int>& i,
+                           kArray<Map::Node>& outNodes) :
+    vertices(v),
+    indices(i),
+    nodes(outNodes)
+{
+}
+
+void
+GraphBuilder::Run()
+{
+    this->MakeRecords();
+    this->SortRecords();
+    // Every shared edge pair and every used vertex gives at most one node,
+    // so the nodes never move while they are linked.
+    const int numIndices = this->indices.Size();
+    this->nodes.GrowTo(numIndices / 2 + std::min(numIndices, this->vertices.Size()));
+    this->AddEdgeNodes();
+    this->AddVertexNodes();
+}
+
+void
+GraphBuilder::MakeRecords()
+{
+    const int numIndices = this->indices.Size();
+    this->corners.SetFixedSize(numIndices);
+    this->edges.SetFixedSize(numIndices);
+    this->triangles.SetFixedSize(numIndices / 3);
+    for (int i = 0; i < numIndices; i++) {
+        const int face = i / 3;
+        const int j = i % 3;
+        const int v0 = this->indices[i];
+        const int v1 = this->indices[face * 3 + (j + 1) % 3];
+        this->corners[i] = Corner{ v0, -1, face, j };
+        this->edges[i] = Edge{ std::min(v0, v1), std::max(v0, v1), -1, face, j };
+    }
+}
+
+void
+GraphBuilder::SortRecords()
+{
+    std::sort(this->corners.Begin(), this->corners.End(), CornerBefore);
+    std::sort(this->edges.Begin(), this->edges.End(), EdgeBefore);
+    const int numTriangles = this->triangles.Size();
+    for (int t = 0; t < numTriangles; t++) {
+        for (int j = 0; j < 3; j++) {
+            this->triangles[t].corners[j] = nullptr;
+            this->triangles[t].edges[j] = nullptr;
+        }
+    }
+    const int numRecords = this->corners.Size();
+    for (int i = 0; i < numRecords; i++) {
+        Corner& c = this->corners[i];
+        this->triangles[c.face].corners[c.cornerIndex] = &c;
+        Edge& e = this->edges[i];
+        this->triangles[e.face].edges[e.edgeIndex] = &e;
+    }
+    for (int t = 0; t < numTriangles; t++) {
+        for (int j = 0; j < 3; j++) {
+            k_assert(0 != this->triangles[t].corners[j] && 0 != this->triangles[t].edges[j]);
+        }
+    }
+}
+
+void
+GraphBuilder::AddEdgeNodes()
+{
+    const int numEdges = this->edges.Size();
+    int i = 0;
+    while (i < numEdges - 1) {
+        Edge& edge0 = this->edges[i];
+        Edge& edge1 = this->edges[i + 1];
+        if (edge0.low != edge1.low || edge0.high != edge1.high) {
+            i++;
+            continue;
+        }
+        const int m = this->AddNode((this->vertices[edge0.low] + this->vertices[edge0.high]) * 0.5f);
+        edge0.node = m;
+        edge1.node = m;
+        k_assert(this->triangles[edge0.face].edges[edge0.edgeIndex] == &edge0);
+        k_assert(this->triangles[edge1.face].edges[edge1.edgeIndex] == &edge1);
+        this->LinkOtherEdges(m, edge0);
+        this->LinkOtherEdges(m, edge1);
+        // An edge pairs with one other: a third triangle on it gets no node.
+        i += 2;
+    }
+}
+
+void
+GraphBuilder::LinkOtherEdges(int node, const Edge& edge)
+{
+    const Triangle& t = this->triangles[edge.face];
+    this->Link(node, t.edges[(edge.edgeIndex + 1) % 3]->node);
+    this->Link(node, t.edges[(edge.edgeIndex + 2) % 3]->node);
+}
+
+bool
+GraphBuilder::IsSurrounded(const Corner& corner) const
+{
+    const Triangle& t = this->triangles[corner.face];
+    return -1 != t.edges[corner.cornerIndex]->node && -1 != t.edges[(corner.cornerIndex + 2) % 3]->node;
+}
+
+void
+GraphBuilder::AddVertexNodes()
+{
+    const int numCorners = this->corners.Size();
+    int first = 0;
+    while (first < numCorners) {
+        const int vertex = this->corners[first].vertex;
+        int end = first;
+        bool surrounded = true;
+        for (; end < numCorners && this->corners[end].vertex == vertex; end++) {
+            surrounded = surrounded && this->IsSurrounded(this->corners[end]);
+        }
+        if (surrounded) {
+            const int o = this->AddNode(this->vertices[vertex]);
+            for (int i = first; i < end; i++) {
+                Corner& corner = this->corners[i];
+                corner.node = o;
+                // The edge leaving the vertex in this triangle.
+                this->Link(o, this->triangles[corner.face].edges[corner.cornerIndex]->node);
+            }
+        }
+        first = end;
+    }
+}
+
+int
+GraphBuilder::AddNode(const vector3& position)
+{
+    Map::Node node;
+    node.position = position;
+    return this->nodes.Append(node);
+}
+
+void
+GraphBuilder::Link(int a, int b)
+{
+    if (-1 == a || -1 == b) {
+        return;
+    }
+    kArray<int>& na = this->nodes[a].neighbors;
+    if (!na.Find(b)) {
+        na.Append(b);
+    }
+    kArray<int>& nb = this->nodes[b].neighbors;
+    if (!nb.Find(a)) {
+        nb.Append(a);
+    }
+}
+
+} // namespace
+
+//------------------------------------------------------------------------------
+Map::Map() :
+    nodes(0, 16),
+    isOpen(false)
+{
+}
+
+//------------------------------------------------------------------------------
+Map::~Map()
+{
+}
+
+//------------------------------------------------------------------------------
+void
+Map::Close()
+{
+    k_assert(this->isOpen);
+    this->filename.Delete();
+    this->nodes.Clear();
+    this->isOpen = false;
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::Build(const kString& name, const kArray<vector3>& vertices, const kArray<int>& indices)
+{
+    if (this->isOpen) {
+        this->Close();
+    }
+    this->nodes.Clear();
+    this->filename = name;
+    if (!this->CheckTriangles(vertices, indices)) {
+        return false;
+    }
+    GraphBuilder builder(vertices, indices, this->nodes);
+    builder.Run();
+    if (!this->CheckLinks()) {
+        return false;
+    }
+    this->isOpen = true;
+    return true;
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::CheckTriangles(const kArray<vector3>& vertices, const kArray<int>& indices)
+{
+    const int numIndices = indices.Size();
+    if (0 != numIndices % 3) {
+        return this->Fail("is no triangle list: %d indices", numIndices);
+    }
+    if (0 == numIndices) {
+        return this->Fail("has no triangles");
+    }
+    for (int i = 0; i < numIndices; i++) {
+        const int v = indices[i];
+        if (v < 0 || v >= vertices.Size()) {
+            return this->Fail("triangle %d uses vertex %d of %d", i / 3, v, vertices.Size());
+        }
+        if (!IsFinite(vertices[v])) {
+            return this->Fail("vertex %d is no finite position", v);
+        }
+    }
+    for (int t = 0; t < numIndices; t += 3) {
+        const int a = indices[t];
+        const int b = indices[t + 1];
+        const int c = indices[t + 2];
+        if (a == b || b == c || a == c) {
+            return this->Fail("triangle %d uses a vertex twice (%d %d %d)", t / 3, a, b, c);
+        }
+    }
+    return true;
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::CheckLinks()
+{
+    if (this->nodes.Size() == 0) {
+        return this->Fail("has no edge that two triangles share");
+    }
+    for (int i = 0; i < this->nodes.Size(); i++) {
+        if (this->nodes[i].neighbors.Size() == 0) {
+            const vector3& p = this->nodes[i].position;
+            return this->Fail("way node %d at (%g, %g, %g) has no neighbour", i, p.x, p.y, p.z);
+        }
+    }
+    return true;
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::Fail(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    kPrintf("Map: navigation mesh '%s' %s\n", this->filename.Get(), text);
+    this->nodes.Clear();
+    return false;
+}
+
+} // namespace Navigation

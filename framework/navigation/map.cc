@@ -1,4 +1,8 @@
 #include "navigation/map.h"
+#include "gfx2/kk3d2loader.h"
+#include "gfx2/kkvx2loader.h"
+#include "gfx2/kmesh2.h"
+#include "kernel/kfileserver2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +61,19 @@ EdgeBefore(const Edge& a, const Edge& b)
         return a.high < b.high;
     }
     return a.face < b.face;
+}
+
+/// The reader for a mesh file's extension; any other is a fatal error.
+kMeshLoader*
+NewMeshLoader(const kString& filename)
+{
+    if (filename.CheckExtension("k3d2")) {
+        return kNew(kK3d2Loader);
+    }
+    if (filename.CheckExtension("kvx2")) {
+        return kNew(kKvx2Loader);
+    }
+    kError("Map: No loader for navigation mesh '%s'!", filename.Get());
 }
 
 bool
@@ -271,6 +288,57 @@ Map::Close()
     this->filename.Delete();
     this->nodes.Clear();
     this->isOpen = false;
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::Load(const kString& name)
+{
+    if (this->isOpen) {
+        this->Close();
+    }
+    this->nodes.Clear();
+    this->filename = name;
+    kMeshLoader* loader = NewMeshLoader(name);
+    loader->SetFilename(name.Get());
+    loader->SetIndexType(kMeshLoader::Index32);
+    loader->SetValidVertexComponents(kMesh2::Coord);
+    if (!loader->Open(kFileServer2::Instance())) {
+        kDelete(loader);
+        kError("Map: Failed to open file '%s'!", name.Get());
+    }
+    kArray<vector3> vertices;
+    kArray<int> indices;
+    const bool read = this->ReadMesh(loader, vertices, indices);
+    loader->Close();
+    kDelete(loader);
+    return read && this->Build(name, vertices, indices);
+}
+
+//------------------------------------------------------------------------------
+bool
+Map::ReadMesh(kMeshLoader* loader, kArray<vector3>& outVertices, kArray<int>& outIndices)
+{
+    const int numVertices = loader->GetNumVertices();
+    const int numIndices = loader->GetNumIndices();
+    if (0 == numVertices || 0 == numIndices) {
+        return this->Fail("has no triangles");
+    }
+    if (3 != loader->GetVertexWidth()) {
+        return this->Fail("has no vertex positions");
+    }
+    kArray<float> floats;
+    floats.SetFixedSize(3 * numVertices);
+    outIndices.SetFixedSize(numIndices);
+    if (!loader->ReadVertices(floats.Begin(), int(sizeof(float)) * 3 * numVertices) ||
+        !loader->ReadIndices(outIndices.Begin(), int(sizeof(int)) * numIndices)) {
+        return this->Fail("could not be read");
+    }
+    outVertices.SetFixedSize(numVertices);
+    for (int i = 0; i < numVertices; i++) {
+        outVertices[i].Set(floats[3 * i], floats[3 * i + 1], floats[3 * i + 2]);
+    }
+    return true;
 }
 
 //------------------------------------------------------------------------------

@@ -25,6 +25,8 @@
 #include "util/karray.h"
 #include "util/kstring.h"
 
+class kMeshLoader;
+
 namespace Navigation
 {
 
@@ -65,6 +67,9 @@ public:
     const kArray<int>& GetNeighbors(int index) const;
 
 private:
+    /// Reads positions and indices of an open mesh file; false with a line
+    /// when it holds no triangles or can't be read.
+    bool ReadMesh(kMeshLoader* loader, kArray<vector3>& outVertices, kArray<int>& outIndices);
     /// Fails the build of the mesh with a line naming it.
     bool Fail(const char* format, ...) K_PRINTF_FORMAT(2, 3);
     /// False with a line when the triangles can't make a graph.

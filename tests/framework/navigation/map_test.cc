@@ -196,6 +196,62 @@ TEST_F(MapTest, SecondBuildHoldsOnlyTheNewGraph)
     EXPECT_EQ(0, map->GetNumNodes());
 }
 
+TEST_F(MapTest, MeshFilesOfBothFormatsGiveTheGraphOfTheirTriangles)
+{
+    const TestMesh grid = TestMesh::Grid(3, 2);
+    Ptr<Navigation::Map> built = kNew(Navigation::Map);
+    ASSERT_TRUE(built->Build("grid", grid.vertices, grid.indices));
+    for (const char* name : { "grid.k3d2", "grid.kvx2" }) {
+        const kString path = SaveMesh(grid, name).c_str();
+        Ptr<Navigation::Map> map = kNew(Navigation::Map);
+        ASSERT_TRUE(map->Load(path)) << name << "\n" << kernel.log.GetText();
+        EXPECT_TRUE(map->IsOpen());
+        EXPECT_EQ(path, map->GetFilename());
+        ASSERT_EQ(built->GetNumNodes(), map->GetNumNodes()) << name;
+        for (int i = 0; i < map->GetNumNodes(); i++) {
+            EXPECT_EQ(built->GetNodePosition(i), map->GetNodePosition(i)) << name << " " << i;
+            EXPECT_EQ(Neighbors(*built, i), Neighbors(*map, i)) << name << " " << i;
+        }
+    }
+}
+
+TEST_F(MapTest, MeshFilesThatMakeNoGraphFailWithALine)
+{
+    const std::string noPositions = SaveMesh(TestMesh::Fan(6, 1.0f), "normals.kvx2", kMesh2::Normal);
+    const std::string quad = SaveMesh(Quad(), "quad.k3d2");
+    const std::string outside =
+        SaveMesh(Edit(TestMesh::Fan(6, 1.0f), [](TestMesh& m) { m.indices[4] = 9; }), "outside.kvx2");
+    const struct
+    {
+        std::string path;
+        const char* line;
+    } cases[] = {
+        { noPositions, "has no vertex positions" },
+        { quad, "way node 0 at (0.5, 0, 0.5) has no neighbour" },
+        { outside, "could not be read" },
+    };
+    for (const auto& c : cases) {
+        kernel.log.Clear();
+        Ptr<Navigation::Map> map = kNew(Navigation::Map);
+        EXPECT_FALSE(map->Load(c.path.c_str())) << c.path;
+        EXPECT_FALSE(map->IsOpen()) << c.path;
+        const std::string line = "Map: navigation mesh '" + c.path + "' " + c.line + "\n";
+        EXPECT_NE(std::string::npos, kernel.log.GetText().find(line)) << kernel.log.GetText();
+    }
+}
+
+TEST_F(MapDeathTest, MeshFilesOfAnotherKindOrMissingAreFatal)
+{
+    // A death test runs again in a child with a temporary folder of its
+    // own, so only names without it are matched whole.
+    Ptr<Navigation::Map> map = kNew(Navigation::Map);
+    EXPECT_DEATH(map->Load("nav.obj"), "Map: No loader for navigation mesh 'nav.obj'!");
+    EXPECT_DEATH(map->Load("nav"), "Map: No loader for navigation mesh 'nav'!");
+    EXPECT_DEATH(map->Load("no/such/nav.k3d2"), "Map: Failed to open file 'no/such/nav.k3d2'!");
+    dir.Write("broken.kvx2", "KVX2");
+    EXPECT_DEATH(map->Load((dir / "broken.kvx2").c_str()), "Map: Failed to open file '.*/broken.kvx2'!");
+}
+
 TEST_F(MapDeathTest, ClosingAClosedMapAsserts)
 {
     Ptr<Navigation::Map> map = kNew(Navigation::Map);

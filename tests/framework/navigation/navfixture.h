@@ -4,11 +4,15 @@
 /**
     The navigation tests' meshes, all in the x-z plane: a closed fan around
     a centre vertex, a strip of squares one unit wide and a grid. Each is a
-    triangle list that Map::Build takes as it is, and a fixture with a
-    muted kernel whose log the tests read.
+    triangle list that Map::Build takes as it is, or that the fixture
+    writes as a mesh file, and a fixture with a muted kernel whose log the
+    tests read.
 */
+#include "gfx2/kmesh2.h"
 #include "navigation/map.h"
 #include "common/ktestkernel.h"
+#include "common/ktesttempdir.h"
+#include "content/kmeshwriter.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +108,33 @@ protected:
         this->kernel.log.Clear();
     }
 
+    /// Writes the mesh into the temporary folder as a file of the name's
+    /// format, each vertex its position and a texture coordinate from its
+    /// index; returns the path.
+    std::string SaveMesh(const TestMesh& mesh, const std::string& name,
+                         int components = kMesh2::Coord | kMesh2::Uv0)
+    {
+        kMeshData data;
+        data.vertexComponents = components;
+        const int width = kVertexWidthFromMask(components);
+        for (int i = 0; i < mesh.vertices.Size(); i++) {
+            const vector3& v = mesh.vertices[i];
+            const float floats[] = { v.x, v.y, v.z, float(i), -float(i) };
+            for (int f = 0; f < width; f++) {
+                data.vertices.push_back(floats[f % 5]);
+            }
+        }
+        for (int i = 0; i < mesh.indices.Size(); i++) {
+            data.indices.push_back(uint16_t(mesh.indices[i]));
+        }
+        data.groups.push_back({ 0, mesh.vertices.Size(), 0, mesh.indices.Size() / 3, 0, 0 });
+        const std::string path = this->dir / name;
+        EXPECT_TRUE(kMeshWriter::Save(data, path)) << path;
+        return path;
+    }
+
     kTestKernel kernel;
+    kTestTempDir dir;
 };
 
 /// Every link appears once per node, points at another node and comes back.

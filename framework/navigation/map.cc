@@ -42,6 +42,13 @@ struct Triangle
     Edge* edges[3];
 };
 
+/// A node while the graph is built.
+struct GraphNode
+{
+    vector3 position;
+    kArray<int> neighbors;
+};
+
 bool
 CornerBefore(const Corner& a, const Corner& b)
 {
@@ -91,7 +98,7 @@ class GraphBuilder
 {
 public:
     GraphBuilder(const kArray<vector3>& vertices, const kArray<int>& indices,
-                 kArray<Map::Node>& outNodes);
+                 kArray<GraphNode>& outNodes);
     void Run();
 
 private:
@@ -108,14 +115,14 @@ private:
 
     const kArray<vector3>& vertices;
     const kArray<int>& indices;
-    kArray<Map::Node>& nodes;
+    kArray<GraphNode>& nodes;
     kArray<Corner> corners;
     kArray<Edge> edges;
     kArray<Triangle> triangles;
 };
 
 GraphBuilder::GraphBuilder(const kArray<vector3>& v, const kArray<int>& i,
-                           kArray<Map::Node>& outNodes) :
+                           kArray<GraphNode>& outNodes) :
     vertices(v),
     indices(i),
     nodes(outNodes)
@@ -245,7 +252,7 @@ GraphBuilder::AddVertexNodes()
 int
 GraphBuilder::AddNode(const vector3& position)
 {
-    Map::Node node;
+    GraphNode node;
     node.position = position;
     return this->nodes.Append(node);
 }
@@ -270,7 +277,7 @@ GraphBuilder::Link(int a, int b)
 
 //------------------------------------------------------------------------------
 Map::Map() :
-    nodes(0, 16),
+    positions(0, 16),
     isOpen(false)
 {
 }
@@ -286,8 +293,18 @@ Map::Close()
 {
     k_assert(this->isOpen);
     this->filename.Delete();
-    this->nodes.Clear();
+    this->ClearNodes();
     this->isOpen = false;
+}
+
+//------------------------------------------------------------------------------
+void
+Map::ClearNodes()
+{
+    this->positions.Clear();
+    this->firstLink.Clear();
+    this->links.Clear();
+    this->linkLengths.Clear();
 }
 
 //------------------------------------------------------------------------------
@@ -297,7 +314,7 @@ Map::Load(const kString& name)
     if (this->isOpen) {
         this->Close();
     }
-    this->nodes.Clear();
+    this->ClearNodes();
     this->filename = name;
     kMeshLoader* loader = NewMeshLoader(name);
     loader->SetFilename(name.Get());
@@ -348,16 +365,39 @@ Map::Build(const kString& name, const kArray<vector3>& vertices, const kArray<in
     if (this->isOpen) {
         this->Close();
     }
-    this->nodes.Clear();
+    this->ClearNodes();
     this->filename = name;
     if (!this->CheckTriangles(vertices, indices)) {
         return false;
     }
-    GraphBuilder builder(vertices, indices, this->nodes);
+    kArray<GraphNode> graph;
+    GraphBuilder builder(vertices, indices, graph);
     builder.Run();
-    if (!this->CheckLinks()) {
-        return false;
+    if (0 == graph.Size()) {
+        return this->Fail("has no edge that two triangles share");
     }
+    int numLinks = 0;
+    for (int i = 0; i < graph.Size(); i++) {
+        if (0 == graph[i].neighbors.Size()) {
+            const vector3& p = graph[i].position;
+            return this->Fail("way node %d at (%g, %g, %g) has no neighbour", i, p.x, p.y, p.z);
+        }
+        numLinks += graph[i].neighbors.Size();
+    }
+    this->positions.GrowTo(graph.Size());
+    this->firstLink.GrowTo(graph.Size() + 1);
+    this->links.GrowTo(numLinks);
+    this->linkLengths.GrowTo(numLinks);
+    for (int i = 0; i < graph.Size(); i++) {
+        this->positions.Append(graph[i].position);
+        this->firstLink.Append(this->links.Size());
+        const kArray<int>& neighbors = graph[i].neighbors;
+        for (int j = 0; j < neighbors.Size(); j++) {
+            this->links.Append(neighbors[j]);
+            this->linkLengths.Append(Distance(graph[i].position, graph[neighbors[j]].position));
+        }
+    }
+    this->firstLink.Append(this->links.Size());
     this->isOpen = true;
     return true;
 }
@@ -395,22 +435,6 @@ Map::CheckTriangles(const kArray<vector3>& vertices, const kArray<int>& indices)
 
 //------------------------------------------------------------------------------
 bool
-Map::CheckLinks()
-{
-    if (this->nodes.Size() == 0) {
-        return this->Fail("has no edge that two triangles share");
-    }
-    for (int i = 0; i < this->nodes.Size(); i++) {
-        if (this->nodes[i].neighbors.Size() == 0) {
-            const vector3& p = this->nodes[i].position;
-            return this->Fail("way node %d at (%g, %g, %g) has no neighbour", i, p.x, p.y, p.z);
-        }
-    }
-    return true;
-}
-
-//------------------------------------------------------------------------------
-bool
 Map::Fail(const char* format, ...)
 {
     char text[256];
@@ -419,7 +443,7 @@ Map::Fail(const char* format, ...)
     vsnprintf(text, sizeof(text), format, args);
     va_end(args);
     kPrintf("Map: navigation mesh '%s' %s\n", this->filename.Get(), text);
-    this->nodes.Clear();
+    this->ClearNodes();
     return false;
 }
 

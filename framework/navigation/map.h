@@ -35,14 +35,6 @@ class Map : public Foundation::RefCounted
 public:
     TOLL_DECLARE_RTTI
 
-    /// One way node.
-    struct Node
-    {
-        vector3 position;
-        /// Indices of the linked nodes.
-        kArray<int> neighbors;
-    };
-
     Map();
     virtual ~Map();
 
@@ -64,7 +56,10 @@ public:
     //--- the graph ------------------------------------------------------------
     int GetNumNodes() const;
     const vector3& GetNodePosition(int index) const;
-    const kArray<int>& GetNeighbors(int index) const;
+    /// The node's links: outCount indices of linked nodes.
+    const int* GetNeighbors(int index, int& outCount) const;
+    /// The distances to the linked nodes, in the order of GetNeighbors.
+    const float* GetLinkLengths(int index) const;
 
 private:
     /// Reads positions and indices of an open mesh file; false with a line
@@ -74,11 +69,15 @@ private:
     bool Fail(const char* format, ...) K_PRINTF_FORMAT(2, 3);
     /// False with a line when the triangles can't make a graph.
     bool CheckTriangles(const kArray<vector3>& vertices, const kArray<int>& indices);
-    /// False with a line when a node has no neighbour.
-    bool CheckLinks();
+    void ClearNodes();
 
     kString filename;
-    kArray<Node> nodes;
+    kArray<vector3> positions;
+    /// Node i's links are links[firstLink[i]] to links[firstLink[i + 1] - 1],
+    /// all in one block so that a search touches little memory.
+    kArray<int> firstLink;
+    kArray<int> links;
+    kArray<float> linkLengths;
     bool isOpen;
 };
 
@@ -98,19 +97,27 @@ Map::GetFilename() const
 inline int
 Map::GetNumNodes() const
 {
-    return this->nodes.Size();
+    return this->positions.Size();
 }
 
 inline const vector3&
 Map::GetNodePosition(int index) const
 {
-    return this->nodes[index].position;
+    return this->positions[index];
 }
 
-inline const kArray<int>&
-Map::GetNeighbors(int index) const
+inline const int*
+Map::GetNeighbors(int index, int& outCount) const
 {
-    return this->nodes[index].neighbors;
+    const int first = this->firstLink[index];
+    outCount = this->firstLink[index + 1] - first;
+    return this->links.Begin() + first;
+}
+
+inline const float*
+Map::GetLinkLengths(int index) const
+{
+    return this->linkLengths.Begin() + this->firstLink[index];
 }
 
 } // namespace Navigation

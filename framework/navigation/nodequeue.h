@@ -36,6 +36,8 @@ public:
     /// Room for 32 entries, doubled whenever it is full.
     explicit NodeQueue(kArray<SearchNode>& records);
 
+    ~NodeQueue();
+
     NodeQueue(const NodeQueue&) = delete;
     NodeQueue& operator=(const NodeQueue&) = delete;
 
@@ -53,34 +55,51 @@ public:
     int At(int index) const;
 
 private:
+    /// A queued node with a copy of its cost, so that the search for a
+    /// position reads one block.
+    struct Entry
+    {
+        float cost;
+        int node;
+    };
+
     /// The first position whose cost is at most cost.
     int FindPosition(float cost) const;
     /// Takes a queued node out, searching it at its current cost.
     void Remove(int node);
+    void InsertAt(int index, int node, float cost);
+    /// Moves the entries to the middle of a block (the same or a new one).
+    void Place(Entry* newBlock, int newCapacity);
+    void EraseAt(int index);
     void PrintLookup(int node, int index) const;
     [[noreturn]] void Corrupted(int node, int index) const;
 
     kArray<SearchNode>& records;
-    kArray<int> queue;
+    Entry* block;
+    /// The first entry, inside the block; sorted by descending cost.
+    Entry* queue;
+    int queueCount;
+    int capacity;
 };
 
 //------------------------------------------------------------------------------
 inline int
 NodeQueue::Size() const
 {
-    return this->queue.Size();
+    return this->queueCount;
 }
 
 inline int
 NodeQueue::Capacity() const
 {
-    return this->queue.AllocSize();
+    return this->capacity;
 }
 
 inline int
 NodeQueue::At(int index) const
 {
-    return this->queue[index];
+    k_assert(index >= 0 && index < this->queueCount);
+    return this->queue[index].node;
 }
 
 } // namespace Navigation

@@ -104,23 +104,28 @@ PathFinder::Search(int startNode, int targetNode)
     k_assert(startNode >= 0 && startNode < numNodes);
     k_assert(targetNode >= 0 && targetNode < numNodes);
     k_assert(this->nodes.Size() == numNodes);
+    // The records stay where they are for the whole search; indices into
+    // them come from the map's checked links.
+    SearchNode* records = this->nodes.Begin();
     for (int i = 0; i < numNodes; i++) {
-        this->nodes[i] = SearchNode();
+        records[i] = SearchNode();
     }
     this->queue.Clear();
 
     this->queue.Push(startNode, 0.0f);
     int current = this->queue.Pop();
     while (current != targetNode) {
-        const vector3& p = this->map->GetNodePosition(current);
-        const kArray<int>& neighbors = this->map->GetNeighbors(current);
-        const float base = this->nodes[current].cost;
-        for (int i = 0; i < neighbors.Size(); i++) {
+        int numNeighbors = 0;
+        const int* neighbors = this->map->GetNeighbors(current, numNeighbors);
+        const float* lengths = this->map->GetLinkLengths(current);
+        const float base = records[current].cost;
+        const int cameFrom = records[current].from;
+        for (int i = 0; i < numNeighbors; i++) {
             const int k = neighbors[i];
-            const float c = Distance(p, this->map->GetNodePosition(k)) + base;
-            if (this->nodes[k].cost > c) {
-                k_assert(k != this->nodes[current].from);
-                this->nodes[k].from = current;
+            const float c = lengths[i] + base;
+            if (records[k].cost > c) {
+                k_assert(k != cameFrom);
+                records[k].from = current;
                 this->queue.Push(k, c);
             }
         }
@@ -183,10 +188,11 @@ PathFinder::SmoothPoint(int node, const vector3& prev, const vector3& next) cons
 {
     const vector3& p = this->map->GetNodePosition(node);
     const vector3 q = ProjectOnLine(p, prev, next);
-    const kArray<int>& neighbors = this->map->GetNeighbors(node);
+    int numNeighbors = 0;
+    const int* neighbors = this->map->GetNeighbors(node, numNeighbors);
     float bestAngle = RightAngle;
     int best = -1;
-    for (int i = 0; i < neighbors.Size(); i++) {
+    for (int i = 0; i < numNeighbors; i++) {
         const float angle = AngleBetween(q - p, this->map->GetNodePosition(neighbors[i]) - p);
         if (angle < bestAngle) {
             bestAngle = angle;

@@ -14,12 +14,6 @@ namespace
 using MapTest = NavFixture;
 using MapDeathTest = NavFixture;
 
-std::vector<int> Neighbors(const Navigation::Map& map, int node)
-{
-    const kArray<int>& n = map.GetNeighbors(node);
-    return std::vector<int>(n.Begin(), n.End());
-}
-
 TEST_F(MapTest, ClosedFanGivesSpokeNodesAndACentreLinkedToAll)
 {
     const TestMesh fan = TestMesh::Fan(6, 2.0f);
@@ -58,7 +52,7 @@ TEST_F(MapTest, BorderVerticesGetNoNode)
     const int centre = NodeAt(*map, vector3(1.0f, 0.0f, 1.0f));
     EXPECT_EQ(map->GetNumNodes() - 1, centre);
     // Six edges meet at the middle vertex: four sides and two diagonals.
-    EXPECT_EQ(6, map->GetNeighbors(centre).Size());
+    EXPECT_EQ(size_t(6), Neighbors(*map, centre).size());
     EXPECT_TRUE(LinksAreSymmetric(*map));
 }
 

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 struct TestMesh
 {
@@ -137,21 +139,31 @@ protected:
     kTestTempDir dir;
 };
 
+/// A node's links, in their order.
+inline std::vector<int>
+Neighbors(const Navigation::Map& map, int node)
+{
+    int count = 0;
+    const int* links = map.GetNeighbors(node, count);
+    return std::vector<int>(links, links + count);
+}
+
 /// Every link appears once per node, points at another node and comes back.
 inline ::testing::AssertionResult
 LinksAreSymmetric(const Navigation::Map& map)
 {
     for (int a = 0; a < map.GetNumNodes(); a++) {
-        const kArray<int>& na = map.GetNeighbors(a);
-        for (int i = 0; i < na.Size(); i++) {
+        const std::vector<int> na = Neighbors(map, a);
+        for (size_t i = 0; i < na.size(); i++) {
             const int b = na[i];
             if (b < 0 || b >= map.GetNumNodes() || b == a) {
                 return ::testing::AssertionFailure() << "node " << a << " links to " << b;
             }
-            if (na.FindIndex(b) != i) {
+            if (std::count(na.begin(), na.end(), b) != 1) {
                 return ::testing::AssertionFailure() << "node " << a << " links twice to " << b;
             }
-            if (map.GetNeighbors(b).FindIndex(a) < 0) {
+            const std::vector<int> nb = Neighbors(map, b);
+            if (std::find(nb.begin(), nb.end(), a) == nb.end()) {
                 return ::testing::AssertionFailure() << "node " << b << " has no link back to " << a;
             }
         }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -57,6 +60,42 @@ TEST_F(NodeQueueTest, PushingAQueuedNodeMovesIt)
     }
     // Distinct costs find every node at once.
     EXPECT_TRUE(kernel.log.GetText().empty());
+}
+
+TEST_F(NodeQueueTest, MixedPushesAndPopsKeepTheOrderOfASortedList)
+{
+    // The same rules on a plain list: descending cost, a new entry before
+    // the entries of its cost, the last entry pops.
+    std::vector<std::pair<float, int>> model;
+    kSeedRand(7);
+    for (int step = 0; step < 5000; step++) {
+        if (kRand() % 3 == 0) {
+            const int expected = model.empty() ? -1 : model.back().second;
+            if (!model.empty()) {
+                model.pop_back();
+            }
+            ASSERT_EQ(expected, queue.Pop()) << step;
+            continue;
+        }
+        const int node = kRand() % 100;
+        const float cost = float(kRand() % 40);
+        for (size_t i = 0; i < model.size(); i++) {
+            if (model[i].second == node) {
+                model.erase(model.begin() + long(i));
+                break;
+            }
+        }
+        size_t at = 0;
+        while (at < model.size() && cost < model[at].first) {
+            at++;
+        }
+        model.insert(model.begin() + long(at), std::make_pair(cost, node));
+        queue.Push(node, cost);
+        ASSERT_EQ(int(model.size()), queue.Size()) << step;
+    }
+    for (int i = 0; i < queue.Size(); i++) {
+        EXPECT_EQ(model[size_t(i)].second, queue.At(i)) << i;
+    }
 }
 
 TEST_F(NodeQueueTest, RepushBehindAnEqualCostPrintsTheCorrection)

@@ -13,8 +13,17 @@ TOLL_IMPLEMENT_RTTI(Navigation::Map, Foundation::RefCounted)
 namespace Navigation
 {
 
+/// A node while the graph is built.
+struct Map::GraphNode
+{
+    vector3 position;
+    kArray<int> neighbors;
+};
+
 namespace
 {
+
+using GraphNode = Map::GraphNode;
 
 /// A triangle's corner: one index of the list.
 struct Corner
@@ -42,12 +51,7 @@ struct Triangle
     Edge* edges[3];
 };
 
-/// A node while the graph is built.
-struct GraphNode
-{
-    vector3 position;
-    kArray<int> neighbors;
-};
+
 
 bool
 CornerBefore(const Corner& a, const Corner& b)
@@ -376,12 +380,23 @@ Map::Build(const kString& name, const kArray<vector3>& vertices, const kArray<in
     if (0 == graph.Size()) {
         return this->Fail("has no edge that two triangles share");
     }
-    int numLinks = 0;
     for (int i = 0; i < graph.Size(); i++) {
         if (0 == graph[i].neighbors.Size()) {
             const vector3& p = graph[i].position;
             return this->Fail("way node %d at (%g, %g, %g) has no neighbour", i, p.x, p.y, p.z);
         }
+    }
+    this->StoreGraph(graph);
+    this->isOpen = true;
+    return true;
+}
+
+//------------------------------------------------------------------------------
+void
+Map::StoreGraph(const kArray<GraphNode>& graph)
+{
+    int numLinks = 0;
+    for (int i = 0; i < graph.Size(); i++) {
         numLinks += graph[i].neighbors.Size();
     }
     this->positions.GrowTo(graph.Size());
@@ -398,8 +413,6 @@ Map::Build(const kString& name, const kArray<vector3>& vertices, const kArray<in
         }
     }
     this->firstLink.Append(this->links.Size());
-    this->isOpen = true;
-    return true;
 }
 
 //------------------------------------------------------------------------------

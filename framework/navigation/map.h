@@ -6,9 +6,11 @@
     The walkable area of a level as a graph of way nodes, built once from a
     triangle mesh. A node sits at the middle of every edge that two
     triangles share, and at every mesh vertex that triangles surround on all
-    sides; nodes that border a common triangle are linked. Links are
-    symmetric, each appears once per node, and after a successful build
-    every node has at least one. Mesh coordinates are world coordinates.
+    sides; nodes that border a common triangle are linked. An edge of more
+    than two triangles pairs two of them (the first in triangle order); the
+    others get no node there. Links are symmetric, each appears once per
+    node, carries its length, and after a successful build every node has
+    at least one. Mesh coordinates are world coordinates.
 
     Node order: the edge nodes in the order of their edges sorted by their
     two vertex indices (low, high; ties in triangle order), then the vertex
@@ -61,6 +63,9 @@ public:
     /// The distances to the linked nodes, in the order of GetNeighbors.
     const float* GetLinkLengths(int index) const;
 
+    /// A node while the graph is built, known only to the builder.
+    struct GraphNode;
+
 private:
     /// Reads positions and indices of an open mesh file; false with a line
     /// when it holds no triangles or can't be read.
@@ -70,6 +75,8 @@ private:
     /// False with a line when the triangles can't make a graph.
     bool CheckTriangles(const kArray<vector3>& vertices, const kArray<int>& indices);
     void ClearNodes();
+    /// Packs the built nodes and their links into the map's blocks.
+    void StoreGraph(const kArray<GraphNode>& graph);
 
     kString filename;
     kArray<vector3> positions;

@@ -5,8 +5,9 @@
     @class Navigation::NodeQueue
     The path finder's open list: node indices in an array kept sorted by
     descending cost, so the cheapest is the last entry and pops without a
-    move. Costs and in-queue flags live in the search records the queue
-    was made with.
+    move. Each node's cost and in-queue flag live in the search records the
+    queue was made with; the array keeps a copy of the cost beside each
+    entry.
 
     Among equal costs the node pushed first pops first. Pushing a queued
     node moves it: it is looked up by a binary search on its old cost,

@@ -14,8 +14,8 @@
     closest to that line.
 
     The path never holds the start point and always ends with the target.
-    Without a map, when the end nodes are one node, or when no way joins
-    them, it holds the target alone.
+    Without a map (or with one without nodes), when the end nodes are one
+    node, or when no way joins them, it holds the target alone.
 */
 #include "foundation/ptr.h"
 #include "foundation/refcounted.h"

@@ -90,14 +90,12 @@ Server::SetMap(Map* map)
 Path3D*
 Server::FindPath(const vector3& from, const vector3& to) const
 {
-    if (!this->map.isvalid()) {
-        Path3D* path = kNew(Path3D);
-        path->AddPoint(from);
-        path->AddPoint(to);
-        return path;
-    }
+    // Without a map the finder's own answer holds: the target alone, so
+    // that no path ever leads back to where it starts.
     Ptr<PathFinder> finder = kNew(PathFinder);
-    finder->SetMap(this->map);
+    if (this->map.isvalid()) {
+        finder->SetMap(this->map);
+    }
     return finder->FindPath(from, to);
 }
 

@@ -59,8 +59,9 @@ public:
     /// The current map, or null.
     Map* GetMap() const;
 
-    /// A new path from one point to another over the current map; without a
-    /// map the path is the two points. The caller takes the reference.
+    /// A new path from one point to another over the current map (see
+    /// PathFinder); without a map it is the target alone. The caller takes
+    /// the reference.
     Path3D* FindPath(const vector3& from, const vector3& to) const;
     /// Draws a small sphere above every node of the current map.
     void RenderDebug() const;

@@ -127,14 +127,13 @@ TEST_F(NavServerTest, CloseReleasesTheListsAndKeepsMapAndCoverPoints)
     EXPECT_EQ(1, map->GetRefCount());
 }
 
-TEST_F(NavServerTest, PathsWithoutAMapGoStraightAndWithOneFollowTheMap)
+TEST_F(NavServerTest, PathsWithoutAMapGoToTheTargetAndWithOneFollowTheMap)
 {
     const vector3 from(0.0f, 0.0f, 0.0f);
     const vector3 to(2.0f, 0.0f, 0.5f);
     Ptr<Navigation::Path3D> straight = server->FindPath(from, to);
-    ASSERT_EQ(2, straight->GetNumPoints());
-    EXPECT_EQ(from, straight->GetPointAt(0));
-    EXPECT_EQ(to, straight->GetPointAt(1));
+    ASSERT_EQ(1, straight->GetNumPoints());
+    EXPECT_EQ(to, straight->GetPointAt(0));
 
     server->SetMap(StripMap());
     // Twice, so that nothing of the first search leaks into the second.

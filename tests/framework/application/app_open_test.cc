@@ -8,7 +8,10 @@
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
 #include "content/kdbtablewriter.h"
+#include "content/kmaterialtablewriter.h"
 #include "content/kspreadsheetwriter.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,11 @@ protected:
                         "/sys/servers/file2.setassign data proj:data/\n"
                         "foreach p {OnStartup OnShutdown OnMapInput OnGraphicsStartup "
                         "OnGraphicsShutdown} { proc $p {} {} }\n");
+        // The physics server reads its materials when it opens.
+        kMaterialTableWriter materials;
+        materials.Material("Metal", 7.8f).Material("Wood", 0.7f).Pair("Metal", "Wood", 0.5f, 0.1f);
+        std::filesystem::create_directories(this->dir / "data/tables");
+        materials.Save(this->dir / "data/tables/materials.xml");
         this->app.SetupDisplayMode();
     }
     ~AppOpen() override

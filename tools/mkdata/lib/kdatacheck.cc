@@ -2,6 +2,7 @@
 #include "content/kgameartlist.h"
 #include "content/ksoundlist.h"
 #include "game/loader/rsgameschema.h"
+#include "kgametables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,19 +102,6 @@ bool Fits(const std::string& text, kVariant::Type type, bool levelFile)
     }
 }
 
-const char* TypeWord(kVariant::Type type)
-{
-    switch (type) {
-        case kVariant::Int:     return "int";
-        case kVariant::Float:   return "float";
-        case kVariant::Bool:    return "bool";
-        case kVariant::Vector3: return "vector3";
-        case kVariant::Vector4: return "vector4";
-        case kVariant::String:  return "string";
-        default:                return "void";
-    }
-}
-
 bool StartsWith(const std::string& s, const std::string& prefix)
 {
     return 0 == s.compare(0, prefix.size(), prefix);
@@ -193,9 +181,9 @@ private:
             const int index = table.ColumnIndex(column.name);
             if (index < 0) {
                 this->problems.Add(where, std::string("no column '") + column.name + "'");
-            } else if (size_t(index) < table.GetTypes().size() && table.GetTypes()[size_t(index)] != TypeWord(column.type)) {
+            } else if (size_t(index) < table.GetTypes().size() && table.GetTypes()[size_t(index)] != kTypeName(column.type)) {
                 this->problems.Add(where, std::string("column '") + column.name + "' is of type '" +
-                                              table.GetTypes()[size_t(index)] + "', not '" + TypeWord(column.type) + "'");
+                                              table.GetTypes()[size_t(index)] + "', not '" + kTypeName(column.type) + "'");
             }
         }
         for (const std::string& name : table.GetColumns()) {
@@ -231,7 +219,7 @@ private:
             return;
         }
         if (!Fits(text, column.type, levelFile)) {
-            this->problems.Add(where, "'" + text + "' is no " + TypeWord(column.type));
+            this->problems.Add(where, "'" + text + "' is no " + kTypeName(column.type));
             return;
         }
         this->Role(where, text, column);
@@ -378,11 +366,33 @@ private:
     }
 
     //--- the other tables ----------------------------------------------------------
-    void Columns(const kDataTable& table, const char* file, const char* const* columns, size_t count)
+    /// The ids of a plain table, after checking its columns and that no id
+    /// comes twice.
+    std::set<std::string> Ids(const kDataTable& t, const char* file, const char* kind, const char* const* columns,
+                              size_t count)
     {
         for (size_t i = 0; i < count; i++) {
-            if (table.ColumnIndex(columns[i]) < 0) {
+            if (t.ColumnIndex(columns[i]) < 0) {
                 this->problems.Add(file, std::string("no column '") + columns[i] + "'");
+            }
+        }
+        std::set<std::string> ids;
+        for (int r = 0; r < t.GetNumRows(); r++) {
+            if (!ids.insert(t.GetId(r)).second) {
+                this->problems.Add(std::string(file) + ": " + kind + " " + t.GetId(r), "comes twice");
+            }
+        }
+        return ids;
+    }
+
+    /// Every name the game asks for is an id of the table.
+    template <class Names>
+    void Requires(const std::set<std::string>& ids, const Names& names, const char* file, const char* kind,
+                  const char* why)
+    {
+        for (const char* name : names) {
+            if (!ids.count(name)) {
+                this->problems.Add(file, std::string("no ") + kind + " '" + name + "', which the game " + why);
             }
         }
     }
@@ -390,13 +400,10 @@ private:
     void Effects()
     {
         const kDataTable& t = this->data.effects;
-        this->Columns(t, "effects.xml", Game::RsEffectColumns, std::size(Game::RsEffectColumns));
-        std::set<std::string> names;
+        const std::set<std::string> ids =
+            this->Ids(t, "effects.xml", "effect", Game::RsEffectColumns, std::size(Game::RsEffectColumns));
         for (int r = 0; r < t.GetNumRows(); r++) {
             const std::string where = "effects.xml: effect " + t.GetId(r);
-            if (!names.insert(t.GetId(r)).second) {
-                this->problems.Add(where, "comes twice");
-            }
             const std::string& file = t.Cell(r, "File");
             const kArtResource* art = kFindArtResource(file.c_str());
             if (!art || (art->kind != kArtKind::Effect && art->kind != kArtKind::Particle)) {
@@ -406,23 +413,17 @@ private:
                 this->problems.Add(where, "its timeout is no positive number");
             }
         }
-        for (const char* name : Game::RsEffectNames) {
-            if (!names.count(name)) {
-                this->problems.Add("effects.xml", std::string("no effect '") + name + "', which the game creates");
-            }
-        }
+        this->Requires(ids, Game::RsEffectNames, "effects.xml", "effect", "creates");
     }
 
     void Sounds()
     {
         const kDataTable& t = this->data.sounds;
-        this->Columns(t, "sound.xml", Game::RsSoundColumns, std::size(Game::RsSoundColumns));
-        std::set<std::string> names;
+        const std::set<std::string> ids =
+            this->Ids(t, "sound.xml", "sound", Game::RsSoundColumns, std::size(Game::RsSoundColumns));
+        std::vector<const char*> played;
         for (int r = 0; r < t.GetNumRows(); r++) {
             const std::string where = "sound.xml: sound " + t.GetId(r);
-            if (!names.insert(t.GetId(r)).second) {
-                this->problems.Add(where, "comes twice");
-            }
             const kSoundListEntry* e = kFindSound(t.GetId(r).c_str());
             if (!e) {
                 this->problems.Add(where, "is no sound of the sound list");
@@ -441,27 +442,16 @@ private:
             }
         }
         for (int i = 0; i < kSoundListSize; i++) {
-            if (!names.count(kSoundList[i].name)) {
-                this->problems.Add("sound.xml", std::string("no sound '") + kSoundList[i].name + "', which the game plays");
-            }
+            played.push_back(kSoundList[i].name);
         }
+        this->Requires(ids, played, "sound.xml", "sound", "plays");
     }
 
     void Locale()
     {
-        const kDataTable& t = this->data.locale;
-        this->Columns(t, "locale.xml", Game::RsLocaleColumns, std::size(Game::RsLocaleColumns));
-        std::set<std::string> ids;
-        for (int r = 0; r < t.GetNumRows(); r++) {
-            if (!ids.insert(t.GetId(r)).second) {
-                this->problems.Add("locale.xml: text " + t.GetId(r), "comes twice");
-            }
-        }
-        for (const char* id : Game::RsLocaleIds) {
-            if (!ids.count(id)) {
-                this->problems.Add("locale.xml", std::string("no text '") + id + "', which the game shows");
-            }
-        }
+        const std::set<std::string> ids = this->Ids(this->data.locale, "locale.xml", "text", Game::RsLocaleColumns,
+                                                    std::size(Game::RsLocaleColumns));
+        this->Requires(ids, Game::RsLocaleIds, "locale.xml", "text", "shows");
     }
 
     //--- levels ----------------------------------------------------------------------

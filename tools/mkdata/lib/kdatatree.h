@@ -29,6 +29,8 @@ void kSetDataAssigns(const std::string& root);
 /// Writes the data set; false, with a line naming the file, when a file
 /// cannot be written.
 bool kWriteGameData(const kGameData& data);
+/// Writes only the tables.
+bool kWriteGameTables(const kGameData& data);
 /// Reads the tree back into data, with the engine's readers; what does not
 /// read as the game needs it is a problem. The kernel must have a resource
 /// and an animation server when the levels have paths.

@@ -106,13 +106,18 @@ void kSetDataAssigns(const std::string& root)
     fs->SetAssign(Game::RsLevelAssign.name, fs->ManglePath(Game::RsLevelAssign.path));
 }
 
-bool kWriteGameData(const kGameData& data)
+bool kWriteGameTables(const kGameData& data)
 {
     kSpreadsheetWriter materials;
     data.materials.Write(materials);
-    bool ok = WriteFile(kDbFile, Database(data)) && WriteFile(kEffectsFile, PlainSheet(data.effects)) &&
-              WriteFile(kSoundFile, PlainSheet(data.sounds)) && WriteFile(kLocaleFile, PlainSheet(data.locale)) &&
-              WriteFile(kMaterialsFile, materials.ToString());
+    return WriteFile(kDbFile, Database(data)) && WriteFile(kEffectsFile, PlainSheet(data.effects)) &&
+           WriteFile(kSoundFile, PlainSheet(data.sounds)) && WriteFile(kLocaleFile, PlainSheet(data.locale)) &&
+           WriteFile(kMaterialsFile, materials.ToString());
+}
+
+bool kWriteGameData(const kGameData& data)
+{
+    bool ok = kWriteGameTables(data);
     for (const kLevelData& level : data.levels) {
         ok = ok && WriteFile(level.file, Level(level));
         for (const kLevelPath& path : level.paths) {

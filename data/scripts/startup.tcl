@@ -84,8 +84,9 @@ proc OnMapInput {} {
 
 #--- The game's screens ---------------------------------------------------------
 # Run by the GUI server when it opens: the fonts of the game's screens, the
-# skin the art generator writes (its brushes, set as the current and the
-# system skin), and the window "RootWindow" that every screen opens under.
+# skins (the system GUI's from the skin generator; the game's, with the
+# brushes of its screens, from the art generator, which makes it current),
+# and the window "RootWindow" that every screen opens under.
 proc OnGuiServerOpen {} {
     set gui /sys/servers/gui
     foreach {font typeface height bold} {
@@ -97,9 +98,11 @@ proc OnGuiServerOpen {} {
     } {
         $gui.addsystemfont $font $typeface $height $bold false false
     }
-    set skin [/sys/servers/file2.manglepath home:export/art/skin.tcl]
-    if {[file exists $skin]} {
-        source $skin
+    foreach skin {home:export/gui/systemskin.tcl home:export/gui/gameskin.tcl} {
+        set file [/sys/servers/file2.manglepath $skin]
+        if {[file exists $file]} {
+            source $file
+        }
     }
     set cwd [psel]
     sel [$gui.getrootpath]

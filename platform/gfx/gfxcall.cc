@@ -54,6 +54,8 @@ const char* CallTypeName(CallType type)
     case CallShowCursor: return "ShowCursor";
     case CallSetDialogBoxMode: return "SetDialogBoxMode";
     case CallSetSoftwareVertexProcessing: return "SetSoftwareVertexProcessing";
+    case CallCreateTexture: return "CreateTexture";
+    case CallCreateCubeTexture: return "CreateCubeTexture";
     }
     return "?";
 }

@@ -62,6 +62,8 @@ enum CallType
     CallShowCursor,
     CallSetDialogBoxMode,
     CallSetSoftwareVertexProcessing,
+    CallCreateTexture,
+    CallCreateCubeTexture,
 };
 
 /// The call's name as the device spells it ("SetRenderState").

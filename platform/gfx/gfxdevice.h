@@ -113,6 +113,14 @@ public:
     /// Occlusion and event queries; NOTAVAILABLE for other types. A null
     /// outQuery only asks whether the type is available.
     Result CreateQuery(QueryType type, Query** outQuery);
+    /// A 2D texture; levels 0 makes the full chain. RENDERTARGET textures
+    /// live in POOL_DEFAULT and take render-target formats; DYNAMIC ones
+    /// live outside POOL_MANAGED (see gfxtexture.h).
+    Result CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                         Pool pool, Texture** outTexture);
+    /// A cube texture of edge x edge faces, with the same rules (no render targets).
+    Result CreateCubeTexture(uint32_t edge, uint32_t levels, uint32_t usage, Format format, Pool pool,
+                             CubeTexture** outTexture);
     /// Compiles and links a program (see gfxprogram.h); FAIL with the
     /// compiler's text in outLog (when given) and in the log.
     Result CreateProgram(const char* vertexSource, const char* fragmentSource, Program** outProgram,
@@ -246,6 +254,9 @@ protected:
     virtual Query* NewQuery(QueryType type) = 0;
     virtual Program* NewProgram(const char* vertexSource, const char* fragmentSource,
                                 std::string& outLog) = 0;
+    /// A texture of the type (RTYPE_TEXTURE or RTYPE_CUBETEXTURE) with all
+    /// its levels; null when it cannot be made.
+    virtual BaseTexture* NewTexture(ResourceType type, const TextureDesc& desc) = 0;
 
     /// The new back buffer is made; anything else sized by it follows.
     virtual Result OnReset() = 0;

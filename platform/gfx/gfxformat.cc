@@ -24,22 +24,6 @@ uint8_t FloatToByte(float f)
     return uint8_t(f * 255.0f + 0.5f);
 }
 
-float HalfToFloat(uint16_t h)
-{
-    const uint32_t sign = h >> 15;
-    const uint32_t exponent = (h >> 10) & 0x1F;
-    const uint32_t mantissa = h & 0x3FF;
-    float value;
-    if (exponent == 0) {
-        value = std::ldexp(float(mantissa), -24);
-    } else if (exponent == 31) {
-        value = mantissa ? NAN : INFINITY;
-    } else {
-        value = std::ldexp(float(mantissa | 0x400), int(exponent) - 25);
-    }
-    return sign ? -value : value;
-}
-
 uint16_t Load16(const uint8_t* p)
 {
     return uint16_t(p[0] | (p[1] << 8));
@@ -56,6 +40,48 @@ float LoadFloat(const uint8_t* p)
 }
 
 } // namespace
+
+float HalfToFloat(uint16_t h)
+{
+    const uint32_t sign = h >> 15;
+    const uint32_t exponent = (h >> 10) & 0x1F;
+    const uint32_t mantissa = h & 0x3FF;
+    float value;
+    if (exponent == 0) {
+        value = std::ldexp(float(mantissa), -24);
+    } else if (exponent == 31) {
+        value = mantissa ? NAN : INFINITY;
+    } else {
+        value = std::ldexp(float(mantissa | 0x400), int(exponent) - 25);
+    }
+    return sign ? -value : value;
+}
+
+uint16_t FloatToHalf(float f)
+{
+    const uint32_t bits = FloatBits(f);
+    const uint32_t sign = (bits >> 16) & 0x8000;
+    const int32_t exponent = int32_t((bits >> 23) & 0xFF) - 127 + 15;
+    uint32_t mantissa = bits & 0x7FFFFF;
+    if (((bits >> 23) & 0xFF) == 0xFF) {
+        return uint16_t(sign | 0x7C00 | (mantissa ? 0x200 : 0));
+    }
+    if (exponent >= 31) {
+        return uint16_t(sign | 0x7C00);
+    }
+    if (exponent <= 0) {
+        if (exponent < -10) {
+            return uint16_t(sign);
+        }
+        // A subnormal half: the implicit bit joins the shifted mantissa.
+        mantissa |= 0x800000;
+        const uint32_t shift = uint32_t(14 - exponent);
+        const uint32_t rounded = (mantissa + (1u << (shift - 1))) >> shift;
+        return uint16_t(sign | rounded);
+    }
+    const uint32_t rounded = (uint32_t(exponent) << 10) + ((mantissa + 0x1000) >> 13);
+    return uint16_t(sign | rounded);
+}
 
 uint32_t BytesPerPixel(Format format)
 {
@@ -117,6 +143,39 @@ uint32_t BytesPerPixel(Format format)
     default:
         return 0;
     }
+}
+
+bool IsCompressedFormat(Format format)
+{
+    return BlockBytes(format) > 0;
+}
+
+uint32_t BlockBytes(Format format)
+{
+    switch (format) {
+    case FMT_DXT1:
+        return 8;
+    case FMT_DXT2:
+    case FMT_DXT3:
+    case FMT_DXT4:
+    case FMT_DXT5:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+uint32_t RowPitch(Format format, uint32_t width)
+{
+    if (IsCompressedFormat(format)) {
+        return ((width + 3) / 4) * BlockBytes(format);
+    }
+    return width * BytesPerPixel(format);
+}
+
+uint32_t RowCount(Format format, uint32_t height)
+{
+    return IsCompressedFormat(format) ? (height + 3) / 4 : height;
 }
 
 bool IsDepthFormat(Format format)

@@ -13,6 +13,15 @@ namespace gfx
 
 /// Bytes per pixel of an uncompressed format; 0 for compressed and unknown ones.
 uint32_t BytesPerPixel(Format format);
+/// True for the block-compressed formats (DXT1 to DXT5).
+bool IsCompressedFormat(Format format);
+/// Bytes of one 4x4 block of a compressed format (8 or 16); 0 for others.
+uint32_t BlockBytes(Format format);
+/// Bytes from one row of an image of that width to the next; a row of a
+/// compressed format is a row of 4x4 blocks.
+uint32_t RowPitch(Format format, uint32_t width);
+/// Rows of an image of that height (rows of blocks for compressed formats).
+uint32_t RowCount(Format format, uint32_t height);
 bool IsDepthFormat(Format format);
 uint32_t DepthBits(Format format);
 uint32_t StencilBits(Format format);
@@ -20,6 +29,10 @@ uint32_t StencilBits(Format format);
 bool HasAlpha(Format format);
 /// True for formats a display can show (X8R8G8B8, R5G6B5, ...).
 bool IsDisplayFormat(Format format);
+
+/// Half floats of the 16-bit float formats (rounded to nearest).
+float HalfToFloat(uint16_t half);
+uint16_t FloatToHalf(float value);
 
 /// Writes width pixels of the format as R, G, B, A bytes; false for formats
 /// that cannot be converted.

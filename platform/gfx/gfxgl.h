@@ -27,12 +27,14 @@ class GlDevice;
 class GlDriver : public Driver
 {
 public:
-    GlDriver(const AdapterInfo& adapter, const GlOptions& options, bool clipControl);
+    GlDriver(const AdapterInfo& adapter, const GlOptions& options, bool clipControl, bool s3tc);
     ~GlDriver() override;
 
     const GlOptions& GetOptions() const { return this->options; }
     /// Whether devices get the depth range and origin from glClipControl.
     bool UsesClipControl() const { return this->clipControl; }
+    /// Whether DXT textures go to OpenGL compressed (else decoded on the CPU).
+    bool UsesS3tc() const { return this->s3tc; }
 
 protected:
     Result NewDevice(win::Window* window, uint32_t behaviorFlags, const PresentParameters& params,
@@ -41,6 +43,7 @@ protected:
 private:
     GlOptions options;
     bool clipControl;
+    bool s3tc;
 };
 
 /// The OpenGL way to store and move the pixels of a format.
@@ -68,17 +71,23 @@ public:
     void ReadPixels(uint8_t* dest, uint32_t pitch);
 
 protected:
+    /// A surface over level 0 of a 2D texture that another object owns.
+    GlSurface(GlDevice* device, const SurfaceDesc& desc, bool lockable, GLuint sharedTexture);
+
     Result Download() override;
     void Upload(const Rect& rect) override;
     void ReleaseDeviceObjects() override;
-
-private:
     GlDevice* GlOwner() const;
 
+private:
     GlFormat glFormat = {};
     GLuint texture = 0;
     GLuint renderbuffer = 0;
+    bool ownsTexture = true;
 };
+
+/// The OpenGL texture and target behind a texture of this back end.
+GLuint GlTextureName(const BaseTexture* texture, GLenum& outTarget);
 
 /// The OpenGL buffer behind a buffer of this back end.
 GLuint GlBufferName(const VertexBuffer* buffer);
@@ -173,6 +182,7 @@ protected:
     IndexBuffer* NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool) override;
     Query* NewQuery(QueryType type) override;
     Program* NewProgram(const char* vertexSource, const char* fragmentSource, std::string& outLog) override;
+    BaseTexture* NewTexture(ResourceType type, const TextureDesc& desc) override;
     Result OnReset() override;
     Result OnPresent() override;
     void OnClear(const std::vector<Rect>& rects, uint32_t flags, Color color, float z,

@@ -28,7 +28,7 @@ Format DesktopFormat(Uint32 sdlFormat)
 
 /// Reads what the OpenGL implementation offers into the adapter; false
 /// when no OpenGL 3.3 core context can be made.
-bool ProbeContext(AdapterInfo& info, bool& outClipControl)
+bool ProbeContext(AdapterInfo& info, bool& outClipControl, bool& outS3tc)
 {
     SetContextAttributes();
     SDL_Window* window = SDL_CreateWindow("kestrel probe", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -70,15 +70,8 @@ bool ProbeContext(AdapterInfo& info, bool& outClipControl)
         } else {
             info.caps.maxAnisotropy = 1;
         }
-        if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) {
-            auto& formats = info.textureFormats;
-            formats.erase(std::remove_if(formats.begin(), formats.end(),
-                                         [](Format f) {
-                                             return f == FMT_DXT1 || f == FMT_DXT2 || f == FMT_DXT3 ||
-                                                    f == FMT_DXT4 || f == FMT_DXT5;
-                                         }),
-                          formats.end());
-        }
+        // Without S3TC the DXT formats stay: their textures are decoded on the CPU.
+        outS3tc = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
         outClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     }
     SDL_GL_MakeCurrent(window, nullptr);
@@ -115,10 +108,12 @@ void ReadDisplayModes(AdapterInfo& info)
 
 } // namespace
 
-GlDriver::GlDriver(const AdapterInfo& adapterInfo, const GlOptions& driverOptions, bool useClipControl) :
+GlDriver::GlDriver(const AdapterInfo& adapterInfo, const GlOptions& driverOptions, bool useClipControl,
+                   bool useS3tc) :
     Driver(BackendOpenGL, adapterInfo),
     options(driverOptions),
-    clipControl(useClipControl)
+    clipControl(useClipControl),
+    s3tc(useS3tc)
 {
 }
 
@@ -145,11 +140,12 @@ Driver* CreateGlDriver(const GlOptions& options)
     }
     AdapterInfo info = DefaultAdapterInfo();
     bool clipControl = false;
-    if (!ProbeContext(info, clipControl)) {
+    bool s3tc = false;
+    if (!ProbeContext(info, clipControl, s3tc)) {
         return nullptr;
     }
     ReadDisplayModes(info);
-    return new GlDriver(info, options, clipControl && options.clipControl);
+    return new GlDriver(info, options, clipControl && options.clipControl, s3tc && options.s3tc);
 }
 
 } // namespace gfx

@@ -23,6 +23,10 @@ bool GetGlFormat(Format format, GlFormat& out)
     case FMT_R32F: out = {GL_R32F, GL_RED, GL_FLOAT}; return true;
     case FMT_G32R32F: out = {GL_RG32F, GL_RG, GL_FLOAT}; return true;
     case FMT_A32B32G32R32F: out = {GL_RGBA32F, GL_RGBA, GL_FLOAT}; return true;
+    case FMT_L8:
+    case FMT_A8: out = {GL_R8, GL_RED, GL_UNSIGNED_BYTE}; return true;
+    case FMT_A8L8: out = {GL_RG8, GL_RG, GL_UNSIGNED_BYTE}; return true;
+    case FMT_L16: out = {GL_R16, GL_RED, GL_UNSIGNED_SHORT}; return true;
     case FMT_D24S8:
     case FMT_D24X4S4: out = {GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8}; return true;
     case FMT_D24X8: out = {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT}; return true;
@@ -76,6 +80,14 @@ GlSurface::GlSurface(GlDevice* owner, const SurfaceDesc& surfaceDesc, bool canLo
     owner->RestoreFramebuffer();
 }
 
+GlSurface::GlSurface(GlDevice* owner, const SurfaceDesc& surfaceDesc, bool canLock, GLuint sharedTexture) :
+    Surface(owner, surfaceDesc, canLock),
+    texture(sharedTexture),
+    ownsTexture(false)
+{
+    GetGlFormat(surfaceDesc.format, this->glFormat);
+}
+
 GlSurface::~GlSurface()
 {
     this->ReleaseDeviceObjects();
@@ -94,10 +106,10 @@ void GlSurface::ReleaseDeviceObjects()
     }
     owner->Use();
     owner->ForgetSurface(this);
-    if (this->texture) {
+    if (this->texture && this->ownsTexture) {
         glDeleteTextures(1, &this->texture);
-        this->texture = 0;
     }
+    this->texture = 0;
     if (this->renderbuffer) {
         glDeleteRenderbuffers(1, &this->renderbuffer);
         this->renderbuffer = 0;

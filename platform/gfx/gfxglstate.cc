@@ -294,11 +294,6 @@ void GlDevice::ApplySampler(uint32_t sampler)
     }
 }
 
-void GlDevice::OnTexture(uint32_t)
-{
-    // Textures bind to their sampler's unit once the texture back end has them.
-}
-
 void GlDevice::OnClipPlane(uint32_t)
 {
     this->clipPlaneSerial++;

@@ -51,6 +51,7 @@ protected:
     IndexBuffer* NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool) override;
     Query* NewQuery(QueryType type) override;
     Program* NewProgram(const char* vertexSource, const char* fragmentSource, std::string& outLog) override;
+    BaseTexture* NewTexture(ResourceType type, const TextureDesc& desc) override;
     Result OnReset() override;
     Result OnPresent() override;
     void OnClear(const std::vector<Rect>& rects, uint32_t flags, Color color, float z,

@@ -21,6 +21,9 @@ struct GlOptions
 {
     /// Use glClipControl when offered; false forces the program fix-up.
     bool clipControl = true;
+    /// Hand DXT textures to OpenGL compressed when it offers S3TC; false
+    /// decodes them on the CPU, as where S3TC is missing.
+    bool s3tc = true;
 };
 
 /// The OpenGL driver; null, with a log line, when OpenGL cannot run here.

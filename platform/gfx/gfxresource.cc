@@ -205,7 +205,7 @@ Surface::Surface(Device* owner, const SurfaceDesc& surfaceDesc, bool canLock) :
     Resource(owner, surfaceDesc.pool),
     desc(surfaceDesc),
     lockable(canLock),
-    pitch(surfaceDesc.width * BytesPerPixel(surfaceDesc.format))
+    pitch(RowPitch(surfaceDesc.format, surfaceDesc.width))
 {
 }
 
@@ -218,7 +218,7 @@ Result Surface::GetDesc(SurfaceDesc& outDesc) const
 uint8_t* Surface::CpuPixels()
 {
     if (this->pixels.empty()) {
-        this->pixels.assign(size_t(this->pitch) * this->desc.height, 0);
+        this->pixels.assign(size_t(this->pitch) * RowCount(this->desc.format, this->desc.height), 0);
     }
     return this->pixels.data();
 }
@@ -254,6 +254,14 @@ Result Surface::LockRect(LockedRect& outRect, const Rect* rect, uint32_t flags)
                                rect->left, rect->top, rect->right, rect->bottom, this->GetId(),
                                this->desc.width, this->desc.height);
         }
+        // Compressed formats lock whole 4x4 blocks.
+        const bool blocks = IsCompressedFormat(this->desc.format);
+        if (blocks && ((rect->left | rect->top) % 4 != 0 || (rect->right % 4 != 0 && rect->right != r.right) ||
+                       (rect->bottom % 4 != 0 && rect->bottom != r.bottom))) {
+            return this->Refuse("LockRect(): rectangle (%d, %d, %d, %d) does not follow the 4x4 blocks of "
+                               "surface #%u",
+                               rect->left, rect->top, rect->right, rect->bottom, this->GetId());
+        }
         r = *rect;
     }
     uint8_t* base = this->CpuPixels();
@@ -265,7 +273,11 @@ Result Surface::LockRect(LockedRect& outRect, const Rect* rect, uint32_t flags)
     this->lockWrites = (flags & LOCK_READONLY) == 0;
     this->lockRect = r;
     outRect.pitch = int32_t(this->pitch);
-    outRect.bits = base + size_t(r.top) * this->pitch + size_t(r.left) * BytesPerPixel(this->desc.format);
+    if (IsCompressedFormat(this->desc.format)) {
+        outRect.bits = base + size_t(r.top / 4) * this->pitch + size_t(r.left / 4) * BlockBytes(this->desc.format);
+    } else {
+        outRect.bits = base + size_t(r.top) * this->pitch + size_t(r.left) * BytesPerPixel(this->desc.format);
+    }
     return OK;
 }
 

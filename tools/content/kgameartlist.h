@@ -18,8 +18,12 @@
     events of kArtCharacterEvents. Scenery may add a collide mesh
     "meshes:<name>_c_0.kvx2" (then it hurts the player it touches).
 
-    Brush sizes are pixels on the reference display of 1024 x 768; fonts are
-    created by the start-up script with the typeface and height given here.
+    Brush sizes are pixels on the reference display of 1024 x 768. The
+    brushes make the game's skin: the art generator writes the Tcl script
+    "export/gui/gameskin.tcl", which creates that skin with every brush of
+    the list and makes it the current skin; the start-up script runs it when
+    the GUI server opens, after the system skin. Fonts are created by the
+    start-up script with the typeface and height given here.
 
     The art check compares against the art manifest "export/art/manifest.txt"
     that the art generator writes once its art is complete: one line

@@ -48,6 +48,18 @@ public:
     /// the driver's reference.
     static void SetNextDriver(gfx::Driver* driver);
 
+    //--- resource factories (kd3d9server_mesh.cc) --------------------------------
+    /// A "kd3d9mesh" in the mesh pool.
+    kMesh2* NewMesh(const char* rsrcName) override;
+    /// A "kd3d9mesharray" in the mesh pool.
+    kMeshArray* NewMeshArray(const char* rsrcName) override;
+
+    //--- resource factories (kd3d9server_texture.cc) ------------------------------
+    kTexture2* NewTexture(const char* rsrcName) override;
+    kTexture2* NewRenderTarget(const char* rsrcName, int width, int height, int format,
+                               int usageFlags) override;
+    kFont2* NewFont(const char* rsrcName, const kFontDesc& fontDesc) override;
+
     //--- display --------------------------------------------------------------
     void SetDisplayMode(const kDisplayMode2& mode) override;
     const kDisplayMode2& GetDisplayMode() const override;
@@ -100,6 +112,8 @@ public:
     void UpdateStats();
     /// Applies the cursor visibility when it changed.
     void UpdateCursor();
+    /// Hands the mouse cursor's texture (loaded first) to the device.
+    void UpdateCursorImage();
 
     /// Device colour of a colour with components 0..1.
     static uint32_t ColorToDevice(float red, float green, float blue, float alpha);

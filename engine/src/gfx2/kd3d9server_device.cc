@@ -298,6 +298,7 @@ void kD3D9Server::UpdateCursor()
     if (!this->d3d9Device) {
         return;
     }
+    this->UpdateCursorImage();
     switch (this->cursorVisibility) {
         case None:
             win::ShowSystemCursor(false);

@@ -1,8 +1,10 @@
 #include "misc/kmiscclasses.h"
+#include "misc/kcaptureserver.h"
 #include "misc/kprefserver.h"
 #include "misc/kwin32prefserver.h"
 
 const kClassModule* const kMiscClasses[] = {
+    &kCaptureServer::Module,
     &kPrefServer::Module,
     &kWin32PrefServer::Module,
     nullptr,

@@ -6,9 +6,11 @@
 #include "misc/kmiscclasses.h"
 #include "resource/kresourceclasses.h"
 #include "gfx2/kgfx2classes.h"
+#include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -44,7 +46,35 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+}
+
+const char* const kGuiClassOrder[] = {
+    "kguiwidget", "kguiformlayout", "kguislider2", "kguibutton",
+    "kguilabel", "kguitextlabel", "kguifadeouttextlabel", "kguitextbutton",
+    "kguitextentry", "kguiipaddressentry", "kguicheckbutton", "kguibar",
+    "kguicheckbuttongroup", "kguicheckbuttongroup2", "kguitextview", "kguitexttable",
+    "kguicmdentry", "kguitextureview", "kguiwindow", "kguiclientwindow",
+    "kguiconsolewindow", "kguidockwindow", "kguicontextmenu", "kguitexbrowserwindow",
+    "kguiwatcherwindow", "kguisysteminfowindow", "kguitooltip", "kguidirlister",
+    "kguicategorybrowser", "kguihorislidergroup", "kguicolorslidergroup", "kguifiledialog",
+    "kguiskin", "kguitickerwidget", "kguitabbedlayout", "kguimessagebox",
+    "kguiserver", "kguicanvas", "kguidiagramcanvas", "kguigraphicsbrowserwindow",
+    "kguidragbox", "kguiadjustdisplaywindow", "kguitextwindow", "kguisettingsform",
+    "kguiscenecontrolwindow", "kguicoloradjust", "kguicolorlabel", "kguicoloradjustwindow",
+    "kguicolorpicker", "kguislide", "kguislideshow",
+    nullptr,
+};
+
+void kGuiPackage(kKernelServer* ks)
+{
+    // One list per GUI module part, added as the parts land.
+    const kClassModule* const* const lists[] = {
+        kGuiClasses,
+        nullptr,
+    };
+    kAddModulesInOrder(ks, kGuiClassOrder, lists);
 }

@@ -31,28 +31,13 @@ protected:
     {
         GlOptions options;
         options.clipControl = GetParam();
-        this->driver = CreateGlDriver(options);
-        if (!this->driver) {
+        if (!gfxtest::OpenGlDevice(options, Size, this->driver, this->kit.device)) {
             GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
         }
-        PresentParameters params = gfxtest::SmallParams(Size, Size);
-        ASSERT_EQ(OK, this->driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr,
-                                                 CREATE_HARDWARE_VERTEXPROCESSING, params, &this->kit.device));
         this->kit.Build();
         this->Clear(0xFF000000);
     }
-    void TearDown() override
-    {
-        SafeRelease(this->kit.program);
-        SafeRelease(this->kit.declaration);
-        if (this->kit.device) {
-            EXPECT_EQ(0u, this->kit.device->Release());
-            this->kit.device = nullptr;
-        }
-        if (this->driver) {
-            EXPECT_EQ(0u, this->driver->Release());
-        }
-    }
+    void TearDown() override { gfxtest::CloseDevice(this->kit, this->driver); }
     Device* Dev() { return this->kit.device; }
     void Clear(uint32_t color, float z = 1.0f)
     {

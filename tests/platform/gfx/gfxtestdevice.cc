@@ -156,6 +156,49 @@ std::vector<uint32_t> DrawKit::ReadTarget()
     return pixels;
 }
 
+bool OpenGlDevice(const gfx::GlOptions& options, uint32_t size, gfx::Driver*& outDriver, gfx::Device*& outDevice)
+{
+    outDriver = gfx::CreateGlDriver(options);
+    outDevice = nullptr;
+    if (!outDriver) {
+        return false;
+    }
+    gfx::PresentParameters params = SmallParams(size, size);
+    EXPECT_EQ(gfx::OK, outDriver->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, nullptr,
+                                               gfx::CREATE_HARDWARE_VERTEXPROCESSING, params, &outDevice));
+    return outDevice != nullptr;
+}
+
+void CloseDevice(DrawKit& kit, gfx::Driver*& driver)
+{
+    gfx::SafeRelease(kit.program);
+    gfx::SafeRelease(kit.declaration);
+    if (kit.device) {
+        EXPECT_EQ(0u, kit.device->Release());
+        kit.device = nullptr;
+    }
+    if (driver) {
+        EXPECT_EQ(0u, driver->Release());
+        driver = nullptr;
+    }
+}
+
+void NullFixture::SetUp()
+{
+    this->driver = gfx::CreateNullDriver(gfx::DefaultAdapterInfo());
+    gfx::PresentParameters params = SmallParams();
+    ASSERT_EQ(gfx::OK, this->driver->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, nullptr,
+                                                  gfx::CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device));
+}
+
+void NullFixture::TearDown()
+{
+    DrawKit kit;
+    kit.device = this->device;
+    this->device = nullptr;
+    CloseDevice(kit, this->driver);
+}
+
 std::vector<ColorVertex> ScreenQuad(float left, float top, float right, float bottom, float z, uint32_t color,
                                     uint32_t width, uint32_t height)
 {

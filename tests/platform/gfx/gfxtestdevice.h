@@ -74,6 +74,24 @@ struct DrawKit
     std::vector<uint32_t> ReadTarget();
 };
 
+/// Makes an OpenGL driver and a windowless device of size x size with the
+/// options; false (and nothing made) when OpenGL cannot run here.
+bool OpenGlDevice(const gfx::GlOptions& options, uint32_t size, gfx::Driver*& outDriver, gfx::Device*& outDevice);
+/// Releases what the kit holds, then the device and the driver, expecting
+/// each to go with its last reference.
+void CloseDevice(DrawKit& kit, gfx::Driver*& driver);
+
+/// A fixture with a small device of the Null back end.
+class NullFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    gfx::Driver* driver = nullptr;
+    gfx::Device* device = nullptr;
+};
+
 /// The colour of pixel (x, y) of a read-back target of that width.
 inline uint32_t PixelAt(const std::vector<uint32_t>& pixels, uint32_t width, uint32_t x, uint32_t y)
 {

@@ -2,11 +2,14 @@
 // game's schema names, and its input mappings give the game its input
 // states from keyboard, mouse and a game controller.
 #include "engine/input/kinputfixture.h"
+#include "content/kgameartlist.h"
 #include "game/loader/rsgameschema.h"
+#include "gui/kguiclasses.h"
 #include "input/kinputstate.h"
 #include "kernel/kenv.h"
 #include "kernel/kfileserver2.h"
 #include "platform/input/dinputtest.h"
+#include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +150,36 @@ TEST_F(StartupScriptTest, KeysButtonsAndSticksReachTheirStates)
     this->FlushedFrame();
     EXPECT_NEAR(1.0f, this->input->GetSlider("mouseDown"), 1e-5);
     EXPECT_EQ(0.0f, this->input->GetSlider("mouseUp"));
+}
+
+TEST_F(StartupScriptTest, OpeningTheGuiMakesTheFontsRunsTheSkinsAndMakesTheRootWindow)
+{
+    // The GUI server's commands stand in as procedures that note their calls.
+    kAddModules(this->kernel.Get(), kGuiClasses);
+    this->kernel->New("kroot", "/res/gui");
+    this->Run("proc /sys/servers/gui.addsystemfont {name face height bold italic underline} {"
+              "lappend ::fonts \"$name $face $height $bold\" }");
+    this->Run("proc /sys/servers/gui.getrootpath {} { return /res/gui }");
+    kTestTempDir home;
+    home.Write("export/gui/gameskin.tcl", "lappend ::skins game");
+    home.Write("export/gui/systemskin.tcl", "lappend ::skins system");
+    kFileServer2::Instance()->SetAssign("home", (home.Path() + "/").c_str());
+    this->Run("sel /sys");
+
+    this->Run("OnGuiServerOpen");
+    std::string fonts;
+    for (int i = 0; i < kArtFontsSize; i++) {
+        const kArtFont& f = kArtFonts[i];
+        fonts += std::string(fonts.empty() ? "" : " ") + "{" + f.name + " " + f.typeface + " " +
+                 std::to_string(f.height) + " " + (f.bold ? "true" : "false") + "}";
+    }
+    EXPECT_EQ(fonts, this->Run("set ::fonts"));
+    EXPECT_EQ("system game", this->Run("set ::skins"));
+    kRoot* root = this->kernel->Lookup("/res/gui/RootWindow");
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(root->IsA(this->kernel->FindClass("kguiwindow")));
+    EXPECT_EQ("/sys", this->Run("psel"));
+
+    this->Run("OnGuiServerClose");
+    EXPECT_FALSE(this->kernel->Lookup("/res/gui/RootWindow"));
 }

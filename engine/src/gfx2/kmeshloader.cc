@@ -1,0 +1,311 @@
+#include "gfx2/kmeshloader.h"
+#include "gfx2/kvertexcomponents.h"
+#include "kernel/kfile.h"
+#include "kernel/kfileserver2.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+
+/// A face number of an edge that has only one triangle.
+const int NoFace = 0xFFFF;
+
+} // namespace
+
+kMeshLoader::kMeshLoader(const char* name) :
+    className(name),
+    fileServer(nullptr),
+    file(nullptr),
+    indexType(Index16),
+    validVertexComponents(0xFFFF),
+    groups(0, 16),
+    rangeFile(nullptr),
+    rangeOffset(0),
+    rangeLength(0),
+    malformed(false)
+{
+    this->Init();
+}
+
+kMeshLoader::~kMeshLoader()
+{
+    this->Close();
+    if (this->rangeFile) {
+        this->rangeFile->Release();
+    }
+}
+
+void kMeshLoader::Init()
+{
+    this->numGroups = 0;
+    this->numVertices = 0;
+    this->vertexWidth = 0;
+    this->fileVertexWidth = 0;
+    this->numTriangles = 0;
+    this->numIndices = 0;
+    this->numEdges = 0;
+    this->vertexComponents = 0;
+    this->fileVertexComponents = 0;
+    this->groups.Clear();
+    this->position = 0;
+    this->dataEnd = 0;
+    this->malformed = false;
+}
+
+void kMeshLoader::SetFilename(const char* name)
+{
+    k_assert(name);
+    this->filename = name;
+}
+
+void kMeshLoader::SetByteRange(kFile* dataFile, int offset, int length)
+{
+    k_assert(dataFile && dataFile->IsOpen());
+    k_assert(0 == this->file);
+    dataFile->AddRef();
+    if (this->rangeFile) {
+        this->rangeFile->Release();
+    }
+    this->rangeFile = dataFile;
+    this->rangeOffset = offset;
+    this->rangeLength = length;
+}
+
+//------------------------------------------------------------------------------
+bool kMeshLoader::Open(kFileServer2* /*fs*/)
+{
+    k_assert(0 != this->validVertexComponents);
+    if (!this->CheckCounts()) {
+        return false;
+    }
+    if (this->numGroups < 1) {
+        return this->Reject("has %d groups, at least 1 is needed", this->numGroups);
+    }
+    if (this->groups.Size() != this->numGroups) {
+        return this->Reject("holds %d of its %d groups", this->groups.Size(), this->numGroups);
+    }
+    if (!this->CheckGroups()) {
+        return false;
+    }
+    this->vertexComponents = this->validVertexComponents & this->fileVertexComponents;
+    this->vertexWidth = kVertexWidthFromMask(this->vertexComponents);
+    // The callers size their buffers in int bytes.
+    if (int64_t(this->numVertices) * this->fileVertexWidth * 4 > INT_MAX ||
+        int64_t(this->numIndices) * 4 > INT_MAX || int64_t(this->numEdges) * 8 > INT_MAX) {
+        return this->Reject("is too large (%d vertices, %d triangles, %d edges)",
+                            this->numVertices, this->numTriangles, this->numEdges);
+    }
+    return true;
+}
+
+bool kMeshLoader::ReadVertices(float* /*buffer*/, int /*bufferSize*/)
+{
+    kError("kMeshLoader::ReadVertices() called!");
+}
+
+bool kMeshLoader::ReadIndices(void* /*buffer*/, int /*bufferSize*/)
+{
+    kError("kMeshLoader::ReadIndices() called!");
+}
+
+bool kMeshLoader::ReadEdges(void* /*buffer*/, int /*bufferSize*/)
+{
+    kError("kMeshLoader::ReadEdges() called!");
+}
+
+//------------------------------------------------------------------------------
+bool kMeshLoader::OpenData(kFileServer2* fs)
+{
+    k_assert(!this->file);
+    k_assert(fs);
+    this->fileServer = fs;
+    this->Init();
+    if (this->rangeFile) {
+        const int size = this->rangeFile->GetSize();
+        if (this->rangeOffset < 0 || this->rangeLength < 0 ||
+            int64_t(this->rangeOffset) + this->rangeLength > size) {
+            return this->Reject("lies at bytes %d + %d, outside its file of %d bytes",
+                                this->rangeOffset, this->rangeLength, size);
+        }
+        this->file = this->rangeFile;
+        this->file->AddRef();
+        this->position = this->rangeOffset;
+        this->dataEnd = this->rangeOffset + this->rangeLength;
+        return this->file->Seek(this->rangeOffset, kFile::START) ||
+               this->Fail("could not be read at byte %d", this->rangeOffset);
+    }
+    this->file = fs->NewFileObject();
+    k_assert(this->file);
+    if (!this->file->Open(this->filename.Get(), "rb")) {
+        kPrintf("%s: could not open file '%s'!\n", this->className, this->filename.Get());
+        return false;
+    }
+    this->position = 0;
+    this->dataEnd = this->file->GetSize();
+    return true;
+}
+
+void kMeshLoader::Close()
+{
+    if (!this->file) {
+        return;
+    }
+    // A byte range's file stays open for its owner.
+    if (this->file != this->rangeFile && this->file->IsOpen()) {
+        this->file->Close();
+    }
+    this->file->Release();
+    this->file = nullptr;
+}
+
+int kMeshLoader::ReadBytes(void* buffer, int numBytes)
+{
+    k_assert(this->file);
+    const int left = this->GetBytesLeft();
+    const int n = numBytes < left ? numBytes : left;
+    if (n <= 0) {
+        return 0;
+    }
+    const int numRead = this->file->Read(buffer, n);
+    if (numRead > 0) {
+        this->position += numRead;
+    }
+    return numRead > 0 ? numRead : 0;
+}
+
+int kMeshLoader::GetBytesLeft() const
+{
+    return this->dataEnd - this->position;
+}
+
+bool kMeshLoader::Fail(const char* format, ...) const
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    kPrintf("%s: '%s' %s\n", this->className, this->filename.Get(), text);
+    return false;
+}
+
+bool kMeshLoader::Reject(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    this->malformed = true;
+    return this->Fail("%s", text);
+}
+
+//------------------------------------------------------------------------------
+bool kMeshLoader::CheckCounts()
+{
+    if (this->numGroups < 0 || this->numVertices < 0 || this->numTriangles < 0 ||
+        this->numEdges < 0 || this->numTriangles > INT_MAX / 3) {
+        return this->Reject("has counts out of range (%d groups, %d vertices, %d triangles, "
+                            "%d edges)",
+                            this->numGroups, this->numVertices, this->numTriangles,
+                            this->numEdges);
+    }
+    const int width = kVertexWidthFromMask(this->fileVertexComponents);
+    if (0 == width) {
+        return this->Reject("names no vertex components (0x%x)", this->fileVertexComponents);
+    }
+    if (this->fileVertexWidth != width) {
+        return this->Reject("has vertex width %d, but its components 0x%x need %d floats",
+                            this->fileVertexWidth, this->fileVertexComponents, width);
+    }
+    return true;
+}
+
+void kMeshLoader::AddGroup(int firstVertex, int numVerts, int firstTriangle, int numTris,
+                           int firstEdge, int numGroupEdges)
+{
+    kMeshGroup group;
+    group.SetFirstVertex(firstVertex);
+    group.SetNumVertices(numVerts);
+    // Values out of range become -1, which Open refuses before anyone
+    // reads them.
+    const auto indexOf = [](int triangle) {
+        const int64_t index = int64_t(triangle) * 3;
+        return (index < 0 || index > INT_MAX) ? -1 : int(index);
+    };
+    group.SetFirstIndex(indexOf(firstTriangle));
+    group.SetNumIndices(indexOf(numTris));
+    group.SetFirstEdge(firstEdge);
+    group.SetNumEdges(numGroupEdges);
+    this->groups.Append(group);
+}
+
+bool kMeshLoader::CheckGroups()
+{
+    const auto inside = [](int first, int count, int total) {
+        return first >= 0 && count >= 0 && int64_t(first) + count <= total;
+    };
+    for (int i = 0; i < this->groups.Size(); i++) {
+        const kMeshGroup& g = this->groups[i];
+        if (!inside(g.GetFirstVertex(), g.GetNumVertices(), this->numVertices) ||
+            !inside(g.GetFirstIndex(), g.GetNumIndices(), this->numIndices) ||
+            !inside(g.GetFirstEdge(), g.GetNumEdges(), this->numEdges)) {
+            return this->Reject("group %d (vertices %d + %d, triangles %d + %d, edges %d + %d) lies "
+                                "outside the file's %d vertices, %d triangles and %d edges",
+                                i, g.GetFirstVertex(), g.GetNumVertices(), g.GetFirstIndex() / 3,
+                                g.GetNumIndices() / 3, g.GetFirstEdge(), g.GetNumEdges(),
+                                this->numVertices, this->numTriangles, this->numEdges);
+        }
+    }
+    return true;
+}
+
+void kMeshLoader::FilterVertices(const float* in, int count, float* out) const
+{
+    for (int v = 0; v < count; v++) {
+        for (const kVertexComponentInfo& c : kVertexComponentTable) {
+            if (this->fileVertexComponents & c.bit) {
+                if (this->vertexComponents & c.bit) {
+                    for (int i = 0; i < c.width; i++) {
+                        *out++ = in[i];
+                    }
+                }
+                in += c.width;
+            }
+        }
+    }
+}
+
+int kMeshLoader::GetIndexLimit() const
+{
+    return (Index16 == this->indexType && this->numVertices > 0x10000) ? 0x10000 : this->numVertices;
+}
+
+bool kMeshLoader::StoreIndex(void* buffer, int i, int value)
+{
+    const int limit = this->GetIndexLimit();
+    if (value < 0 || value >= limit) {
+        return this->Fail("has index %d at %d, outside its %d vertices", value, i, limit);
+    }
+    if (Index16 == this->indexType) {
+        static_cast<ushort*>(buffer)[i] = ushort(value);
+    } else {
+        static_cast<uint*>(buffer)[i] = uint(value);
+    }
+    return true;
+}
+
+bool kMeshLoader::CheckEdge(int face0, int face1, int vertex0, int vertex1)
+{
+    const auto faceOk = [this](int f) { return NoFace == f || (f >= 0 && f < this->numTriangles); };
+    const auto vertexOk = [this](int v) { return v >= 0 && v < this->numVertices && v <= 0xFFFF; };
+    if (!faceOk(face0) || !faceOk(face1) || !vertexOk(vertex0) || !vertexOk(vertex1)) {
+        return this->Fail("has an edge (faces %d, %d, vertices %d, %d) outside its %d triangles "
+                          "and %d vertices",
+                          face0, face1, vertex0, vertex1, this->numTriangles, this->numVertices);
+    }
+    return true;
+}

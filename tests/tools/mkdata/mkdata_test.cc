@@ -100,6 +100,15 @@ TEST_F(GameDataTest, TheTreeTheBuildWroteIsComplete)
     kSetDataAssigns(KESTREL_SOURCE_DIR);
     kDataProblems problems;
     EXPECT_TRUE(kCheckDataTree(kCheckOptions(), problems)) << Lines(problems);
+
+    // The data set stays small: a few megabytes of text.
+    uintmax_t bytes = 0;
+    for (const char* folder : { "/data/tables", "/export/levels", "/export/anims/levels" }) {
+        for (const auto& f : std::filesystem::recursive_directory_iterator(KESTREL_SOURCE_DIR + std::string(folder))) {
+            bytes += f.is_regular_file() ? f.file_size() : 0;
+        }
+    }
+    EXPECT_LT(bytes, 50u << 20);
 }
 
 TEST_F(GameDataTest, TheGeneratedDataHoldsTogetherAndComesOutTheSameEveryTime)

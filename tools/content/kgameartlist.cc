@@ -104,21 +104,21 @@ const kArtResource kArtResources[] = {
     K_SCENE("levels/w1_tree", 6, 14, 6, "a round oak tree"),
     K_SCENE("levels/w1_farm", 20, 14, 24, "a farmhouse with a red roof and a barn"),
     K_SCENE("levels/w1_windmill", 10, 30, 10, "a windmill turning its sails"),
-    K_SCENE("levels/w1_sky", 10, 300, 400, "a bright morning sky with soft clouds"),
+    K_SCENE("levels/w1_sky", 10, 460, 400, "a bright morning sky with soft clouds"),
     // Scenery of the peaks and caves.
     K_SCENE("levels/w2_ground", 40, 12, 100, "grey rock with patches of snow"),
     K_SCENE("levels/w2_mountains", 80, 80, 240, "snowy peaks far behind"),
     K_SCENE("levels/w2_rock", 10, 16, 12, "a jagged rock pillar"),
     K_SCENE("levels/w2_ceiling", 40, 14, 100, "a cave roof with icicles, its bottom at -6"),
     K_SCENE("levels/w2_pine", 5, 12, 5, "a dark pine tree"),
-    K_SCENE("levels/w2_sky", 10, 300, 400, "a stormy blue-grey sky"),
+    K_SCENE("levels/w2_sky", 10, 460, 400, "a stormy blue-grey sky"),
     // Scenery of the iron citadel.
     K_SCENE("levels/w3_ground", 40, 12, 100, "riveted steel floor with rails"),
     K_SCENE("levels/w3_factory", 60, 40, 120, "factory halls with lit windows far behind"),
     K_SCENE("levels/w3_chimney", 10, 60, 10, "a smoking brick chimney"),
     K_SCENE("levels/w3_tower", 10, 26, 10, "a steel tower with warning lights"),
     K_SCENE("levels/w3_girder", 40, 10, 100, "a ceiling of girders and pipes, its bottom at -5"),
-    K_SCENE("levels/w3_sky", 10, 300, 400, "an orange smog sky at dusk"),
+    K_SCENE("levels/w3_sky", 10, 460, 400, "an orange smog sky at dusk"),
 
     // Effects.
     K_FX("effects/explosion", 8, 8, 8, "a fiery explosion"),

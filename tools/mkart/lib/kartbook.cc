@@ -1,0 +1,55 @@
+#include "kartbook.h"
+#include "kartbuilders.h"
+#include "kartmodel.h"
+#include "kartskin.h"
+#include "karttextures.h"
+#include "content/kgameartlist.h"
+#include "game/loader/rsgameschema.h"
+#include "kernel/kfileserver2.h"
+
+#include <cstdio>
+
+bool kMakeArt(kArtFiles& files)
+{
+    kArtBuilders builders;
+    kAddVehicleBuilders(builders);
+    kAddEnemyBuilders(builders);
+    kAddBossBuilders(builders);
+    kAddObjectBuilders(builders);
+    kAddSceneryBuilders(builders);
+    kAddEffectBuilders(builders);
+    bool ok = true;
+    for (int i = 0; i < kArtResourcesSize; i++) {
+        if (!builders.count(kArtResources[i].name)) {
+            fprintf(stderr, "mkart: no builder makes '%s'\n", kArtResources[i].name);
+            ok = false;
+        }
+    }
+    for (const auto& b : builders) {
+        if (!kFindArtResource(b.first.c_str())) {
+            fprintf(stderr, "mkart: '%s' is built but not in the art list\n", b.first.c_str());
+            ok = false;
+        }
+    }
+    if (!ok) {
+        return false;
+    }
+    kArtMakeTextures(files);
+    kArtAddEmitterMeshes(files);
+    for (int i = 0; i < kArtResourcesSize; i++) {
+        builders[kArtResources[i].name](files, kArtResources[i]);
+    }
+    kArtMakeSkin(files);
+    return true;
+}
+
+void kSetArtAssigns(const std::string& root)
+{
+    kFileServer2* fs = kFileServer2::Instance();
+    const std::string folder = (!root.empty() && root.back() == '/') ? root : root + "/";
+    fs->SetAssign("home", folder.c_str());
+    fs->SetAssign("proj", folder.c_str());
+    for (const Game::RsAssign& a : Game::RsAssigns) {
+        fs->SetAssign(a.name, a.path);
+    }
+}

@@ -1,0 +1,399 @@
+// The scenery of the three worlds: ground and roof pieces that tile along
+// the level, the backdrops and skies far behind, and the props that stand
+// between the player's plane and the backdrop. The camera looks along +x,
+// so every face meant to be seen turns its front to -x.
+#include "kartbuilders.h"
+#include "karteffectkit.h"
+#include "kartmodel.h"
+#include "kartparts.h"
+#include "karttextures.h"
+
+#include <cmath>
+
+namespace
+{
+
+const vector4 White(1, 1, 1, 1);
+const vector4 NoGlow(0, 0, 0, 0);
+
+int WorldOf(const std::string& name)
+{
+    return name[8] - '0';
+}
+
+kArtWorld PaletteOf(int world)
+{
+    return world == 1 ? kArtWorld::Meadows : (world == 2 ? kArtWorld::Peaks : kArtWorld::Citadel);
+}
+
+/// A quad facing the camera at depth x, spanning y0..y1 and z0..z1, its
+/// paint over uv (u0, v0)-(u1, v1).
+void FrontQuad(kMeshBuilder& b, float x, float y0, float y1, float z0, float z1, float u0, float v0, float u1,
+               float v1)
+{
+    b.SetPaintRect(u0, v0, u1, v1);
+    b.Quad(vector3(x, y1, z0), vector3(x, y0, z0), vector3(x, y0, z1), vector3(x, y1, z1), false);
+}
+
+/// A quad facing up (or down) at height y over x0..x1 and z0..z1, the
+/// paint's u along z.
+void FlatQuad(kMeshBuilder& b, float y, float x0, float x1, float z0, float z1, float u1, float v1, bool up)
+{
+    b.SetPaintRect(0, 0, u1, v1);
+    if (up) {
+        b.Quad(vector3(x1, y, z0), vector3(x0, y, z0), vector3(x0, y, z1), vector3(x1, y, z1), false);
+    } else {
+        b.Quad(vector3(x0, y, z0), vector3(x1, y, z0), vector3(x1, y, z1), vector3(x0, y, z1), false);
+    }
+}
+
+/// One textured shape node per mesh group, the groups' textures in order.
+void TexturedModel(kArtFiles& files, const kArtResource& r, const kMeshBuilder& b,
+                   const std::vector<std::string>& textures, const std::vector<const char*>& shaders)
+{
+    const kMeshData data = b.Finish();
+    kObjectNode root = kArtRoot(r, b.Box());
+    for (size_t g = 0; g < data.groups.size() && g < textures.size(); g++) {
+        if (data.groups[g].numTriangles == 0) {
+            continue;
+        }
+        kObjectNode& shape = kArtShapeNode(root, "mesh" + std::to_string(g), shaders[g], textures[g],
+                                           kArtMeshFile(r.name), int(g));
+        if (shaders[g] == kArtShader::Unlit) {
+            kArtMaterial(shape, White, NoGlow);
+        }
+    }
+    kArtAddMesh(files, kArtMeshFile(r.name), data);
+    kArtAddScript(files, r, root);
+}
+
+//--- ground, roofs and the far things ----------------------------------------------
+void Ground(kArtFiles& files, const kArtResource& r)
+{
+    const int world = WorldOf(r.name);
+    const float hx = r.x * 0.5f, hy = r.y * 0.5f, hz = r.z * 0.5f;
+    kMeshBuilder b;
+    // Group 0: the top, tiling every 20 units; group 1: the front, with
+    // a whole number of repeats per piece so that the pieces join.
+    FlatQuad(b, hy, -hx, hx, -hz, hz, r.z / 20.0f, r.x / 20.0f, true);
+    b.NewGroup();
+    FrontQuad(b, -hx, -hy, hy, -hz, hz, 0, 0, std::round(r.z / r.y), 1);
+    TexturedModel(files, r, b, { kArtGroundTopTexture(world), kArtGroundSideTexture(world) },
+                  { kArtShader::Static, kArtShader::Static });
+}
+
+void Roof(kArtFiles& files, const kArtResource& r)
+{
+    const int world = WorldOf(r.name);
+    const kArtWorld palette = PaletteOf(world);
+    const float hx = r.x * 0.5f, hz = r.z * 0.5f;
+    // The bottom is at -r.y / 2 + 1 below the origin, as the levels hang it.
+    const float bottom = world == 2 ? -6.0f : -5.0f;
+    const float top = bottom + r.y;
+    kMeshBuilder b;
+    if (world == 2) {
+        // A slab of rock; icicles hang from its underside.
+        const float slabBottom = bottom + 4.0f;
+        kArtSpanTile(b, kArtTile::Rock);
+        b.SetSmooth(false);
+        b.Push().Translate(0, (slabBottom + top) * 0.5f, 0);
+        b.Box(r.x, top - slabBottom, r.z);
+        b.Pop();
+        for (int i = 0; i < 14; i++) {
+            const float z = -hz + 4.0f + 7.0f * float(i) + 2.0f * kNoise(float(i) * 2.3f, 0.0f, 3);
+            const float len = 1.5f + 2.5f * kNoise(float(i) * 1.7f, 3.0f, 5);
+            const float x = -hx + 2.0f + 6.0f * kNoise(float(i) * 3.1f, 1.0f, 7);
+            kArtPaint(b, "ice");
+            b.Push().Translate(x, slabBottom, z).RotateX(180.0f);
+            b.Cylinder(0.7f, 0.0f, len * 2.0f, 6);
+            b.Pop();
+        }
+    } else {
+        // Two girders along the level, cross beams and a pipe below them.
+        kArtSpanTile(b, kArtTile::Rivets);
+        b.SetSmooth(false);
+        b.Push().Translate(0, top - 1.5f, 0);
+        b.Box(r.x, 3.0f, r.z);
+        b.Pop();
+        b.SetSmooth(true);
+        for (float x : { -hx + 2.0f, -hx + 12.0f }) {
+            kArtBox(b, "steel_dark", x, bottom + 3.5f, 0, 1.2f, 3.0f, r.z);
+        }
+        for (int i = 0; i < 10; i++) {
+            const float z = -hz + 5.0f + 10.0f * float(i);
+            kArtBox(b, "rust", -hx + 7.0f, bottom + 6.0f, z, 12.0f, 1.0f, 1.0f);
+            kArtBox(b, i % 2 ? "yellow" : "ink", -hx + 2.0f, bottom + 1.6f, z, 1.3f, 0.8f, 2.0f);
+        }
+        kArtPaint(b, "copper");
+        b.Push().Translate(-hx + 6.0f, bottom + 1.0f, 0).RotateX(90.0f);
+        b.Cylinder(0.9f, 0.9f, r.z, 10);
+        b.Pop();
+    }
+    kArtStaticModel(files, r, palette, b);
+}
+
+void Backdrop(kArtFiles& files, const kArtResource& r)
+{
+    const int world = WorldOf(r.name);
+    const float hy = r.y * 0.5f, hz = r.z * 0.5f;
+    kMeshBuilder b;
+    // The far ridges (the texture's upper half) behind the near ones.
+    FrontQuad(b, r.x * 0.5f, -hy, hy, -hz, hz, 0, 0, 1, 0.5f);
+    FrontQuad(b, -r.x * 0.5f, -hy, hy * 0.4f, -hz, hz, 0, 0.5f, 1, 1);
+    TexturedModel(files, r, b, { kArtBackdropTexture(world) }, { kArtShader::Alpha });
+}
+
+void Sky(kArtFiles& files, const kArtResource& r)
+{
+    const int world = WorldOf(r.name);
+    kMeshBuilder b;
+    FrontQuad(b, 0, -r.y * 0.5f, r.y * 0.5f, -r.z * 0.5f, r.z * 0.5f, 0, 0, 1, 1);
+    TexturedModel(files, r, b, { kArtSkyTexture(world) }, { kArtShader::Unlit });
+}
+
+//--- props -------------------------------------------------------------------------
+void Tree(kMeshBuilder& b, const kArtResource& r)
+{
+    const float h = r.y;
+    kArtPaint(b, "brown");
+    b.Push().Translate(0, -h * 0.5f + h * 0.22f, 0);
+    b.Cylinder(0.5f, 0.35f, h * 0.44f, 8);
+    b.Pop();
+    const float crowns[][4] = { { 0, 0.18f, 0, 2.9f }, { -0.3f, 0.3f, -1.2f, 2.2f }, { -0.2f, 0.28f, 1.3f, 2.1f },
+                                { -0.6f, 0.38f, 0.1f, 1.8f } };
+    for (int i = 0; i < 4; i++) {
+        kArtPaint(b, i == 3 ? "green_light" : (i ? "green" : "green_dark"));
+        b.Push().Translate(crowns[i][0], crowns[i][1] * h, crowns[i][2]);
+        b.Sphere(crowns[i][3], 7, 10);
+        b.Pop();
+    }
+}
+
+void Farm(kMeshBuilder& b, const kArtResource& r)
+{
+    const float floor = -r.y * 0.5f;
+    // The house: white walls, a red gable roof, a door and windows.
+    kArtBox(b, "white", 0, floor + 3.0f, -4.5f, 8.0f, 6.0f, 10.0f);
+    kArtPaint(b, "red");
+    b.SetSmooth(false);
+    b.Push().Translate(0, floor + 6.0f, -4.5f);
+    b.Extrude({ { -4.6f, 0.0f }, { 4.6f, 0.0f }, { 0.0f, 4.0f } }, 10.8f);
+    b.Pop();
+    kArtBox(b, "brown", -4.05f, floor + 1.3f, -4.5f, 0.1f, 2.6f, 1.4f);
+    for (float z : { -7.5f, -1.5f }) {
+        kArtBox(b, "glass_dark", -4.05f, floor + 3.8f, z, 0.1f, 1.4f, 1.6f);
+    }
+    kArtBox(b, "grey", 1.5f, floor + 9.0f, -2.0f, 1.0f, 3.0f, 1.0f);
+    // The barn: wooden, with a dark roof and a cross on its door.
+    kArtSpanTile(b, kArtTile::Planks);
+    b.Push().Translate(1.0f, floor + 3.5f, 6.5f);
+    b.Box(9.0f, 7.0f, 9.0f);
+    b.Pop();
+    kArtPaint(b, "red_dark");
+    b.Push().Translate(1.0f, floor + 7.0f, 6.5f);
+    b.Extrude({ { -5.2f, 0.0f }, { 5.2f, 0.0f }, { 0.0f, 4.0f } }, 10.0f);
+    b.Pop();
+    b.SetSmooth(true);
+    kArtPaint(b, "white");
+    for (float angle : { 45.0f, -45.0f }) {
+        b.Push().Translate(-3.55f, floor + 2.2f, 6.5f).RotateX(angle);
+        b.Box(0.1f, 4.4f, 0.3f);
+        b.Pop();
+    }
+}
+
+void Windmill(kArtFiles& files, const kArtResource& r)
+{
+    const float floor = -r.y * 0.5f;
+    const float hubY = floor + 21.0f;
+    kMeshBuilder b;
+    kArtPaint(b, "stone_light");
+    b.Push().Translate(0, floor + 10.0f, 0);
+    b.Cylinder(3.2f, 2.0f, 20.0f, 12);
+    b.Pop();
+    kArtPaint(b, "brown_dark");
+    b.Push().Translate(0, hubY, 0);
+    b.Cylinder(2.2f, 0.2f, 3.0f, 12);
+    b.Pop();
+    kArtBox(b, "brown", -3.05f, floor + 1.5f, 0, 0.2f, 3.0f, 1.4f);
+    kArtBox(b, "glass_dark", -2.6f, floor + 11.0f, 0, 0.2f, 1.2f, 0.9f);
+    // The sails turn about x on their own node, so they are built about
+    // the hub.
+    kMeshBuilder sails;
+    kArtPaint(sails, "brown");
+    sails.Push().RotateZ(90.0f);
+    sails.Cylinder(0.5f, 0.5f, 1.4f, 8);
+    sails.Pop();
+    for (int i = 0; i < 4; i++) {
+        sails.Push().RotateX(90.0f * float(i));
+        kArtBox(sails, "wood", -0.5f, 0, 4.2f, 0.25f, 0.3f, 8.4f);
+        kArtPaint(sails, "cloth_cream");
+        sails.Push().Translate(-0.5f, 0.9f, 5.0f);
+        sails.Box(0.12f, 1.5f, 6.2f);
+        sails.Pop();
+        sails.Pop();
+    }
+    bbox3 box = b.Box();
+    const bbox3 sailBox = sails.Box();
+    box.Extend(sailBox.vmin + vector3(0, hubY, 0));
+    box.Extend(sailBox.vmax + vector3(0, hubY, 0));
+    kObjectNode root = kArtRoot(r, box);
+    const std::string palette = kArtPaletteFile(kArtWorld::Meadows);
+    kArtShapeNode(root, "mill", kArtShader::Static, palette, kArtMeshFile(r.name), 0);
+    kObjectNode& hub = root.Child("ktransformnode", "hub");
+    hub.Cmd("setposition").F(-2.6f).F(hubY).F(0);
+    kObjectNode& turn = hub.Child("ktransformanimator", "turn");
+    turn.Cmd("setlooptype").S("loop");
+    turn.Cmd("addeulerkey").F(0).F(0).F(0).F(0);
+    turn.Cmd("addeulerkey").F(6.0f).F(360.0f).F(0).F(0);
+    const std::string sailMesh = kArtMeshFile(std::string(r.name) + "_sails");
+    kObjectNode& sailShape = kArtShapeNode(hub, "sails", kArtShader::Static, palette, sailMesh, 0);
+    sailShape.Cmd("addanimator").S("../turn");
+    kArtAddMesh(files, kArtMeshFile(r.name), b.Finish());
+    kArtAddMesh(files, sailMesh, sails.Finish());
+    kArtAddScript(files, r, root);
+}
+
+void RockPillar(kMeshBuilder& b, const kArtResource& r)
+{
+    const float hy = r.y * 0.5f;
+    std::vector<vector2> profile;
+    const int steps = 9;
+    for (int i = 0; i <= steps; i++) {
+        const float t = float(i) / float(steps);
+        const float radius = i == 0 ? 0.0f : (2.0f + 3.0f * t) * (0.75f + 0.5f * kNoise(float(i) * 1.9f, 0.0f, 23));
+        profile.push_back(vector2(std::min(radius, r.x * 0.5f), hy - t * r.y));
+    }
+    kArtSpanTile(b, kArtTile::Rock);
+    b.SetSmooth(false);
+    b.Lathe(profile, 7);
+    b.SetSmooth(true);
+    kArtPaint(b, "snow");
+    b.Push().Translate(-0.3f, hy - 1.2f, 0).Scale(1.0f, 0.5f, 1.0f);
+    b.Sphere(2.0f, 5, 8);
+    b.Pop();
+}
+
+void Pine(kMeshBuilder& b, const kArtResource& r)
+{
+    const float floor = -r.y * 0.5f;
+    kArtPaint(b, "brown_dark");
+    b.Push().Translate(0, floor + 1.5f, 0);
+    b.Cylinder(0.35f, 0.3f, 3.0f, 6);
+    b.Pop();
+    for (int i = 0; i < 3; i++) {
+        const float base = floor + 2.5f + 2.8f * float(i);
+        const float radius = 2.5f - 0.6f * float(i);
+        kArtPaint(b, "green_dark");
+        b.Push().Translate(0, base + 2.0f, 0);
+        b.Cylinder(radius, 0.0f, 4.0f, 8);
+        b.Pop();
+        kArtPaint(b, "snow");
+        b.Push().Translate(0, base + 3.3f, 0);
+        b.Cylinder(radius * 0.4f, 0.0f, 1.4f, 8);
+        b.Pop();
+    }
+}
+
+void Chimney(kArtFiles& files, const kArtResource& r)
+{
+    const float hy = r.y * 0.5f;
+    kMeshBuilder b;
+    kArtSpanTile(b, kArtTile::Bricks);
+    b.Push().Translate(0, 0, 0);
+    b.Cylinder(4.5f, 3.0f, r.y, 10);
+    b.Pop();
+    for (float y : { hy - 1.0f, hy - 8.0f }) {
+        kArtPaint(b, y > hy - 2.0f ? "iron" : "red_light");
+        b.Push().Translate(0, y, 0);
+        b.Cylinder(3.3f, 3.3f, 1.2f, 10);
+        b.Pop();
+    }
+    const kMeshData data = b.Finish();
+    kObjectNode root = kArtRoot(r, b.Box());
+    kArtShapeNode(root, "mesh", kArtShader::Static, kArtPaletteFile(kArtWorld::Citadel), kArtMeshFile(r.name), 0);
+    kArtEmitter smoke = kArtSmokeTrail("smoke", vector3(0, hy, 0), true);
+    smoke.size = 1.2f;
+    smoke.velocity = kArtCurve(3.0f);
+    smoke.weight = kArtCurve(-4.0f);
+    smoke.scale = kArtCurve(3.0f, 6.0f, 9.0f, 12.0f);
+    kArtParticleNode(root, smoke);
+    kArtAddMesh(files, kArtMeshFile(r.name), data);
+    kArtAddScript(files, r, root);
+}
+
+void Tower(kArtFiles& files, const kArtResource& r)
+{
+    const float floor = -r.y * 0.5f;
+    kMeshBuilder b;
+    // Four legs leaning in, braced in a zigzag, a deck and a mast.
+    for (int i = 0; i < 4; i++) {
+        const float sx = (i & 1) ? 1.0f : -1.0f, sz = (i & 2) ? 1.0f : -1.0f;
+        kArtPaint(b, "steel_dark");
+        b.Push().Translate(sx * 2.8f, floor + 10.0f, sz * 2.8f).RotateZ(sx * 6.0f).RotateX(-sz * 6.0f);
+        b.Box(0.6f, 20.5f, 0.6f);
+        b.Pop();
+    }
+    for (int level = 0; level < 4; level++) {
+        const float y = floor + 2.5f + 5.0f * float(level);
+        const float half = 3.8f - 0.5f * float(level);
+        for (float side : { -1.0f, 1.0f }) {
+            kArtPaint(b, level % 2 ? "rust" : "steel");
+            b.Push().Translate(side * half, y + 2.5f, 0).RotateX(side * float(level % 2 ? 45 : -45));
+            b.Box(0.3f, 0.3f, 2.0f * half * 1.4f);
+            b.Pop();
+            b.Push().Translate(0, y + 2.5f, side * half).RotateZ(side * float(level % 2 ? -45 : 45));
+            b.Box(2.0f * half * 1.4f, 0.3f, 0.3f);
+            b.Pop();
+        }
+    }
+    kArtSpanTile(b, kArtTile::Plates);
+    b.Push().Translate(0, floor + 21.0f, 0);
+    b.Box(7.5f, 0.8f, 7.5f);
+    b.Pop();
+    for (int i = 0; i < 8; i++) {
+        kArtBox(b, i % 2 ? "ink" : "yellow", -3.8f, floor + 21.0f, -3.3f + 0.95f * float(i), 0.1f, 0.8f, 0.95f);
+    }
+    kArtBox(b, "iron", 0, floor + 23.5f, 0, 0.4f, 4.2f, 0.4f);
+    b.NewGroup();
+    kArtPaint(b, "glow_red");
+    for (const vector3& at : { vector3(0, floor + 25.8f, 0), vector3(-3.8f, floor + 21.8f, -3.6f),
+                               vector3(-3.8f, floor + 21.8f, 3.6f) }) {
+        b.Push().Translate(at.x, at.y, at.z);
+        b.Sphere(0.45f, 5, 8);
+        b.Pop();
+    }
+    TexturedModel(files, r, b, { kArtPaletteFile(kArtWorld::Citadel), kArtPaletteFile(kArtWorld::Citadel) },
+                  { kArtShader::Static, kArtShader::Unlit });
+}
+
+template <void (*Build)(kMeshBuilder&, const kArtResource&), kArtWorld World>
+void Prop(kArtFiles& files, const kArtResource& r)
+{
+    kMeshBuilder b;
+    Build(b, r);
+    kArtStaticModel(files, r, World, b);
+}
+
+} // namespace
+
+void kAddSceneryBuilders(kArtBuilders& builders)
+{
+    for (int world = 1; world <= 3; world++) {
+        const std::string prefix = "levels/w" + std::to_string(world) + "_";
+        builders[prefix + "ground"] = Ground;
+        builders[prefix + "sky"] = Sky;
+    }
+    builders["levels/w1_hills"] = Backdrop;
+    builders["levels/w2_mountains"] = Backdrop;
+    builders["levels/w3_factory"] = Backdrop;
+    builders["levels/w2_ceiling"] = Roof;
+    builders["levels/w3_girder"] = Roof;
+    builders["levels/w1_tree"] = Prop<Tree, kArtWorld::Meadows>;
+    builders["levels/w1_farm"] = Prop<Farm, kArtWorld::Meadows>;
+    builders["levels/w1_windmill"] = Windmill;
+    builders["levels/w2_rock"] = Prop<RockPillar, kArtWorld::Peaks>;
+    builders["levels/w2_pine"] = Prop<Pine, kArtWorld::Peaks>;
+    builders["levels/w3_chimney"] = Chimney;
+    builders["levels/w3_tower"] = Tower;
+}

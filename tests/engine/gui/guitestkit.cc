@@ -44,7 +44,6 @@ K_TEST_CLASS(kGuiTestFont, "kfont2")
 K_TEST_CLASS(kTestSound, "ksound3")
 K_TEST_CLASS(kTestAudioServer, "kaudioserver3")
 K_TEST_CLASS(kGuiTestListener, "kguiwidget")
-K_TEST_CLASS(kTestDragBox, "kguiwidget")
 K_TEST_CLASS(kGuiTestBgWindow, "kguiwindow")
 
 std::map<std::string, std::pair<int, int> >& FileSizes()
@@ -79,7 +78,6 @@ const kClassModule kTestAudioServer::Module = { "ktestaudioserver", InitkTestAud
 
 const kClassModule kGuiTestListener::Module = { "kguitestlistener", InitkGuiTestListener,
                                                 New<kGuiTestListener> };
-const kClassModule kTestDragBox::Module = { "kguidragbox", InitkTestDragBox, New<kTestDragBox> };
 
 const kClassModule kGuiTestBgWindow::Module = { "kguitestbgwindow", InitkGuiTestBgWindow,
                                                 New<kGuiTestBgWindow> };
@@ -93,7 +91,6 @@ const kClassModule* const kGuiTestClasses[] = {
     &kTestSound::Module,
     &kTestAudioServer::Module,
     &kGuiTestListener::Module,
-    &kTestDragBox::Module,
     &kGuiTestBgWindow::Module,
     nullptr,
 };
@@ -421,36 +418,6 @@ std::vector<std::string> kGuiTestListener::Of(kGuiEvent::Type type) const
 kGuiTestBgWindow::kGuiTestBgWindow()
 {
     this->background = true;
-}
-
-bool kTestDragBox::OnMouseMoved(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("move");
-    return false;
-}
-
-bool kTestDragBox::OnButtonDown(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("down");
-    return false;
-}
-
-bool kTestDragBox::OnButtonUp(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("up");
-    return false;
-}
-
-bool kTestDragBox::OnRButtonDown(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("rdown");
-    return false;
-}
-
-bool kTestDragBox::OnRButtonUp(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("rup");
-    return false;
 }
 
 //------------------------------------------------------------------------------

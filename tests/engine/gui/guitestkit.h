@@ -193,22 +193,6 @@ public:
     static const kClassModule Module;
 };
 
-/// Stands in for the drag box under its script class name "kguidragbox"
-/// until the GUI has one: keeps the mouse calls the GUI server makes.
-class kTestDragBox : public kGuiWidget
-{
-public:
-    bool OnMouseMoved(const vector2& mousePos) override;
-    bool OnButtonDown(const vector2& mousePos) override;
-    bool OnButtonUp(const vector2& mousePos) override;
-    bool OnRButtonDown(const vector2& mousePos) override;
-    bool OnRButtonUp(const vector2& mousePos) override;
-
-    std::vector<std::string> calls;
-
-    static const kClassModule Module;
-};
-
 /// A window that is a background window from the start.
 class kGuiTestBgWindow : public kGuiWindow
 {

@@ -83,7 +83,7 @@ void n_getactive(kRoot* o, kCmd* cmd)
 
 void n_setemptytext(kRoot* o, kCmd* cmd)
 {
-    Self(o)->SetEmptyText(cmd->In()->GetS());
+    Self(o)->SetEmptyText(kGuiTextArg(cmd));
 }
 
 void n_getemptytext(kRoot* o, kCmd* cmd)

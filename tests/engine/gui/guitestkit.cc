@@ -159,6 +159,15 @@ void kRecordingGfxServer::DrawNS(PrimitiveType /*primType*/)
     const float* v = mesh->LockVertices() + this->vertexRangeFirst * width;
     this->lastVertices.assign(v, v + this->vertexRangeNum * width);
     mesh->UnlockVertices();
+    // Vertices 1 and 3 of each six hold the corners: x - 0.5, 0.5 - y, u, 1 - uv y.
+    const size_t stride = size_t(width);
+    for (size_t q = 0; q + 6 * stride <= this->lastVertices.size(); q += 6 * stride) {
+        const float* a = &this->lastVertices[q];
+        const float* c = a + 2 * stride;
+        this->quads.push_back({ rectangle(a[0] + 0.5f, 0.5f - a[1], c[0] + 0.5f, 0.5f - c[1]),
+                                rectangle(a[6], 1.0f - c[7], c[6], 1.0f - a[7]), this->diffuse,
+                                this->diffMap });
+    }
 }
 
 void kRecordingGfxServer::DrawText(const kString& text, const vector4& color, const vector4& rect,
@@ -303,13 +312,15 @@ void kTestShader::SetVector4(kShaderState::Param param, const vector4& v)
 {
     if (kShaderState::MatDiffuse == param) {
         Recorder()->log.push_back(Format4("MatDiffuse", v));
+        Recorder()->diffuse = v;
     }
 }
 
 void kTestShader::SetTexture(kShaderState::Param param, kTexture2* tex)
 {
     if (kShaderState::DiffMap0 == param) {
-        Recorder()->log.push_back(std::string("DiffMap0 ") + (tex ? tex->GetFilename().Get() : ""));
+        Recorder()->diffMap = tex ? tex->GetFilename().Get() : "";
+        Recorder()->log.push_back("DiffMap0 " + Recorder()->diffMap);
     }
 }
 
@@ -551,4 +562,88 @@ void kGuiFixture::AdvanceTime(double dt)
 {
     kTimeServer* ts = this->kernel->GetTimeServer();
     ts->SetTime(ts->GetTime() + dt);
+}
+
+//------------------------------------------------------------------------------
+const char* const kGuiWidgetFixture::WidgetSkinScript =
+    "$s.addbrush arrowleft_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowleft_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowleft_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush sliderhori_bg skin 0 40 64 16 1 1 1 1\n"
+    "$s.addbrush slidervert_bg skin 0 40 16 64 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_n skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_p skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_h skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_n skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_p skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_h skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush opt_n skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush opt_p skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush opt_h skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush textentry_n skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textentry_p skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textentry_h skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textcursor skin 64 100 2 16 1 1 1 1\n"
+    "$s.addbrush list_background skin 0 120 32 32 1 1 1 1\n"
+    "$s.addbrush list_selection skin 32 120 32 16 1 1 1 1\n"
+    "$s.addbrush menu_n skin 0 160 64 15.86 1 1 1 1\n"
+    "$s.addbrush menu_h skin 0 160 64 15.86 1 1 1 1\n"
+    "$s.addbrush dragbox skin 64 120 32 32 1 1 1 1\n"
+    "$s.addbrush bgmessagebox skin 0 180 205.3 154.1 1 1 1 1\n"
+    "$s.addbrush bg300x150 skin 0 180 300 150 1 1 1 1\n"
+    "$s.addbrush colorhex skin 0 0 128 128 1 1 1 1\n"
+    "$s.addbrush tabbutton_n skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush tabbutton_h skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush tabbutton_p skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush pic0 pics 0 0 64 64 1 1 1 1\n"
+    "$s.addbrush pic1 pics 64 0 64 64 1 1 1 1\n"
+    "$s.addbrush pic2 pics 128 0 64 64 1 1 1 1\n"
+    "$s.addbrush empty bar 0 0 128 32 1 1 1 1\n"
+    "$s.addbrush fill bar 0 32 128 32 1 0.5 0.5 1\n";
+
+kGuiWidgetFixture::kGuiWidgetFixture()
+{
+    kTestTexture::SetFileSize("textures:gui/bar.tga", 128, 64);
+    OpenGui(std::string(TestSkinScript) + WidgetSkinScript);
+    this->root = MakeRootWindow();
+    this->listener = MakeListener();
+    this->window = gui->NewWindow("kguiwindow", true);
+    this->window->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+void kGuiWidgetFixture::Press(float x, float y)
+{
+    PushMouseMove(x, y);
+    PushButton(true, 0, x, y);
+    Trigger();
+}
+
+void kGuiWidgetFixture::Release(float x, float y)
+{
+    PushMouseMove(x, y);
+    PushButton(false, 0, x, y);
+    Trigger();
+}
+
+void kGuiWidgetFixture::Click(float x, float y)
+{
+    Press(x, y);
+    Release(x, y);
+}
+
+void kGuiWidgetFixture::RenderOnly()
+{
+    gfx->log.clear();
+    gfx->texts.clear();
+    gfx->quads.clear();
+    gui->Render();
 }

@@ -61,6 +61,8 @@ public:
     bool IsResizable() const;
     void SetCloseButton(bool b);
     bool HasCloseButton() const;
+    /// Windows that open others without a title bar clear it (before show).
+    void SetTitleBar(bool b);
     bool HasTitleBar() const;
     /// The content layout while shown, else null.
     kGuiFormLayout* GetFormLayout() const;

@@ -1,4 +1,7 @@
 #include "kguichildren.h"
+#include "gui/kguiserver.h"
+#include "gui/kguiskin.h"
+#include "gui/kguitextbutton.h"
 #include "gui/kguiwidget.h"
 #include "kernel/kkernelserver.h"
 
@@ -26,4 +29,21 @@ void kGuiSetBrushes(kGuiWidget* w, const char* normal, const char* pressed, cons
     w->SetDefaultBrush(normal);
     w->SetPressedBrush(pressed);
     w->SetHighlightBrush(highlight);
+}
+
+kGuiTextButton* kGuiNewDialogButton(const char* name, const char* text, const char* font)
+{
+    kGuiServer* gui = kGuiServer::Instance();
+    kGuiSkin* skin = gui->GetSkin();
+    k_assert(skin);
+    kGuiTextButton* btn = static_cast<kGuiTextButton*>(kGuiNewWidget("kguitextbutton", name));
+    btn->SetText(text);
+    btn->SetFont(font);
+    btn->SetAlignment(kGuiTextLabel::Center);
+    kGuiSetBrushes(btn, "button_n", "button_p", "button_h");
+    const vector2 size = gui->ComputeScreenSpaceBrushSize("button_n");
+    btn->SetMinSize(size);
+    btn->SetMaxSize(size);
+    btn->SetColor(skin->GetButtonTextColor());
+    return btn;
 }

@@ -11,6 +11,7 @@
 */
 #include "kernel/kref.h"
 
+class kGuiTextButton;
 class kGuiWidget;
 class kRoot;
 
@@ -31,6 +32,11 @@ kGuiWidget* kGuiNewWidget(const char* className, const char* name);
 /// The default, pressed and highlight brush names at once.
 void kGuiSetBrushes(kGuiWidget* w, const char* normal, const char* pressed,
                     const char* highlight);
+
+/// A text button of the dialogs' look: the text centred in the font, the
+/// brushes "button_n", "button_p" and "button_h", the size of "button_n"
+/// and the skin's button text colour. Asserts a current skin.
+kGuiTextButton* kGuiNewDialogButton(const char* name, const char* text, const char* font);
 
 /// Releases the child a reference holds; it must be gone afterwards.
 template<class TYPE>

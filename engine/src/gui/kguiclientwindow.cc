@@ -271,6 +271,11 @@ void kGuiClientWindow::SetCloseButton(bool b)
     this->SetFlag(CloseButton, b);
 }
 
+void kGuiClientWindow::SetTitleBar(bool b)
+{
+    this->SetFlag(TitleBar, b);
+}
+
 kGuiFormLayout* kGuiClientWindow::GetFormLayout() const
 {
     return this->refFormLayout.IsValid() ? this->refFormLayout.Get() : nullptr;

@@ -217,9 +217,11 @@ void kGuiColorSliderGroup::OnEvent(const kGuiEvent& event)
         kGuiWindow* window = kGuiServer::Instance()->NewWindow("kguicoloradjustwindow", false);
         k_assert(window);
         kGuiColorAdjustWindow* adjust = static_cast<kGuiColorAdjustWindow*>(window);
-        this->refColorAdjustWindow = adjust;
+        // Known as the group's window only once it holds the hue: its form
+        // reports while it is laid out.
         adjust->Show();
         adjust->SetColor(this->normalizedColor);
+        this->refColorAdjustWindow = adjust;
     } else if (w && kGuiEvent::SliderChanged == type && w == this->GetColorAdjustWindow()) {
         this->normalizedColor = this->refColorAdjustWindow->GetColor();
         this->UpdateColor();

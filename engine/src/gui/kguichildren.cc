@@ -47,3 +47,16 @@ kGuiTextButton* kGuiNewDialogButton(const char* name, const char* text, const ch
     btn->SetColor(skin->GetButtonTextColor());
     return btn;
 }
+
+kGuiTextLabel* kGuiNewSliderLabel(const char* name, const char* text, const char* font,
+                                  int align, const kGuiWidget* slider)
+{
+    kGuiTextLabel* label = static_cast<kGuiTextLabel*>(kGuiNewWidget("kguitextlabel", name));
+    label->SetText(text);
+    label->SetFont(font);
+    label->SetAlignment(kGuiTextLabel::Alignment(align));
+    label->SetColor(kGuiServer::Instance()->GetSkin()->GetLabelTextColor());
+    label->SetMinSize(vector2(0.0f, slider->GetMinSize().y));
+    label->SetMaxSize(vector2(1.0f, slider->GetMaxSize().y));
+    return label;
+}

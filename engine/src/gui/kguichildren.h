@@ -12,6 +12,7 @@
 #include "kernel/kref.h"
 
 class kGuiTextButton;
+class kGuiTextLabel;
 class kGuiWidget;
 class kRoot;
 
@@ -37,6 +38,11 @@ void kGuiSetBrushes(kGuiWidget* w, const char* normal, const char* pressed,
 /// brushes "button_n", "button_p" and "button_h", the size of "button_n"
 /// and the skin's button text colour. Asserts a current skin.
 kGuiTextButton* kGuiNewDialogButton(const char* name, const char* text, const char* font);
+
+/// A label of the slider groups: the text in the font and alignment, the
+/// skin's label text colour, as high as the slider beside it.
+kGuiTextLabel* kGuiNewSliderLabel(const char* name, const char* text, const char* font,
+                                  int align, const kGuiWidget* slider);
 
 /// Releases the child a reference holds; it must be gone afterwards.
 template<class TYPE>

@@ -117,14 +117,8 @@ kGuiTextLabel* kGuiHoriSliderGroup::GetRightLabel() const
 //------------------------------------------------------------------------------
 kGuiTextLabel* kGuiHoriSliderGroup::NewLabel(const char* name, const kString& text, int align)
 {
-    kGuiTextLabel* label = static_cast<kGuiTextLabel*>(kGuiNewWidget("kguitextlabel", name));
-    label->SetText(text.Get());
-    label->SetFont(this->font.Get());
-    label->SetAlignment(kGuiTextLabel::Alignment(align));
-    label->SetColor(kGuiServer::Instance()->GetSkin()->GetLabelTextColor());
-    const kGuiSlider2* slider = this->refSlider.Get();
-    label->SetMinSize(vector2(0.0f, slider->GetMinSize().y));
-    label->SetMaxSize(vector2(1.0f, slider->GetMaxSize().y));
+    kGuiTextLabel* label = kGuiNewSliderLabel(name, text.Get(), this->font.Get(), align,
+                                              this->refSlider.Get());
     this->AttachForm(label, Top, 0.0f);
     return label;
 }

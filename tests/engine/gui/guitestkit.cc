@@ -407,6 +407,15 @@ void ExpectRectNear(const rectangle& expected, const rectangle& actual, const ch
     EXPECT_NEAR(expected.v1.y, actual.v1.y, 1e-5f) << what;
 }
 
+void ExpectQuad(const kRecordingGfxServer::Quad& q, const char* texture, const rectangle& rect,
+                const rectangle& uv, const vector4& color, const char* what)
+{
+    EXPECT_EQ(texture, q.texture) << what;
+    ExpectRectNear(rect, q.rect, what);
+    ExpectRectNear(uv, q.uv, what);
+    EXPECT_TRUE(color.IsEqual(q.color, 1e-6f)) << what;
+}
+
 void kGuiTestListener::OnEvent(const kGuiEvent& event)
 {
     const kGuiWidget* w = event.GetWidget();

@@ -218,6 +218,9 @@ extern const kClassModule* const kGuiTestClasses[];
 
 /// Every corner within 1e-5, with what in the failure message.
 void ExpectRectNear(const rectangle& expected, const rectangle& actual, const char* what);
+/// A drawn quad's texture file, screen and uv rectangles and colour.
+void ExpectQuad(const kRecordingGfxServer::Quad& q, const char* texture, const rectangle& rect,
+                const rectangle& uv, const vector4& color, const char* what);
 
 class kGuiFixture : public ::testing::Test
 {

@@ -113,10 +113,8 @@ TEST_F(kGuiWidgetFixture, ColourLabelFillsItsRectangleWithTheSkinsWhiteTexture)
     label->Show();
     RenderOnly();
     ASSERT_EQ(1u, gfx->quads.size());
-    EXPECT_EQ("textures:gui/white.tga", gfx->quads[0].texture);
-    ExpectRectNear(rectangle(0.1f, 0.1f, 0.2f, 0.15f), gfx->quads[0].rect, "swatch");
-    ExpectRectNear(rectangle(0, 0, 1, 1), gfx->quads[0].uv, "uv");
-    EXPECT_EQ(vector4(0.2f, 0.4f, 0.6f, 1.0f), gfx->quads[0].color);
+    ExpectQuad(gfx->quads[0], "textures:gui/white.tga", rectangle(0.1f, 0.1f, 0.2f, 0.15f),
+               rectangle(0, 0, 1, 1), vector4(0.2f, 0.4f, 0.6f, 1.0f), "swatch");
 }
 
 using kGuiColorLabelDeathTest = kGuiWidgetFixture;

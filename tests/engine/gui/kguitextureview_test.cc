@@ -19,10 +19,8 @@ TEST_F(kGuiWidgetFixture, TextureViewsDrawTheirOwnPartUntintedByTheWindow)
     b->SetDefaultBrush("button_n");
     RenderOnly();
     ASSERT_EQ(3u, gfx->quads.size());
-    EXPECT_EQ("textures:view.tga", gfx->quads[0].texture);
-    ExpectRectNear(rectangle(0.1f, 0.1f, 0.3f, 0.3f), gfx->quads[0].rect, "a");
-    ExpectRectNear(rectangle(0.0f, 0.0f, 0.5f, 0.5f), gfx->quads[0].uv, "a uv");
-    EXPECT_EQ(vector4(1.0f, 0.8f, 0.6f, 1.0f), gfx->quads[0].color);
+    ExpectQuad(gfx->quads[0], "textures:view.tga", rectangle(0.1f, 0.1f, 0.3f, 0.3f),
+               rectangle(0.0f, 0.0f, 0.5f, 0.5f), vector4(1.0f, 0.8f, 0.6f, 1.0f), "a");
     // b's background brush takes the window's colour, its texture does not.
     EXPECT_EQ(vector4(0.5f, 0.5f, 0.5f, 1.0f), gfx->quads[1].color);
     ExpectRectNear(rectangle(0.5f, 0.5f, 1.0f, 1.0f), gfx->quads[2].uv, "b uv");

@@ -4,12 +4,16 @@
 #include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
+#include "particle/kparticleclasses.h"
 #include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
 #include "gfx2/kgfx2classes.h"
 #include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
+#include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -45,6 +49,10 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kSceneClasses,
+        kParticleClasses,
+        kShadow2Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);

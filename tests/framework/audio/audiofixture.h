@@ -48,6 +48,8 @@ inline snd::Result NoDevice(snd::Device*& outDevice)
 /// The columns of a sound table row, in the order of SoundTable.
 struct Row
 {
+    Row(const std::string& n, const std::string& f) : name(n), file(f) {}
+
     std::string name;
     std::string file;
     std::string file2;

@@ -17,9 +17,7 @@ using audiofixture::Row;
 /// "shot" at volume 80 with priority 3 and 4 tracks.
 Row ShotRow()
 {
-    Row shot;
-    shot.name = "shot";
-    shot.file = "shot.wav";
+    Row shot("shot", "shot.wav");
     shot.volume = "80";
     shot.pri = "3";
     shot.tracks = "4";

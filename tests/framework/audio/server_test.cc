@@ -16,22 +16,16 @@ using AudioServerTest = AudioFixture;
 /// "File3" at volume 50, and "music", streamed and looping.
 std::vector<Row> StandardRows()
 {
-    Row shot;
-    shot.name = "shot";
-    shot.file = "shot.wav";
+    Row shot("shot", "shot.wav");
     shot.file3 = "shot3.wav";
     shot.volume = "50";
     shot.pri = "3";
     shot.tracks = "4";
     shot.minDist = "2";
     shot.maxDist = "80";
-    Row music;
-    music.name = "music";
-    music.file = "music.wav";
+    Row music("music", "music.wav");
     music.file2 = "music2.wav";
-    music.ambient = "yes";
-    music.stream = "yes";
-    music.loop = "yes";
+    music.ambient = music.stream = music.loop = "yes";
     music.category = "music";
     return {shot, music};
 }
@@ -93,9 +87,7 @@ TEST_F(AudioBankTest, TitleRowAloneGivesAnEmptyBank)
 
 TEST_F(AudioBankTest, SoundEffectPlaysAtWaveVolumeTimesItsOwnAtThePosition)
 {
-    Row hit;
-    hit.name = "hit";
-    hit.file = "shot.wav";
+    Row hit("hit", "shot.wav");
     hit.volume = "50";
     this->OpenWith({hit});
     kSound3* sound = this->server->GetWaveBank()->FindResource("hit")->GetVariantAt(0);
@@ -207,10 +199,7 @@ TEST_F(AudioServerTest, WithoutSoundTableNothingPlaysAndNothingStops)
 TEST_F(SilentAudioTest, ServerWithoutDeviceRunsSilent)
 {
     this->Wav("shot.wav");
-    Row shot;
-    shot.name = "shot";
-    shot.file = "shot.wav";
-    this->OpenWith({shot});
+    this->OpenWith({Row("shot", "shot.wav")});
     EXPECT_TRUE(this->server->IsOpen());
     EXPECT_TRUE(this->engineServer->IsOpen());
     this->BroadcastPlaySound("shot", vector3(), 1.0f);
@@ -225,13 +214,9 @@ TEST_F(AudioServerDeathTest, BrokenTablesAreFatalNamingTheFile)
 {
     this->Wav("shot.wav");
     this->dir.Write("broken.wav", "RIFF....WAVEjunk");
-    Row good;
-    good.name = "shot";
-    good.file = "shot.wav";
-    Row missing = good;
-    missing.file = "nosuch.wav";
-    Row broken = good;
-    broken.file = "broken.wav";
+    const Row good("shot", "shot.wav");
+    const Row missing("shot", "nosuch.wav");
+    const Row broken("shot", "broken.wav");
     Row missingVariant = good;
     missingVariant.file3 = "nosuch3.wav";
     struct Case

@@ -1,6 +1,7 @@
 #include "audiofixture.h"
 #include "audio/entity.h"
 #include "audio/waveresource.h"
+#include "content/ksoundlist.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,31 @@ TEST_F(AudioBankTest, CloseRemovesTheEntitiesAndDropsTheBank)
     EXPECT_EQ(0, this->server->GetNumEntities());
     EXPECT_EQ(nullptr, this->server->GetWaveBank());
     EXPECT_FALSE(this->engineServer->IsOpen());
+}
+
+TEST_F(AudioServerTest, GamesSoundTableOpens)
+{
+    // The application reads the table the data generator writes, over the
+    // sounds the build generates.
+    kFileServer2::Instance()->SetAssign("sound", KESTREL_SOURCE_DIR "/export/sound/");
+    ASSERT_TRUE(this->server->Open());
+    Ptr<Audio::WaveBank> bank = kNew(Audio::WaveBank);
+    bank->SetFilename(KESTREL_SOURCE_DIR "/data/tables/sound.xml");
+    ASSERT_TRUE(bank->Open());
+    bank->CloseTable();
+    ASSERT_EQ(kSoundListSize, bank->GetNumResources());
+    for (int i = 0; i < kSoundListSize; i++) {
+        const kSoundListEntry& entry = kSoundList[i];
+        Audio::WaveResource* wave = bank->FindResource(entry.name);
+        ASSERT_NE(nullptr, wave) << entry.name;
+        ASSERT_EQ(1, wave->GetNumVariants()) << entry.name;
+        kSound3* sound = wave->GetVariantAt(0);
+        EXPECT_TRUE(sound->IsLoaded()) << entry.name;
+        EXPECT_EQ(entry.streamed, sound->GetStreaming()) << entry.name;
+        EXPECT_EQ(entry.looping, sound->GetLooping()) << entry.name;
+        EXPECT_EQ(kAudioServer3::StringToCategory(entry.category), sound->GetCategory()) << entry.name;
+        EXPECT_GT(wave->GetVolume(), 0.0f) << entry.name;
+    }
 }
 
 //------------------------------------------------------------------------------

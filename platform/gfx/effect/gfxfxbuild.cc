@@ -199,7 +199,17 @@ private:
     FxProgram* Program(const std::string& vertex, const std::string& fragment, size_t line);
     bool BuildProgram(FxProgram& program, const fx::ProgramSyntax& vertex, const fx::ProgramSyntax& fragment,
                       size_t line);
-    void AppendCode(std::string& out, const std::vector<fx::CodeLine>& code) const;
+    /// A program's text with the origin of each line (file index + 1, or
+    /// 0 for what the effect system writes), so compiler messages can
+    /// name the effect's files.
+    struct Text
+    {
+        std::string text;
+        std::vector<std::pair<uint32_t, uint32_t>> origins;
+        void Add(const std::string& lines);
+    };
+    void AddCode(Text& out, const std::vector<fx::CodeLine>& code) const;
+    std::string NameLines(const std::string& log, const Text& vertex, const Text& fragment) const;
     const fx::ProgramSyntax* FindProgram(fx::ProgramSyntax::Kind kind, const std::string& name) const
     {
         for (const fx::ProgramSyntax& p : this->syntax.programs) {
@@ -547,22 +557,90 @@ FxProgram* FxBuilder::Program(const std::string& vertex, const std::string& frag
     return this->effect.programs.back().get();
 }
 
-void FxBuilder::AppendCode(std::string& out, const std::vector<fx::CodeLine>& code) const
+void FxBuilder::Text::Add(const std::string& lines)
 {
-    // GLSL numbers the sources: 0 is what the device and the effect system
-    // put around the code, file i of the effect is source i + 1.
-    uint32_t lastFile = ~0u;
-    uint32_t lastLine = 0;
+    for (char c : lines) {
+        if (c == '\n') {
+            this->origins.push_back({0, 0});
+        }
+    }
+    this->text += lines;
+}
+
+void FxBuilder::AddCode(Text& out, const std::vector<fx::CodeLine>& code) const
+{
     for (const fx::CodeLine& c : code) {
         const fx::SourceLine& origin = this->source.lines[c.line];
-        if (origin.file != lastFile || origin.line != lastLine + 1) {
-            out += "#line " + std::to_string(origin.line) + " " + std::to_string(origin.file + 1) + "\n";
-        }
-        out += c.text;
-        out += '\n';
-        lastFile = origin.file;
-        lastLine = origin.line;
+        out.text += c.text;
+        out.text += '\n';
+        out.origins.push_back({origin.file + 1, origin.line});
     }
+}
+
+namespace
+{
+
+/// Finds "0:N(" (and "0(N)") line references of the compiler in a log line.
+bool FindLineReference(const std::string& line, size_t from, size_t& outStart, size_t& outEnd,
+                              uint32_t& outLine)
+{
+    for (size_t i = from; i + 2 < line.size(); i++) {
+        if (line[i] != '0' || (line[i + 1] != ':' && line[i + 1] != '(') || (i > 0 && isalnum(uint8_t(line[i - 1])))) {
+            continue;
+        }
+        size_t j = i + 2;
+        uint32_t number = 0;
+        while (j < line.size() && isdigit(uint8_t(line[j]))) {
+            number = number * 10 + uint32_t(line[j] - '0');
+            j++;
+        }
+        if (j == i + 2 || j >= line.size() || (line[i + 1] == ':' && line[j] != '(') ||
+            (line[i + 1] == '(' && line[j] != ')')) {
+            continue;
+        }
+        outStart = i;
+        outEnd = line[i + 1] == '(' ? j + 1 : j;
+        outLine = number;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string FxBuilder::NameLines(const std::string& log, const Text& vertex, const Text& fragment) const
+{
+    std::string out;
+    const Text* stage = nullptr;
+    size_t begin = 0;
+    while (begin < log.size()) {
+        size_t end = log.find('\n', begin);
+        end = end == std::string::npos ? log.size() : end + 1;
+        std::string line = log.substr(begin, end - begin);
+        begin = end;
+        if (line.compare(0, 15, "vertex program:") == 0) {
+            stage = &vertex;
+        } else if (line.compare(0, 17, "fragment program:") == 0) {
+            stage = &fragment;
+        } else if (line.compare(0, 5, "link:") == 0) {
+            stage = nullptr;
+        }
+        size_t from = 0;
+        size_t refStart = 0;
+        size_t refEnd = 0;
+        uint32_t number = 0;
+        while (stage && FindLineReference(line, from, refStart, refEnd, number)) {
+            std::string place = "(generated)";
+            if (number >= 1 && number <= stage->origins.size() && stage->origins[number - 1].first > 0) {
+                const auto& origin = stage->origins[number - 1];
+                place = this->source.files[origin.first - 1] + ":" + std::to_string(origin.second);
+            }
+            line.replace(refStart, refEnd - refStart, place);
+            from = refStart + place.size();
+        }
+        out += line;
+    }
+    return out;
 }
 
 bool FxBuilder::BuildProgram(FxProgram& program, const fx::ProgramSyntax& vertex, const fx::ProgramSyntax& fragment,
@@ -583,27 +661,24 @@ bool FxBuilder::BuildProgram(FxProgram& program, const fx::ProgramSyntax& vertex
     for (const auto& s : this->effect.samplers) {
         declarations += std::string("uniform ") + (s->cube ? "samplerCube " : "sampler2D ") + s->name + ";\n";
     }
-    std::string common;
+    Text vs;
+    Text fs;
+    vs.Add(declarations);
+    fs.Add(declarations);
     for (const fx::ProgramSyntax& p : this->syntax.programs) {
         if (p.kind == fx::ProgramSyntax::Common) {
-            this->AppendCode(common, p.code);
+            this->AddCode(vs, p.code);
+            this->AddCode(fs, p.code);
         }
     }
-    std::string vs = declarations + common;
-    this->AppendCode(vs, vertex.code);
-    std::string fs = declarations + common;
-    this->AppendCode(fs, fragment.code);
+    this->AddCode(vs, vertex.code);
+    this->AddCode(fs, fragment.code);
 
     std::string log;
-    if (Failed(this->effect.device->CreateProgram(vs.c_str(), fs.c_str(), &program.program, &log))) {
-        std::string legend;
-        for (size_t i = 0; i < this->source.files.size(); i++) {
-            legend += ", " + std::to_string(i + 1) + " = " + this->source.files[i];
-        }
+    if (Failed(this->effect.device->CreateProgram(vs.text.c_str(), fs.text.c_str(), &program.program, &log))) {
         program.program = nullptr;
-        return this->Fail(line, "programs '" + vertex.name + "' and '" + fragment.name +
-                                    "' do not build (GLSL sources: 0 = the effect system's declarations" + legend +
-                                    "):\n" + log);
+        return this->Fail(line, "programs '" + vertex.name + "' and '" + fragment.name + "' do not build:\n" +
+                                    this->NameLines(log, vs, fs));
     }
     for (const auto& p : this->effect.parameters) {
         FxValue* v = p->value.get();

@@ -358,7 +358,7 @@ private:
         return 0;
     }
 
-    const std::string& s;
+    const std::string s;
     size_t pos = 0;
     std::string error;
 };

@@ -534,13 +534,8 @@ FxProgram* FxBuilder::Program(const std::string& vertex, const std::string& frag
     program->vertexName = vertex;
     program->fragmentName = fragment;
     if (vertex.empty()) {
+        // The device builds its fixed-function program when a pass first runs it.
         program->ffp = true;
-        program->program = this->effect.device->GetFixedFunctionProgram();
-        if (!program->program) {
-            this->Fail(line, "the fixed-function emulation cannot be built on this device");
-            return nullptr;
-        }
-        program->program->AddRef();
     } else {
         const fx::ProgramSyntax* vs = this->FindProgram(fx::ProgramSyntax::Vertex, vertex);
         const fx::ProgramSyntax* fs = this->FindProgram(fx::ProgramSyntax::Fragment, fragment);

@@ -110,7 +110,8 @@ struct FxProgram
 {
     std::string vertexName;
     std::string fragmentName;
-    /// The device's fixed-function program, held with a reference.
+    /// Runs the device's fixed-function program (fetched, with a reference,
+    /// when a pass first runs).
     bool ffp = false;
     Program* program = nullptr;
     std::vector<FxUniform> uniforms;

@@ -689,9 +689,12 @@ bool Preprocessor::Run(const char* text, size_t length, const std::string& fileN
 
 std::string Source::Where(size_t lineIndex) const
 {
+    if (this->lines.empty()) {
+        return (this->files.empty() ? std::string() : this->files[0]) + ":1";
+    }
+    // The end of the text is the last line.
     if (lineIndex >= this->lines.size()) {
-        const std::string& file = this->files.empty() ? std::string() : this->files[0];
-        return file + ":end";
+        lineIndex = this->lines.size() - 1;
     }
     const SourceLine& l = this->lines[lineIndex];
     return this->files[l.file] + ":" + std::to_string(l.line);

@@ -33,7 +33,7 @@ struct Source
     std::vector<std::string> files;
     std::vector<SourceLine> lines;
 
-    /// "file:line" of a line of the output.
+    /// "file:line" of a line of the output (past the end: the last line).
     std::string Where(size_t lineIndex) const;
 };
 

@@ -257,6 +257,12 @@ Result FxEffect::BeginPass(uint32_t pass)
         return INVALIDCALL;
     }
     FxPass& p = this->current->passes[pass];
+    if (p.program->ffp && !p.program->program) {
+        p.program->program = this->device->GetFixedFunctionProgram();
+        if (p.program->program) {
+            p.program->program->AddRef();
+        }
+    }
     this->device->SetProgram(p.program->program);
     for (FxState& state : p.states) {
         this->Apply(state);

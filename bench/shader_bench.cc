@@ -21,17 +21,16 @@
 #include "gfx2/ktexture2.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
+#include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxopengl.h"
-#include "platform/window/winwindow.h"
 #include "resource/kresourceclasses.h"
 
+#include "kbenchrawgl.h"
 #include "kbenchreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
-
-#include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
@@ -80,6 +79,33 @@ kMeshData GridMesh()
     return mesh;
 }
 
+/// The texture's every pixel (A8R8G8B8).
+const uint32_t TexturePixel = 0xFFC0C0C0;
+
+/// The back buffer's centre pixel (0xAARRGGBB) through the server's device.
+uint32_t CentrePixel()
+{
+    gfx::Device* device = gfxServer->GetD3D9Device();
+    gfx::Surface* back = nullptr;
+    gfx::Surface* copy = nullptr;
+    uint32_t pixel = 0;
+    device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back);
+    const gfx::SurfaceDesc desc = back->Desc();
+    if (gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                           gfx::POOL_SYSTEMMEM, &copy)) &&
+        gfx::Succeeded(device->GetRenderTargetData(back, copy))) {
+        gfx::LockedRect locked = {};
+        if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + (Height / 2) * locked.pitch;
+            pixel = reinterpret_cast<const uint32_t*>(row)[Width / 2];
+            copy->UnlockRect();
+        }
+    }
+    gfx::SafeRelease(copy);
+    gfx::SafeRelease(back);
+    return pixel;
+}
+
 vector4 DrawColor(int i)
 {
     return vector4(float(i % 7) / 7.0f, float(i % 5) / 5.0f, 0.5f, 1.0f);
@@ -119,6 +145,16 @@ void Draw1000Server(benchmark::State& state)
         state.SkipWithError("the mesh, texture or effect did not load");
         return;
     }
+    kTexture2::LockInfo lock = {};
+    if (texture->Lock(kTexture2::LockWriteOnly, 0, lock)) {
+        for (int y = 0; y < 64; y++) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.surfPointer) + y * lock.surfPitch);
+            for (int x = 0; x < 64; x++) {
+                row[x] = TexturePixel;
+            }
+        }
+        texture->Unlock(0);
+    }
     shader->SetTexture(kShaderState::DiffMap0, texture);
     gfxServer->SetLightingType(kGfxServer2::Shader);
     const int numIndices = mesh->GetNumIndices();
@@ -149,6 +185,9 @@ void Draw1000Server(benchmark::State& state)
     frame();
     for (auto _ : state) {
         frame();
+    }
+    if (0 == (CentrePixel() & 0xFFFFFF)) {
+        state.SkipWithError("the server drew nothing");
     }
     gfxServer->SetMesh(nullptr, nullptr);
     gfxServer->SetShader(nullptr);
@@ -221,89 +260,18 @@ void main()
 }
 )";
 
-/// A window, a context and an offscreen frame blitted to the window, as
-/// the layer's Present does.
-struct Raw
-{
-    win::Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GLuint framebuffer = 0;
-    GLuint color = 0;
-    GLuint depth = 0;
-
-    bool Open()
-    {
-        win::WindowDesc desc;
-        desc.title = "shader bench";
-        desc.width = Width;
-        desc.height = Height;
-        this->window = win::Window::Open(desc);
-        if (!this->window) {
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        this->context = SDL_GL_CreateContext(this->window->GetSdlWindow());
-        if (!this->context) {
-            return false;
-        }
-        SDL_GL_MakeCurrent(this->window->GetSdlWindow(), this->context);
-        SDL_GL_SetSwapInterval(0);
-        glGenTextures(1, &this->color);
-        glBindTexture(GL_TEXTURE_2D, this->color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glGenRenderbuffers(1, &this->depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, this->depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Width, Height);
-        glGenFramebuffers(1, &this->framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, this->depth);
-        glViewport(0, 0, Width, Height);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    void Present()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, this->framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, Width, Height, 0, Height, Width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(this->window->GetSdlWindow());
-        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
-    }
-    ~Raw()
-    {
-        if (this->context) {
-            glDeleteFramebuffers(1, &this->framebuffer);
-            glDeleteRenderbuffers(1, &this->depth);
-            glDeleteTextures(1, &this->color);
-            SDL_GL_MakeCurrent(this->window->GetSdlWindow(), nullptr);
-            SDL_GL_DeleteContext(this->context);
-        }
-        delete this->window;
-    }
-};
-
-GLuint Compile(GLenum stage, const char* text)
-{
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 void Draw1000Gl(benchmark::State& state)
 {
-    Raw raw;
-    if (!raw.Open()) {
+    kBenchRawGl raw;
+    if (!raw.Open("shader bench", Width, Height)) {
         state.SkipWithError("no OpenGL context");
         return;
     }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     GLuint program = glCreateProgram();
-    GLuint vs = Compile(GL_VERTEX_SHADER, RawVertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, RawFragment);
+    GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, RawVertex);
+    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, RawFragment);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, 0, "a_POSITION0");
@@ -336,15 +304,13 @@ void Draw1000Gl(benchmark::State& state)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    const std::vector<uint32_t> texels(64 * 64, TexturePixel);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     const kMeshData mesh = GridMesh();
-    GLuint vertexArray = 0;
     GLuint buffers[2];
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
     glGenBuffers(2, buffers);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(float)), mesh.vertices.data(),
@@ -377,8 +343,13 @@ void Draw1000Gl(benchmark::State& state)
     for (auto _ : state) {
         frame();
     }
+    uint8_t centre[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, raw.framebuffer);
+    glReadPixels(Width / 2, Height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+    if (0 == (centre[0] | centre[1] | centre[2])) {
+        state.SkipWithError("plain OpenGL drew nothing");
+    }
     glDeleteBuffers(2, buffers);
-    glDeleteVertexArrays(1, &vertexArray);
     glDeleteTextures(1, &texture);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -187,7 +187,10 @@ private:
     void UpdateScissorRect();
     /// One device draw of the bound ranges; false when the device refused it.
     bool DeviceDraw(bool indexed, PrimitiveType primType, int primCount);
-    /// The draw of an NS call: instanced when a stream is set.
+    /// Every pass of the shader around one device draw.
+    void DrawPasses(bool indexed, PrimitiveType primType);
+    /// One draw inside the caller's pass, or one per instance of the stream.
+    void DrawInPass(bool indexed, PrimitiveType primType);
     void DrawNSInstanced(bool indexed, PrimitiveType primType);
 
     friend class kD3D9Shader;

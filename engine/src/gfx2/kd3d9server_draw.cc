@@ -129,70 +129,57 @@ bool kD3D9Server::DeviceDraw(bool indexed, PrimitiveType primType, int primCount
     return gfx::Succeeded(hr);
 }
 
-void kD3D9Server::DrawIndexed(PrimitiveType primType)
+void kD3D9Server::DrawPasses(bool indexed, PrimitiveType primType)
 {
     k_assert(this->d3d9Device && this->inBeginScene);
     kShader2* shader = this->GetShader();
     k_assert(shader);
-    const int primCount = GetNumPrimitives(primType, this->indexRangeNum);
+    const int primCount = GetNumPrimitives(primType, indexed ? this->indexRangeNum : this->vertexRangeNum);
     const int numPasses = shader->Begin(false);
     for (int pass = 0; pass < numPasses; pass++) {
         shader->BeginPass(pass);
-        this->DeviceDraw(true, primType, primCount);
+        this->DeviceDraw(indexed, primType, primCount);
         shader->EndPass();
         this->numDrawCalls++;
     }
     shader->End();
     this->numPrimitives += primCount;
+}
+
+void kD3D9Server::DrawInPass(bool indexed, PrimitiveType primType)
+{
+    k_assert(this->d3d9Device && this->inBeginScene);
+    if (this->refInstanceStream.IsValid()) {
+        this->DrawNSInstanced(indexed, primType);
+        return;
+    }
+    kShader2* shader = this->GetShader();
+    k_assert(shader);
+    const int primCount = GetNumPrimitives(primType, indexed ? this->indexRangeNum : this->vertexRangeNum);
+    shader->CommitChanges();
+    this->DeviceDraw(indexed, primType, primCount);
+    this->numDrawCalls++;
+    this->numPrimitives += primCount;
+}
+
+void kD3D9Server::DrawIndexed(PrimitiveType primType)
+{
+    this->DrawPasses(true, primType);
 }
 
 void kD3D9Server::Draw(PrimitiveType primType)
 {
-    k_assert(this->d3d9Device && this->inBeginScene);
-    kShader2* shader = this->GetShader();
-    k_assert(shader);
-    const int primCount = GetNumPrimitives(primType, this->vertexRangeNum);
-    const int numPasses = shader->Begin(false);
-    for (int pass = 0; pass < numPasses; pass++) {
-        shader->BeginPass(pass);
-        this->DeviceDraw(false, primType, primCount);
-        shader->EndPass();
-        this->numDrawCalls++;
-    }
-    shader->End();
-    this->numPrimitives += primCount;
+    this->DrawPasses(false, primType);
 }
 
 void kD3D9Server::DrawIndexedNS(PrimitiveType primType)
 {
-    k_assert(this->d3d9Device && this->inBeginScene);
-    if (this->refInstanceStream.IsValid()) {
-        this->DrawNSInstanced(true, primType);
-        return;
-    }
-    kShader2* shader = this->GetShader();
-    k_assert(shader);
-    const int primCount = GetNumPrimitives(primType, this->indexRangeNum);
-    shader->CommitChanges();
-    this->DeviceDraw(true, primType, primCount);
-    this->numDrawCalls++;
-    this->numPrimitives += primCount;
+    this->DrawInPass(true, primType);
 }
 
 void kD3D9Server::DrawNS(PrimitiveType primType)
 {
-    k_assert(this->d3d9Device && this->inBeginScene);
-    if (this->refInstanceStream.IsValid()) {
-        this->DrawNSInstanced(false, primType);
-        return;
-    }
-    kShader2* shader = this->GetShader();
-    k_assert(shader);
-    const int primCount = GetNumPrimitives(primType, this->vertexRangeNum);
-    shader->CommitChanges();
-    this->DeviceDraw(false, primType, primCount);
-    this->numDrawCalls++;
-    this->numPrimitives += primCount;
+    this->DrawInPass(false, primType);
 }
 
 void kD3D9Server::DrawNSInstanced(bool indexed, PrimitiveType primType)

@@ -398,6 +398,8 @@ private:
     std::string Expand(const std::string& text, int depth, std::set<std::string>& disabled) const;
     /// Replaces defined(NAME) and defined NAME by 1 or 0.
     std::string ResolveDefined(const std::string& text) const;
+    /// The value of an #if or #elif expression; false (failed) for a bad one.
+    bool Evaluate(const std::string& expression, uint32_t file, uint32_t line, bool& outValue);
     bool Directive(const std::string& line, uint32_t file, uint32_t lineNumber, int depth);
 
     EffectInclude* include;
@@ -499,6 +501,19 @@ std::string Preprocessor::ResolveDefined(const std::string& text) const
     return out;
 }
 
+bool Preprocessor::Evaluate(const std::string& expression, uint32_t file, uint32_t line, bool& outValue)
+{
+    std::set<std::string> disabled;
+    ExpressionReader reader(this->Expand(this->ResolveDefined(expression), 0, disabled));
+    long long result = 0;
+    std::string why;
+    if (!reader.Evaluate(result, why)) {
+        return this->Fail(file, line, why);
+    }
+    outValue = result != 0;
+    return true;
+}
+
 bool Preprocessor::Directive(const std::string& line, uint32_t file, uint32_t lineNumber, int depth)
 {
     size_t i = line.find('#') + 1;
@@ -518,14 +533,9 @@ bool Preprocessor::Directive(const std::string& line, uint32_t file, uint32_t li
         if (c.parentActive) {
             bool value = false;
             if (name == "if") {
-                long long result = 0;
-                std::set<std::string> disabled;
-                std::string why;
-                ExpressionReader reader(this->Expand(this->ResolveDefined(rest), 0, disabled));
-                if (!reader.Evaluate(result, why)) {
-                    return this->Fail(file, lineNumber, why);
+                if (!this->Evaluate(rest, file, lineNumber, value)) {
+                    return false;
                 }
-                value = result != 0;
             } else {
                 if (rest.empty() || !IsIdentStart(rest[0])) {
                     return this->Fail(file, lineNumber, "#" + name + " needs a macro name");
@@ -556,14 +566,9 @@ bool Preprocessor::Directive(const std::string& line, uint32_t file, uint32_t li
             c.active = false;
             return true;
         }
-        long long result = 0;
-        std::set<std::string> disabled;
-        std::string why;
-        ExpressionReader reader(this->Expand(this->ResolveDefined(rest), 0, disabled));
-        if (!reader.Evaluate(result, why)) {
-            return this->Fail(file, lineNumber, why);
+        if (!this->Evaluate(rest, file, lineNumber, c.active)) {
+            return false;
         }
-        c.active = result != 0;
         c.taken = c.active;
         return true;
     }

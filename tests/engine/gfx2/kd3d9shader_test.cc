@@ -347,6 +347,11 @@ TEST_F(kD3D9ShaderTest, LossKeepsTheEffectAndReloadingWorks)
     Open();
     kD3D9Shader* s = LoadShaderFile("shaders:default.fx");
     EXPECT_TRUE(s->IsValid());
+    // A render target the effect samples must not keep the device from its reset.
+    kTexture2* target = gfx->NewRenderTarget("rt", 16, 16, kTexture2::X8R8G8B8, kTexture2::RenderTargetColor);
+    ASSERT_TRUE(target);
+    owned.push_back(target);
+    s->SetTexture(kShaderState::DiffMap0, target);
     gfx->GetD3D9Device()->SimulateDeviceLoss(0);
     EXPECT_TRUE(gfx->BeginFrame());
     gfx->EndFrame();

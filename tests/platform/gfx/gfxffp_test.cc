@@ -31,15 +31,17 @@ const VertexElement FfpElements[] = {
     DECL_END,
 };
 
-Light WhiteLight(LightType type)
+/// A white light with the attenuation the engine gives its lights.
+Light WhiteLight(LightType type, Vector3 directionOrPosition, float range = 10.0f)
 {
     Light l = {};
     l.type = type;
     l.diffuse = {1, 1, 1, 1};
-    l.range = 10.0f;
-    l.attenuation1 = 5.0f / l.range;
+    l.range = range;
+    l.attenuation1 = 5.0f / range;
     l.falloff = 1.0f;
     l.phi = 3.14159265f;
+    (type == LIGHT_DIRECTIONAL ? l.direction : l.position) = directionOrPosition;
     return l;
 }
 
@@ -48,6 +50,18 @@ Material PlainMaterial(float r, float g, float b)
     Material m = {};
     m.diffuse = {r, g, b, 1};
     return m;
+}
+
+/// Lighting on with one light and a material.
+std::function<void(Device*)> Lit(const Light& light, const Material& material, bool colorVertex = true)
+{
+    return [=](Device* d) {
+        d->SetLight(0, light);
+        d->LightEnable(0, true);
+        d->SetMaterial(material);
+        d->SetRenderState(RS_COLORVERTEX, colorVertex ? 1 : 0);
+        d->SetRenderState(RS_LIGHTING, 1);
+    };
 }
 
 struct FfpCase
@@ -128,59 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
         FfpCase{"UnlitTakesTheVertexColour", 0xFFFF0000, [](Device*) {}, 0xFF0000},
         // The vertex colour is the diffuse material while ColorVertex is on.
         FfpCase{"DirectionalLightOnTheVertexColour", 0xFFFF0000,
-                [](Device* d) {
-                    Light l = WhiteLight(LIGHT_DIRECTIONAL);
-                    l.direction = {0, 0, 1};
-                    d->SetLight(0, l);
-                    d->LightEnable(0, true);
-                    d->SetMaterial(PlainMaterial(0, 1, 0));
-                    d->SetRenderState(RS_LIGHTING, 1);
-                },
-                0xFF0000},
+                Lit(WhiteLight(LIGHT_DIRECTIONAL, {0, 0, 1}), PlainMaterial(0, 1, 0)), 0xFF0000},
         FfpCase{"DirectionalLightOnTheMaterial", 0xFFFF0000,
-                [](Device* d) {
-                    Light l = WhiteLight(LIGHT_DIRECTIONAL);
-                    l.direction = {0, 0, 1};
-                    d->SetLight(0, l);
-                    d->LightEnable(0, true);
-                    d->SetMaterial(PlainMaterial(0, 1, 0));
-                    d->SetRenderState(RS_COLORVERTEX, 0);
-                    d->SetRenderState(RS_LIGHTING, 1);
-                },
-                0x00FF00},
+                Lit(WhiteLight(LIGHT_DIRECTIONAL, {0, 0, 1}), PlainMaterial(0, 1, 0), false), 0x00FF00},
         FfpCase{"DirectionalLightAtSixtyDegrees", 0xFFFFFFFF,
-                [](Device* d) {
-                    Light l = WhiteLight(LIGHT_DIRECTIONAL);
-                    l.direction = {0, 0.8660254f, 0.5f};
-                    d->SetLight(0, l);
-                    d->LightEnable(0, true);
-                    d->SetMaterial(PlainMaterial(1, 1, 1));
-                    d->SetRenderState(RS_LIGHTING, 1);
-                },
-                0x808080},
+                Lit(WhiteLight(LIGHT_DIRECTIONAL, {0, 0.8660254f, 0.5f}), PlainMaterial(1, 1, 1)), 0x808080},
         // Lit at the corners, 4.243 units away: 1 / (5 / range x 4.243) of
         // the light at an angle of cos 4 / 4.243, 0.444 in all (0x71).
         FfpCase{"PointLightAttenuatesWithDistance", 0xFFFFFFFF,
-                [](Device* d) {
-                    Light l = WhiteLight(LIGHT_POINT);
-                    l.position = {0, 0, -3.5f};
-                    d->SetLight(0, l);
-                    d->LightEnable(0, true);
-                    d->SetMaterial(PlainMaterial(1, 1, 1));
-                    d->SetRenderState(RS_LIGHTING, 1);
-                },
-                0x717171},
+                Lit(WhiteLight(LIGHT_POINT, {0, 0, -3.5f}), PlainMaterial(1, 1, 1)), 0x717171},
         FfpCase{"PointLightOutOfRange", 0xFFFFFFFF,
-                [](Device* d) {
-                    Light l = WhiteLight(LIGHT_POINT);
-                    l.position = {0, 0, -3.5f};
-                    l.range = 3.0f;
-                    d->SetLight(0, l);
-                    d->LightEnable(0, true);
-                    d->SetMaterial(PlainMaterial(1, 1, 1));
-                    d->SetRenderState(RS_LIGHTING, 1);
-                },
-                0x000000},
+                Lit(WhiteLight(LIGHT_POINT, {0, 0, -3.5f}, 3.0f), PlainMaterial(1, 1, 1)), 0x000000},
         FfpCase{"AmbientOfTheDeviceAndTheMaterial", 0xFFFFFFFF,
                 [](Device* d) {
                     Material m = PlainMaterial(1, 1, 1);

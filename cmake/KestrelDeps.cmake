@@ -26,6 +26,8 @@ kestrel_pkg(stb stb)
 kestrel_pkg(avcodec libavcodec)
 kestrel_pkg(avformat libavformat)
 kestrel_pkg(swscale libswscale)
+kestrel_pkg(swresample libswresample)
+kestrel_pkg(avutil libavutil)
 
 if(KESTREL_TESTS)
     find_package(GTest REQUIRED)

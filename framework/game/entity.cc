@@ -3,6 +3,9 @@
 #include "game/server.h"
 #include "db/server.h"
 #include "message/server.h"
+#include "physics/entity.h"
+#include "physics/level.h"
+#include "physics/server.h"
 
 #include <cstring>
 
@@ -30,6 +33,7 @@ Entity::~Entity()
 {
     k_assert(this->level == 0);
     k_assert(!this->hasCameraFocus);
+    k_assert(this->physicsEntity == 0);
     k_assert(this->dbEntity == 0);
 }
 
@@ -136,6 +140,7 @@ Entity::OnRemoveFromLevel()
             this->keptAttrs.Append(this->dbEntity->GetOwnAttrAt(i));
         }
     }
+    this->physicsEntity = 0;
     this->dbEntity = 0;
     this->resourceSet = 0;
 
@@ -297,6 +302,20 @@ Entity::OnRenderDebug()
 }
 
 //------------------------------------------------------------------------------
+Physics::Entity*
+Entity::GetPhysicsEntity() const
+{
+    return this->physicsEntity.isvalid() ? this->physicsEntity.get() : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetPhysicsEntity(Physics::Entity* e)
+{
+    this->physicsEntity = e;
+}
+
+//------------------------------------------------------------------------------
 const char*
 Entity::GetResource(const char* resourceName) const
 {
@@ -358,14 +377,37 @@ Entity::CreatePhysicsEntity()
 {
 }
 
+/**
+    The row's "Physics" attribute names the composite file; the physics
+    entity carries the game entity's unique id to its shapes.
+*/
 void
 Entity::SetupPhysicsEntity()
 {
+    k_assert(this->physicsEntity.isvalid());
+    k_assert(this->dbEntity.isvalid());
+    k_assert(this->level);
+    if (this->dbEntity->HasAttr("Physics")) {
+        const kVariant& compositeName = this->dbEntity->GetAttr("Physics");
+        if (kVariant::String == compositeName.GetType() && 0 != strcmp(compositeName.GetString(), "<invalid>")) {
+            this->physicsEntity->SetCompositeName(compositeName.GetString());
+        }
+    }
+    this->physicsEntity->SetTransform(this->transform);
+    this->physicsEntity->SetUserData(uint(this->uniqueId));
+    Physics::Level* physicsLevel = Physics::Server::Instance()->GetLevel();
+    k_assert(physicsLevel);
+    physicsLevel->AttachEntity(this->physicsEntity);
 }
 
 void
 Entity::CleanupPhysicsEntity()
 {
+    k_assert(this->physicsEntity.isvalid());
+    k_assert(this->level);
+    Physics::Level* physicsLevel = Physics::Server::Instance()->GetLevel();
+    k_assert(physicsLevel);
+    physicsLevel->RemoveEntity(this->physicsEntity);
 }
 
 void

@@ -32,6 +32,11 @@
 #include "util/kstring.h"
 #include "util/kvariant.h"
 
+namespace Physics
+{
+class Entity;
+}
+
 namespace Game
 {
 
@@ -127,6 +132,8 @@ public:
     Db::Entity* GetDbEntity() const;
     /// Null unless the database row names one.
     Db::ResourceSet* GetResourceSet() const;
+    /// Null unless CreatePhysicsEntity made one.
+    Physics::Entity* GetPhysicsEntity() const;
     const matrix44& GetTransform() const;
     const vector3& GetVelocity() const;
     /// Seconds since the entity was attached, by the game time.
@@ -151,12 +158,16 @@ public:
     /// Given once by the game server.
     void SetUniqueId(int id);
 
+protected:
+    /// For CreatePhysicsEntity of the entity types that have physics.
+    void SetPhysicsEntity(Physics::Entity* e);
+
 private:
-    /// Graphics, physics and audio entities and controllers have no classes
-    /// in the framework yet, so no entity holds one; the set-up and clean-up
-    /// steps below ask here whether one exists.
+    /// Graphics and audio entities and controllers have no classes in the
+    /// framework yet, so no entity holds one; the set-up and clean-up steps
+    /// below ask here whether one exists.
     bool HasGraphicsEntities() const { return false; }
-    bool HasPhysicsEntity() const { return false; }
+    bool HasPhysicsEntity() const { return this->physicsEntity.isvalid(); }
     bool HasAudioEntity() const { return false; }
     enum ControllerSlot
     {
@@ -176,6 +187,7 @@ private:
     Ptr<Message::Dispatcher> dispatcher;
     Ptr<Db::ResourceSet> resourceSet;
     Ptr<Db::Entity> dbEntity;
+    Ptr<Physics::Entity> physicsEntity;
     /// The attributes set on the entity, kept while it is detached.
     kArray<Db::Attr> keptAttrs;
 

@@ -1,4 +1,5 @@
 #include "game/level.h"
+#include "physics/server.h"
 
 TOLL_IMPLEMENT_RTTI(Game::Level, Foundation::RefCounted)
 
@@ -143,8 +144,8 @@ Level::OnFrame()
     this->RunPhase(this->profBeginFrame, &Entity::OnBeginFrame, n);
     this->RunPhase(this->profFsm, &Entity::OnUpdateFsm, n);
     this->RunPhase(this->profMoveBefore, &Entity::OnMoveBefore, n);
-    // The physics world, when there is one, steps here.
     this->profPhysics.Start();
+    this->StepPhysics();
     this->profPhysics.Stop();
     this->RunPhase(this->profMoveAfter, &Entity::OnMoveAfter, n);
     if (this->cameraFocusEntity.isvalid()) {
@@ -153,6 +154,25 @@ Level::OnFrame()
     this->RunPhase(this->profUpdateGraphics, &Entity::OnUpdateGraphics, n);
     this->RunPhase(this->profUpdateAudio, &Entity::OnUpdateAudio, n);
     this->RunPhase(this->profEndFrame, &Entity::OnEndFrame, n);
+}
+
+//------------------------------------------------------------------------------
+/**
+    The world steps up to the physics server's time, looking where the
+    camera focus entity stands. Game logic without physics (tools, tests of
+    the game layer) has no physics server and skips the step.
+*/
+void
+Level::StepPhysics()
+{
+    if (!Physics::Server::HasInstance()) {
+        return;
+    }
+    Physics::Server* physicsServer = Physics::Server::Instance();
+    if (this->cameraFocusEntity.isvalid()) {
+        physicsServer->SetPointOfInterest(this->cameraFocusEntity->GetTransform().GetTranslation());
+    }
+    physicsServer->Trigger();
 }
 
 //------------------------------------------------------------------------------

@@ -67,6 +67,8 @@ private:
     void UpdateFocus();
     void DropFocus(Entity* entity);
     void RemoveMarkedEntities();
+    /// The physics phase.
+    void StepPhysics();
     /// The index after the camera focus entity at which an entity that
     /// passes the test comes first, or -1.
     int FindNextFocus(bool needsInput) const;

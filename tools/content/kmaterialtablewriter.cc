@@ -1,22 +1,9 @@
 #include "content/kmaterialtablewriter.h"
+#include "content/kcontenttext.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
-
-namespace
-{
-
-/// The shortest text that reads back as the same float, in every locale.
-std::string Number(float value)
-{
-    char buf[32];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof(buf), value);
-    return std::string(buf, r.ptr);
-}
-
-} // namespace
 
 kMaterialTableWriter& kMaterialTableWriter::Material(const std::string& name, float density)
 {
@@ -76,10 +63,10 @@ void kMaterialTableWriter::Write(kSpreadsheetWriter& w) const
 {
     w.Sheet("materials").Row({"Name", "Density"}).Row({"string", "float"});
     for (const auto& m : this->materials) {
-        w.Row({m.first, Number(m.second)});
+        w.Row({m.first, kFloatText(m.second)});
     }
-    this->WritePairSheet(w, "friction", [](const Values& v) { return Number(v.friction); });
-    this->WritePairSheet(w, "bouncyness", [](const Values& v) { return Number(v.bounce); });
+    this->WritePairSheet(w, "friction", [](const Values& v) { return kFloatText(v.friction); });
+    this->WritePairSheet(w, "bouncyness", [](const Values& v) { return kFloatText(v.bounce); });
     this->WritePairSheet(w, "sound", [](const Values& v) { return v.sound; });
 }
 

@@ -1,7 +1,7 @@
 #include "content/kspreadsheetwriter.h"
+#include "content/kcontenttext.h"
 
 #include <cctype>
-#include <fstream>
 
 namespace
 {
@@ -196,9 +196,5 @@ std::string kSpreadsheetWriter::ToString() const
 
 bool kSpreadsheetWriter::Save(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const std::string text = this->ToString();
-    out.write(text.data(), std::streamsize(text.size()));
-    out.close();
-    return bool(out);
+    return kSaveText(path, this->ToString());
 }

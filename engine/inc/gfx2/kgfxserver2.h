@@ -316,6 +316,9 @@ public:
     virtual void DrawLines3d(const vector3* vertices, int count, const vector4& color);
     /// The same in relative screen coordinates.
     virtual void DrawLines2d(const vector2* vertices, int count, const vector4& color);
+    /// DrawLines2d with the points in pixels of the display mode (asserts an
+    /// open lines bracket, the points and at least one).
+    void DrawPolyline2d(const vector2* vertexList, int numVertices, const vector4& color);
     /// Asserts an open lines bracket.
     virtual void EndLines();
 

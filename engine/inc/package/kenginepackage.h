@@ -22,4 +22,12 @@ extern const char* const kEngineClassOrder[];
 /// Registers the engine package's classes that exist.
 void kEnginePackage(kKernelServer* ks);
 
+/// The script names of the GUI package's 51 classes in registration order
+/// (parents first), null-terminated.
+extern const char* const kGuiClassOrder[];
+
+/// Registers the GUI package's classes that exist; the engine package must
+/// come first.
+void kGuiPackage(kKernelServer* ks);
+
 #endif

@@ -1,6 +1,7 @@
 // The debug shapes and lines brackets of the graphics server; the device
 // server draws.
 #include "gfx2/kgfxserver2.h"
+#include "util/kfixedarray.h"
 
 void kGfxServer2::BeginShapes()
 {
@@ -49,6 +50,21 @@ void kGfxServer2::DrawLines3d(const vector3* /*vertices*/, int /*count*/, const 
 
 void kGfxServer2::DrawLines2d(const vector2* /*vertices*/, int /*count*/, const vector4& /*color*/)
 {
+}
+
+void kGfxServer2::DrawPolyline2d(const vector2* vertexList, int numVertices, const vector4& color)
+{
+    k_assert(this->inBeginLines);
+    k_assert(vertexList);
+    k_assert(numVertices > 0);
+    const kDisplayMode2& mode = this->GetDisplayMode();
+    const float scaleX = 1.0f / float(mode.GetWidth());
+    const float scaleY = 1.0f / float(mode.GetHeight());
+    kFixedArray<vector2> relative(numVertices);
+    for (int i = 0; i < numVertices; i++) {
+        relative[i].Set(vertexList[i].x * scaleX, vertexList[i].y * scaleY);
+    }
+    this->DrawLines2d(&relative[0], numVertices, color);
 }
 
 void kGfxServer2::EndLines()

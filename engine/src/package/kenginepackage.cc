@@ -4,11 +4,16 @@
 #include "file/kfileclasses.h"
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
+#include "particle/kparticleclasses.h"
 #include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
 #include "gfx2/kgfx2classes.h"
+#include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
 #include "script/kscriptclasses.h"
+#include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
+#include "video/kvideoclasses.h"
 
 const char* const kEngineClassOrder[] = {
     "kbinscriptserver", "ktclserver", "kkpkfileserver", "ksharedmemory",
@@ -44,7 +49,38 @@ void kEnginePackage(kKernelServer* ks)
         kAnim2Classes,
         kInputClasses,
         kAudio3Classes,
+        kSceneClasses,
+        kParticleClasses,
+        kShadow2Classes,
+        kVideoClasses,
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+}
+
+const char* const kGuiClassOrder[] = {
+    "kguiwidget", "kguiformlayout", "kguislider2", "kguibutton",
+    "kguilabel", "kguitextlabel", "kguifadeouttextlabel", "kguitextbutton",
+    "kguitextentry", "kguiipaddressentry", "kguicheckbutton", "kguibar",
+    "kguicheckbuttongroup", "kguicheckbuttongroup2", "kguitextview", "kguitexttable",
+    "kguicmdentry", "kguitextureview", "kguiwindow", "kguiclientwindow",
+    "kguiconsolewindow", "kguidockwindow", "kguicontextmenu", "kguitexbrowserwindow",
+    "kguiwatcherwindow", "kguisysteminfowindow", "kguitooltip", "kguidirlister",
+    "kguicategorybrowser", "kguihorislidergroup", "kguicolorslidergroup", "kguifiledialog",
+    "kguiskin", "kguitickerwidget", "kguitabbedlayout", "kguimessagebox",
+    "kguiserver", "kguicanvas", "kguidiagramcanvas", "kguigraphicsbrowserwindow",
+    "kguidragbox", "kguiadjustdisplaywindow", "kguitextwindow", "kguisettingsform",
+    "kguiscenecontrolwindow", "kguicoloradjust", "kguicolorlabel", "kguicoloradjustwindow",
+    "kguicolorpicker", "kguislide", "kguislideshow",
+    nullptr,
+};
+
+void kGuiPackage(kKernelServer* ks)
+{
+    // One list per GUI module part, added as the parts land.
+    const kClassModule* const* const lists[] = {
+        kGuiClasses,
+        nullptr,
+    };
+    kAddModulesInOrder(ks, kGuiClassOrder, lists);
 }

@@ -145,6 +145,10 @@ bool kResourceBundle::LoadEntry(const Entry& entry, kFile* dataFile)
     if (MeshTag == entry.type) {
         kMesh2* mesh = kGfxServer2::Instance()->NewMesh(resId);
         k_assert(mesh);
+        // A mesh shared from elsewhere keeps the usage it was loaded with.
+        if (mesh->IsUnloaded()) {
+            mesh->SetUsage(entry.flags);
+        }
         res = mesh;
         what = "mesh";
     } else if (AnimationTag == entry.type) {

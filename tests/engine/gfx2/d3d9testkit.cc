@@ -1,4 +1,5 @@
 #include "d3d9testkit.h"
+#include "common/ktestbackbuffer.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kgfx2classes.h"
 #include "kernel/kclass.h"
@@ -136,34 +137,5 @@ kD3D9ProbeResource* kD3D9Fixture::MakeProbe(const char* name)
 
 uint32_t kD3D9Fixture::ReadBackPixel(int x, int y)
 {
-    gfx::Device* device = this->gfx->GetD3D9Device();
-    EXPECT_TRUE(device);
-    if (!device) {
-        return 0;
-    }
-    gfx::Surface* back = nullptr;
-    EXPECT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
-    const gfx::SurfaceDesc desc = back->Desc();
-    gfx::Surface* copy = nullptr;
-    EXPECT_TRUE(gfx::Succeeded(device->CreateOffscreenPlainSurface(
-        desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy)));
-    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
-    gfx::LockedRect locked;
-    uint32_t result = 0;
-    if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
-        uint8_t rgba[4] = {};
-        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
-        uint8_t line[4096 * 4];
-        if (gfx::ConvertRowToRgba8(desc.format, row, line, desc.width)) {
-            for (int i = 0; i < 4; i++) {
-                rgba[i] = line[x * 4 + i];
-            }
-        }
-        copy->UnlockRect();
-        result = (uint32_t(rgba[3]) << 24) | (uint32_t(rgba[0]) << 16) |
-                 (uint32_t(rgba[1]) << 8) | uint32_t(rgba[2]);
-    }
-    copy->Release();
-    back->Release();
-    return result;
+    return kTestReadBackPixel(this->gfx->GetD3D9Device(), x, y);
 }

@@ -121,6 +121,7 @@ struct Entry
     std::string data;
     int offset = Auto;
     int size = Auto;
+    int flags = 0;
 };
 
 void PutInt(std::string& out, int v)
@@ -149,7 +150,7 @@ std::string Bundle(const std::vector<Entry>& entries, int numEntries = Auto,
         out += id;
         PutInt(out, Auto == e.offset ? at : e.offset);
         PutInt(out, Auto == e.size ? int(e.data.size()) : e.size);
-        PutInt(out, 0);
+        PutInt(out, e.flags);
         at += int(e.data.size());
     }
     for (const Entry& e : entries) {
@@ -273,12 +274,20 @@ TEST_F(kResourceBundleTest, UnloadingGivesTheReferencesBack)
     ASSERT_TRUE(shared->Load(file, 0, 8));
     file->Release();
 
-    kResource* bundle = this->NewBundle("share.krb", Bundle({ { "MESH", "shared", "bundle data" },
-                                                              { "MESH", "own", "more data" } }));
+    shared->SetUsage(kMesh2::UsageStatic);
+
+    // The flags give a new mesh both its usages; the shared one keeps its own.
+    const int flags = kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed;
+    kResource* bundle = this->NewBundle(
+        "share.krb", Bundle({ { "MESH", "shared", "bundle data", Auto, Auto, flags },
+                              { "MESH", "own", "more data", Auto, Auto, flags } }));
     ASSERT_TRUE(bundle->Load());
     EXPECT_EQ(std::vector<std::string>{ "own data" }, shared->loads);
     EXPECT_EQ(2, shared->GetRefCount());
+    EXPECT_EQ(int(kMesh2::UsageStatic), shared->GetVertexUsage());
     ASSERT_NE(nullptr, this->Mesh("own"));
+    EXPECT_EQ(flags, this->Mesh("own")->GetVertexUsage());
+    EXPECT_EQ(flags, this->Mesh("own")->GetIndexUsage());
 
     bundle->Unload();
     EXPECT_TRUE(bundle->IsUnloaded());

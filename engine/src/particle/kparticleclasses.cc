@@ -1,0 +1,7 @@
+#include "particle/kparticleclasses.h"
+#include "particle/kparticleserver.h"
+
+const kClassModule* const kParticleClasses[] = {
+    &kParticleServer::Module,
+    nullptr,
+};

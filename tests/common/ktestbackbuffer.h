@@ -1,0 +1,47 @@
+#ifndef K_TESTBACKBUFFER_H
+#define K_TESTBACKBUFFER_H
+//------------------------------------------------------------------------------
+/**
+    Reads a pixel of a device's back buffer, for tests that look at what was
+    drawn (also after Present, which keeps the back buffer).
+*/
+#include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxformat.h"
+#include "platform/gfx/gfxsurface.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+/// The back buffer's pixel as 0xAARRGGBB (X formats with alpha 0xFF); 0
+/// with a test failure when it cannot be read.
+inline uint32_t kTestReadBackPixel(gfx::Device* device, int x, int y)
+{
+    EXPECT_TRUE(device);
+    if (!device) {
+        return 0;
+    }
+    gfx::Surface* back = nullptr;
+    EXPECT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
+    const gfx::SurfaceDesc desc = back->Desc();
+    gfx::Surface* copy = nullptr;
+    EXPECT_TRUE(gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                                  gfx::POOL_SYSTEMMEM, &copy)));
+    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
+    gfx::LockedRect locked;
+    uint32_t result = 0;
+    if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
+        const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
+        std::vector<uint8_t> line(size_t(desc.width) * 4);
+        if (gfx::ConvertRowToRgba8(desc.format, row, line.data(), desc.width)) {
+            const uint8_t* p = &line[size_t(x) * 4];
+            result = (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
+        }
+        copy->UnlockRect();
+    }
+    copy->Release();
+    back->Release();
+    return result;
+}
+
+#endif

@@ -1,0 +1,103 @@
+#ifndef K_GAMEARTLIST_H
+#define K_GAMEARTLIST_H
+//------------------------------------------------------------------------------
+/**
+    The game's art: every graphics resource, texture, skin brush and font
+    that the tables, the levels and the game code name. The art generator
+    makes exactly these, and the data generator names no other, so the two
+    cannot drift apart (the data check holds the tables and levels to this
+    list).
+
+    Graphics resources are "gfxlib:<name>.k2". Sizes are the extents of the
+    visible model in world units: x is the depth (the camera looks along
+    +x), y is up, z runs along the level (the player flies toward +z, so
+    enemies come from +z and face -z, which is also where their identity
+    rotation must point them). The tables' collide boxes are these sizes.
+    Characters are skinned and carry every state of kArtCharacterStates
+    and the joints of kArtJoints; the states "shoot" and "death" carry the
+    events of kArtCharacterEvents. Scenery may add a collide mesh
+    "meshes:<name>_c_0.kvx2" (then it hurts the player it touches).
+
+    Brush sizes are pixels on the reference display of 1024 x 768. The
+    brushes make the game's skin: the art generator writes the Tcl script
+    "export/gui/gameskin.tcl", which creates that skin with every brush of
+    the list and makes it the current skin; the start-up script runs it when
+    the GUI server opens, after the system skin. Fonts are created by the
+    start-up script with the typeface and height given here.
+
+    The art check compares against the art manifest "export/art/manifest.txt"
+    that the art generator writes once its art is complete: one line
+    "resource <name>", "texture <file>" or "brush <name>" per thing made.
+*/
+
+enum class kArtKind
+{
+    /// A skinned character (enemies, turrets, the player's planes, riders).
+    Character,
+    /// A plain model (bullets, items, props, weapon models).
+    Object,
+    /// Level scenery, static or looping.
+    Scenery,
+    /// A short visual effect, played and dropped.
+    Effect,
+    /// A particle effect whose emitters the game switches on and off.
+    Particle,
+};
+
+struct kArtResource
+{
+    const char* name;
+    kArtKind kind;
+    /// Depth, height and length in world units.
+    float x, y, z;
+    /// What it shows.
+    const char* look;
+};
+
+struct kArtImage
+{
+    /// A brush name, or a texture file with its assign.
+    const char* name;
+    int width, height;
+    const char* look;
+};
+
+struct kArtFont
+{
+    const char* name;
+    const char* typeface;
+    int height;
+    bool bold;
+};
+
+extern const kArtResource kArtResources[];
+extern const int kArtResourcesSize;
+extern const kArtImage kArtTextures[];
+extern const int kArtTexturesSize;
+extern const kArtImage kArtBrushes[];
+extern const int kArtBrushesSize;
+extern const kArtFont kArtFonts[];
+extern const int kArtFontsSize;
+
+/// The animation states of every character, and its event names.
+extern const char* const kArtCharacterStates[];
+extern const int kArtCharacterStatesSize;
+extern const char* const kArtCharacterEvents[];
+extern const int kArtCharacterEventsSize;
+/// Joints the tables name as hardpoints.
+extern const char* const kArtJoints[];
+extern const int kArtJointsSize;
+
+/// The resource of that exact name, or null.
+const kArtResource* kFindArtResource(const char* name);
+/// The texture, brush or font of that exact name, or null.
+const kArtImage* kFindArtTexture(const char* name);
+const kArtImage* kFindArtBrush(const char* name);
+const kArtFont* kFindArtFont(const char* name);
+/// True when the list holds that state, event or joint.
+bool kIsArtCharacterState(const char* name);
+bool kIsArtJoint(const char* name);
+/// "character", "object", "scenery", "effect", "particle".
+const char* kArtKindName(kArtKind kind);
+
+#endif

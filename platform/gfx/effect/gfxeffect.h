@@ -46,6 +46,7 @@
     types bool, int, float and string.
 
         sampler2D Name { Texture = <Param>; AddressU = Wrap; MinFilter = Linear; }
+            (Texture = Param; and the transform states take the name alone too)
         samplerCUBE Name = sampler_state { ... };   (HLSL spelling, also taken)
 
     Sampler states: AddressU/V/W (Wrap Mirror Clamp Border MirrorOnce),
@@ -61,9 +62,11 @@
     mat4x3, bool a bool); mul(v, M) and saturate(x) are defined, mul
     keeping the row-vector meaning of the engine's matrices (it is M * v).
     Vertex inputs are a_<USAGE><index> (a_POSITION0, a_NORMAL0,
-    a_TEXCOORD0, a_COLOR0 ...); the vertex program writes gl_Position, the
-    fragment program o_COLOR0 (to o_COLOR3). Names beginning with gl_, k_
-    or ffp_ are the layer's own.
+    a_TEXCOORD0, a_COLOR0 ...): an input the vertex program uses without
+    declaring it is declared as a vec4 (missing components read 0, 0, 0, 1).
+    The vertex program writes gl_Position, the fragment program o_COLOR0
+    (to o_COLOR3), which the layer declares. Names beginning with gl_, k_,
+    ffp_, a_ or o_ are the layer's own.
 
         technique Name [<string Requires = "vs_3_0 ps_3_0";>] {
             pass Name [<annotations>] {

@@ -5,6 +5,7 @@
 #include "platform/gfx/effect/gfxfxsyntax.h"
 #include "platform/gfx/gfxdevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,6 +23,70 @@ const char* const GlslPrelude =
     "vec2 saturate(vec2 x) { return clamp(x, 0.0, 1.0); }\n"
     "vec3 saturate(vec3 x) { return clamp(x, 0.0, 1.0); }\n"
     "vec4 saturate(vec4 x) { return clamp(x, 0.0, 1.0); }\n";
+
+/// Whether a name is a vertex input ("a_" + usage name + index: a_TEXCOORD1).
+bool IsInputName(const std::string& name)
+{
+    if (name.compare(0, 2, "a_") != 0) {
+        return false;
+    }
+    size_t letters = 2;
+    while (letters < name.size() && isupper(uint8_t(name[letters]))) {
+        letters++;
+    }
+    for (size_t i = letters; i < name.size(); i++) {
+        if (!isdigit(uint8_t(name[i]))) {
+            return false;
+        }
+    }
+    const std::string usage = name.substr(2, letters - 2);
+    for (uint32_t u = 0; u < DeclUsageCount; u++) {
+        if (usage == DeclUsageName(u)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// "in vec4 a_X;" for each input the vertex program reads but does not declare.
+std::string InputDeclarations(const std::vector<fx::CodeLine>& code)
+{
+    std::vector<std::string> words;
+    for (const fx::CodeLine& line : code) {
+        const std::string& t = line.text;
+        for (size_t i = 0; i < t.size();) {
+            if (!isalpha(uint8_t(t[i])) && t[i] != '_') {
+                i++;
+                continue;
+            }
+            size_t j = i;
+            while (j < t.size() && (isalnum(uint8_t(t[j])) || t[j] == '_')) {
+                j++;
+            }
+            words.push_back(t.substr(i, j - i));
+            i = j;
+        }
+    }
+    std::vector<std::string> declared;
+    std::vector<std::string> used;
+    for (size_t i = 0; i < words.size(); i++) {
+        if (!IsInputName(words[i])) {
+            continue;
+        }
+        const bool declaration = i >= 2 && words[i - 2] == "in";
+        std::vector<std::string>& list = declaration ? declared : used;
+        if (std::find(list.begin(), list.end(), words[i]) == list.end()) {
+            list.push_back(words[i]);
+        }
+    }
+    std::string out;
+    for (const std::string& name : used) {
+        if (std::find(declared.begin(), declared.end(), name) == declared.end()) {
+            out += "in vec4 " + name + ";\n";
+        }
+    }
+    return out;
+}
 
 /// Names the programs cannot take for parameters and samplers.
 const char* const ReservedNames[] = {
@@ -349,7 +414,10 @@ bool FxBuilder::ResolveState(const fx::StateInfo* info, const fx::StateSyntax& s
         out.index = uint32_t(index);
     }
     const fx::ValueSyntax& v = s.value;
-    switch (v.kind) {
+    // Textures and matrices come only from parameters: the name alone will do.
+    const bool named = v.kind == fx::ValueSyntax::Word &&
+                       (info->value == fx::VALUE_TEXTURE || info->value == fx::VALUE_MATRIX);
+    switch (named ? fx::ValueSyntax::ParamRef : v.kind) {
     case fx::ValueSyntax::ParamRef: {
         FxParameter* p = this->FindParam(v.word);
         if (!p) {
@@ -666,6 +734,7 @@ bool FxBuilder::BuildProgram(FxProgram& program, const fx::ProgramSyntax& vertex
             this->AddCode(fs, p.code);
         }
     }
+    vs.Add(InputDeclarations(vertex.code));
     this->AddCode(vs, vertex.code);
     this->AddCode(fs, fragment.code);
 

@@ -208,3 +208,20 @@ TEST_F(kD3D9GlTest, OneClipPlaneHalvesAQuad)
     DrawQuad(flat, [this] { ClipSpaceTransforms(); });
     EXPECT_TRUE(IsGreen(4, 32));
 }
+
+//------------------------------------------------------------------------------
+class kD3D9ProjectEffectTest : public kD3D9GlTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(kD3D9ProjectEffectTest, BuildsAndValidates)
+{
+    kD3D9Shader* shader = LoadShaderFile(GetParam());
+    ASSERT_TRUE(shader->IsValid());
+    EXPECT_FALSE(shader->DidNotValidate());
+    EXPECT_GE(shader->Begin(false), 1);
+    shader->End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, kD3D9ProjectEffectTest,
+                         ::testing::Values("shaders:shared.fx", "shaders:default.fx", "shaders:gui.fx"));

@@ -558,11 +558,12 @@ TEST_F(GlEffectTest, ProgramErrorsCarryTheCompilerTextAndTheFile)
 
 TEST_F(GlEffectTest, DrawsWithItsParametersAndSamplers)
 {
-    // Two samplers on two units, a float4x3 and a colour from the pool.
+    // Two samplers on two units (one naming its texture without <>), a
+    // float4x3, and an input the program does not declare.
     const std::string text =
         "#kfx 1\ntexture A;\ntexture B;\nfloat4 Tint = {1, 1, 1, 1};\nfloat4x3 Move;\n"
-        "sampler2D SA { Texture = <A>; }\nsampler2D SB { Texture = <B>; }\n"
-        "glsl vertex vs {\nin vec4 a_POSITION0;\nvoid main() { gl_Position = vec4(mul(a_POSITION0, Move), 1.0); }\n}\n"
+        "sampler2D SA { Texture = <A>; }\nsampler2D SB { Texture = B; }\n"
+        "glsl vertex vs {\nvoid main() { gl_Position = vec4(mul(a_POSITION0, Move), 1.0); }\n}\n"
         "glsl fragment fs {\nvoid main() { o_COLOR0 = (texture(SA, vec2(0.5)) + texture(SB, vec2(0.5))) * Tint; }\n}\n"
         "technique t { pass p { VertexProgram = vs; FragmentProgram = fs; CullMode = None; ZEnable = False; } }\n";
     std::string errors;

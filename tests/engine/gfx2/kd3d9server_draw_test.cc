@@ -198,6 +198,8 @@ TEST_F(kD3D9DrawTest, FrameAndSceneSetTimeResolutionAndHalfPixel)
 {
     Open(gfx::DefaultAdapterInfo(), 64, 32);
     ASSERT_TRUE(Shared());
+    // Stopped, so no real time passes before BeginFrame reads it.
+    kTimeServer::Instance()->StopTime();
     kTimeServer::Instance()->SetTime(12.5);
     BeginScene();
     EXPECT_TRUE(Near(vector4(12.5f, 0, 0, 0), vector4(SharedVector("Time").x, 0, 0, 0)));
@@ -213,6 +215,7 @@ TEST_F(kD3D9DrawTest, FrameAndSceneSetTimeResolutionAndHalfPixel)
     EXPECT_TRUE(Near(vector4(16, 8, 0, 0), SharedVector("DisplayResolution")));
     EndScene();
     gfx->SetRenderTarget(0, nullptr);
+    kTimeServer::Instance()->StartTime();
 }
 
 TEST_F(kD3D9DrawTest, TransformsReachTheSharedShaderAsTheTableSays)

@@ -1,4 +1,5 @@
 #include "gfx2/kd3d9server.h"
+#include "gfx2/kfont2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -75,7 +76,12 @@ kD3D9Server::kD3D9Server() :
     numDrawCalls(0),
     numPrimitives(0),
     d3d9Device(nullptr),
-    d3d9(nullptr)
+    d3d9(nullptr),
+    d3dSprite(nullptr),
+    d3dxLine(nullptr),
+    shapeMeshes(),
+    shapePrimitiveDeclaration(nullptr),
+    shapeShaderMissingTold(false)
 {
     this->windowHandler.OpenWindow();
 
@@ -107,6 +113,12 @@ kD3D9Server::~kD3D9Server()
                 int(refCount));
     }
     this->windowHandler.CloseWindow();
+    // Texts queued while no display was open were never drawn.
+    this->ReleaseTextObjects();
+    if (this->refDefaultFont.IsValid()) {
+        this->refDefaultFont->Release();
+        this->refDefaultFont.Invalidate();
+    }
 }
 
 void kD3D9Server::SetNextDriver(gfx::Driver* driver)

@@ -27,10 +27,10 @@ class kD3D9OcclusionQuery : public kOcclusionQuery
 {
 public:
     /// Polls at full speed before the wait starts sleeping.
-    static const int BusyPolls = 1000;
-    static const int MaxPolls = 2000;
+    static constexpr int BusyPolls = 1000;
+    static constexpr int MaxPolls = 2000;
     /// The slots made at once, and how many more each growth adds (doubling).
-    static const int InitialSize = 256;
+    static constexpr int InitialSize = 256;
 
     kD3D9OcclusionQuery();
 

@@ -217,10 +217,11 @@ void kD3D9Server::DrawLines2d(const vector2* vertexList, int numVertices, const 
     k_assert(numVertices > 0);
     k_assert(this->inBeginLines);
     k_assert(this->d3dxLine);
-    gfx::Viewport viewport = {};
-    this->d3d9Device->GetViewport(viewport);
-    const float width = float(viewport.width);
-    const float height = float(viewport.height);
+    int targetWidth = 0;
+    int targetHeight = 0;
+    this->GetRenderTargetSize(targetWidth, targetHeight);
+    const float width = float(targetWidth);
+    const float height = float(targetHeight);
     kFixedArray<gfx::Vector2> pixels(numVertices);
     for (int i = 0; i < numVertices; i++) {
         pixels[i].x = width * vertexList[i].x;

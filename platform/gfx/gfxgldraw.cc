@@ -309,6 +309,7 @@ void GlDevice::OnUniform(int location, UniformType type, uint32_t count, const v
     case UNIFORM_INT4: glUniform4iv(location, n, i); break;
     // Row-major memory read as column-major: GLSL's M * v is v x M.
     case UNIFORM_MATRIX4: glUniformMatrix4fv(location, n, GL_FALSE, f); break;
+    case UNIFORM_MATRIX4X3: glUniformMatrix4x3fv(location, n, GL_FALSE, f); break;
     }
 }
 

@@ -29,9 +29,11 @@ namespace gfx
 {
 class Driver;
 class Device;
+class EffectPool;
 class Surface;
 class Query;
 }
+class kD3D9Shader;
 
 class kD3D9Server : public kGfxServer2
 {
@@ -60,6 +62,10 @@ public:
                                int usageFlags) override;
     kFont2* NewFont(const char* rsrcName, const kFontDesc& fontDesc) override;
 
+    //--- resource factories (kd3d9server_draw.cc) ---------------------------------
+    /// A "kd3d9shader" in the shader pool.
+    kShader2* NewShader(const char* rsrcName) override;
+
     //--- display --------------------------------------------------------------
     void SetDisplayMode(const kDisplayMode2& mode) override;
     const kDisplayMode2& GetDisplayMode() const override;
@@ -85,8 +91,48 @@ public:
     void EndScene() override;
     void PresentScene() override;
     void EndFrame() override;
+    /// The stencil bit counts only with a depth format that has stencil.
     void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z,
                int stencil) override;
+
+    //--- render state (kd3d9server_frame.cc) --------------------------------------
+    /// The rectangle in pixels of the render target; whether the scissor
+    /// test is on is the effects' business.
+    void SetScissorRect(const vector4& rect) override;
+    /// The first planes the device offers become its user clip planes (in
+    /// clip space), all others are switched off.
+    void SetClipPlanes(const kArray<plane>& planes) override;
+    void SetRenderTarget(int index, kTexture2* tex) override;
+
+    //--- transforms and lights (kd3d9server_state.cc) -----------------------------
+    /// Also hands the matrices to the shared shader's parameters (only the
+    /// model-view-projection and model eye position while MvpOnly is on).
+    void SetTransform(TransformType type, const matrix44& matrix) override;
+    void ClearLights() override;
+    void ClearLight(int index) override;
+    /// By lighting type: the light transform (Off), a device light (FFP),
+    /// or the light parameters of the shared shader (Shader).
+    int AddLight(const kLight& light) override;
+
+    //--- bindings and drawing (kd3d9server_draw.cc) -------------------------------
+    /// Binding the bound mesh or array again costs no device call.
+    void SetMesh(kMesh2* vbMesh, kMesh2* ibMesh) override;
+    void SetMeshArray(kMeshArray* meshArray) override;
+    void SetShader(kShader2* shader) override;
+    /// Every pass of the shader; one draw call each, the primitives once.
+    void DrawIndexed(PrimitiveType primType) override;
+    void Draw(PrimitiveType primType) override;
+    /// Inside a pass the caller began: commits the shader's changes and
+    /// draws once, or once per instance while an instance stream is set.
+    void DrawIndexedNS(PrimitiveType primType) override;
+    void DrawNS(PrimitiveType primType) override;
+
+    /// The pool every shader's effect lives in; null while no display is open.
+    gfx::EffectPool* GetEffectPool() const;
+    /// The "shared" shader, null when it is not loaded.
+    kShader2* GetSharedShader() const;
+    /// Width and height of render target 0, or of the display without one.
+    void GetRenderTargetSize(int& outWidth, int& outHeight) const;
 
     //--- dialog box mode and screenshots ----------------------------------------
     void EnterDialogBoxMode() override;
@@ -138,6 +184,16 @@ private:
     /// Loads a shared effect into ref; leaves ref empty when it fails.
     void LoadDeviceShader(kRef<kShader2>& ref, const char* name, const char* filename);
     void ReleaseDeviceShader(kRef<kShader2>& ref);
+    void UpdateScissorRect();
+    /// One device draw of the bound ranges; false when the device refused it.
+    bool DeviceDraw(bool indexed, PrimitiveType primType, int primCount);
+    /// Every pass of the shader around one device draw.
+    void DrawPasses(bool indexed, PrimitiveType primType);
+    /// One draw inside the caller's pass, or one per instance of the stream.
+    void DrawInPass(bool indexed, PrimitiveType primType);
+    void DrawNSInstanced(bool indexed, PrimitiveType primType);
+
+    friend class kD3D9Shader;
 
     kD3D9WindowHandler windowHandler;
     int deviceBehaviour;
@@ -151,6 +207,7 @@ private:
     gfx::Surface* captureSurface;
     kRef<kShader2> refSharedShader;
     gfx::Query* queryResourceManager;
+    gfx::EffectPool* effectPool;
     double lastFrameTime;
     kWatched dbgQueryNumPrimitives;
     kWatched dbgQueryFPS;
@@ -191,6 +248,11 @@ inline int kD3D9Server::GetDeviceBehaviour() const
 inline const gfx::PresentParameters& kD3D9Server::GetPresentParams() const
 {
     return this->presentParams;
+}
+
+inline gfx::EffectPool* kD3D9Server::GetEffectPool() const
+{
+    return this->effectPool;
 }
 
 #endif

@@ -1,9 +1,11 @@
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kshader2.h"
+#include "kernel/kfileserver2.h"
 #include "kernel/ktimeserver.h"
 #include "kernel/kwin32wrapper.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxdriver.h"
+#include "platform/gfx/effect/gfxeffect.h"
 #include "platform/gfx/gfxquery.h"
 #include "platform/gfx/gfxsurface.h"
 #include "platform/window/wincursor.h"
@@ -111,6 +113,11 @@ bool kD3D9Server::DeviceOpen()
                gfx::ResultName(hr));
     }
 
+    hr = gfx::CreateEffectPool(&this->effectPool);
+    if (gfx::Failed(hr)) {
+        kError("kD3D9Server: Could not create effect pool!\nDirectX Error is: %s\n", gfx::ResultName(hr));
+    }
+
     hr = this->d3d9Device->GetDisplayMode(0, this->d3dDisplayMode);
     Trace(hr, "kD3D9Server::DeviceOpen(): GetDisplayMode() failed!");
 
@@ -128,6 +135,7 @@ void kD3D9Server::DeviceClose()
     k_assert(this->windowHandler.GetHwnd());
     kPrintf("kD3D9Server::DeviceClose()\n");
     this->OnDeviceCleanup(true);
+    gfx::SafeRelease(this->effectPool);
     gfx::SafeRelease(this->d3d9Device);
     this->windowHandler.MinimizeWindow();
 }
@@ -181,6 +189,14 @@ void kD3D9Server::LoadDeviceShader(kRef<kShader2>& ref, const char* name, const 
         return;
     }
     if (!shader->IsValid()) {
+        // Without the file the device goes on without that shader; a shader
+        // file that is there but broken stays a fatal error.
+        if (!kFileServer2::Instance()->FileExists(filename)) {
+            kPrintf("kD3D9Server: no shader file '%s', the shader '%s' is not loaded\n",
+                    kFileServer2::Instance()->ManglePath(filename).Get(), name);
+            shader->Release();
+            return;
+        }
         shader->SetFilename(filename);
         if (!shader->Load()) {
             shader->Release();
@@ -218,6 +234,10 @@ void kD3D9Server::OnDeviceCleanup(bool shutdown)
     }
     this->ReleaseDeviceShader(this->refShapeShader);
     this->ReleaseDeviceShader(this->refSharedShader);
+    // A reset unbinds the device's streams, so the next SetMesh binds again.
+    this->refMesh.Invalidate();
+    this->refIndexMesh.Invalidate();
+    this->refMeshArray.Invalidate();
     gfx::SafeRelease(this->captureSurface);
     gfx::SafeRelease(this->backBufferSurface);
     gfx::SafeRelease(this->depthStencilSurface);

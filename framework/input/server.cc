@@ -1,6 +1,7 @@
 #include "input/server.h"
 #include "message/msgids.h"
 #include "message/server.h"
+#include "gui/kguidragbox.h"
 #include "gui/kguiserver.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
@@ -118,11 +119,12 @@ void SendLeftClick(bool shift)
     SendPlain(shift ? Message::LmbDownShift : Message::LmbDown);
 }
 
-/// True while the GUI's drag box follows a left press. The GUI's drag box
-/// widget does not report its drag yet, so no drag is seen.
-bool DragBoxDragging(const kGuiServer* /*gui*/)
+/// True while the GUI's drag box draws a box: the press has moved beyond
+/// the threshold, so the release ends a drag and is no click.
+bool DragBoxDragging(const kGuiServer* gui)
 {
-    return false;
+    const kGuiDragBox* box = gui->GetDragBox();
+    return box && box->IsDragging() && box->IsDragValid();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "message/server.h"
 #include "kernel/kenv.h"
 #include "engine/gui/guitestkit.h"
+#include "gui/kguidragbox.h"
 
 #include <sstream>
 #include <string>
@@ -228,13 +229,16 @@ TEST_F(InputServerTest, LeftClicksAndShift)
     EXPECT_EQ(Sent{ "13" }, this->Frame());
 }
 
-TEST_F(InputServerTest, WithADragBoxTheReleaseClicksOncePerPress)
+TEST_F(InputServerTest, WithADragBoxTheReleaseClicksOncePerPressUnlessItDragged)
 {
     OpenGui();
-    NewChild<kTestDragBox>(kernel->Lookup("/res/gui"), "kguidragbox", "box");
+    MakeRootWindow();
+    NewChild<kGuiDragBox>(kernel->Lookup("/res/gui"), "kguidragbox", "box");
     Run("/sys/servers/gui.setdragbox /res/gui/box");
+    // A press held over two frames clicks on its release.
     PushButton(true, 0, 0.8f, 0.8f);
     EXPECT_TRUE(this->Frame().empty());
+    EXPECT_TRUE(gui->GetDragBox()->IsDragging());
     PushButton(false, 0, 0.8f, 0.8f);
     EXPECT_EQ(Sent{ "13" }, this->Frame());
     // A release without a press of its own is no click.
@@ -244,6 +248,20 @@ TEST_F(InputServerTest, WithADragBoxTheReleaseClicksOncePerPress)
     PushButton(true, 0, 0.8f, 0.8f);
     PushButton(false, 0, 0.8f, 0.8f);
     EXPECT_EQ(Sent{ "15" }, this->Frame());
+    PushKey(kInputEvent::KeyUp, this->KeyCode("shift"));
+    this->Frame();
+    // A press that draws a box ends a drag, not a click; other buttons wait too.
+    PushButton(true, 0, 0.6f, 0.6f);
+    this->Frame();
+    PushMouseMove(0.9f, 0.9f);
+    EXPECT_EQ(Sent{ "20 0.9 0.9" }, this->Frame());
+    ASSERT_TRUE(gui->GetDragBox()->IsDragValid());
+    PushButton(false, 0, 0.9f, 0.9f);
+    this->Tap("f9");
+    EXPECT_TRUE(this->Frame().empty());
+    PushButton(true, 0, 0.6f, 0.6f);
+    PushButton(false, 0, 0.6f, 0.6f);
+    EXPECT_EQ(Sent{ "13" }, this->Frame());
 }
 
 TEST_F(InputServerTest, OneMouseMessageWithTheLastMoveOfTheFirstMouse)

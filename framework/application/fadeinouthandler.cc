@@ -1,6 +1,8 @@
 #include "application/fadeinouthandler.h"
 #include "application/app.h"
+#include "audio/server.h"
 #include "input/server.h"
+#include "vfx/server.h"
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/kmesh2.h"
 #include "gfx2/kshader2.h"
@@ -187,6 +189,10 @@ FadeInOutHandler::OnFrame()
         result = this->GetNextState();
     }
 
+    Audio::Server* audio = Audio::Server::Instance();
+    VFX::Server* vfx = VFX::Server::Instance();
+    audio->BeginScene();
+    vfx->BeginScene();
     kGfxServer2* gfx = kGfxServer2::Instance();
     if (gfx->BeginFrame()) {
         if (gfx->BeginScene()) {
@@ -196,6 +202,8 @@ FadeInOutHandler::OnFrame()
         }
         gfx->EndFrame();
     }
+    audio->EndScene();
+    vfx->EndScene();
 
     if (!running || !gfx->Trigger()) {
         result = "Exit";

@@ -1,14 +1,20 @@
 #include "application/gamestatehandler.h"
 #include "application/app.h"
+#include "audio/server.h"
 #include "game/server.h"
 #include "input/server.h"
+#include "navigation/server.h"
 #include "physics/server.h"
+#include "ui/uiserver.h"
+#include "vfx/server.h"
 #include "gfx2/kgfxserver2.h"
 #include "gui/kguiserver.h"
 #include "input/kinputserver.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kscriptserver.h"
+#include "mathlib/matrix44.h"
 #include "particle/kparticleserver.h"
+#include "scene/ksceneserver.h"
 #include "video/kvideoserver.h"
 
 TOLL_IMPLEMENT_RTTI(Application::GameStateHandler, Application::StateHandler)
@@ -66,6 +72,11 @@ GameStateHandler::OnFrame()
     Input::Server* input = Input::Server::Instance();
     input->SetTime(t);
     Physics::Server::Instance()->SetTime(t);
+    VFX::Server::Instance()->SetTime(t);
+    Audio::Server::Instance()->SetTime(t);
+    UI::UIServer* ui = UI::UIServer::Instance();
+    ui->SetTime(t);
+    ui->SetFrameTime(dt);
     kGuiServer::Instance()->SetTime(t);
 
     this->ReadDebugToggles();
@@ -106,24 +117,30 @@ void
 GameStateHandler::TriggerGame(bool paused)
 {
     this->profTriggerGame.Start();
+    Audio::Server* audio = Audio::Server::Instance();
+    audio->BeginScene();
     if (!paused) {
         Game::Server::Instance()->OnFrame();
     }
+    audio->EndScene();
     this->profTriggerGame.Stop();
 }
 
 //------------------------------------------------------------------------------
 /**
-    The level's rendering (the graphics level with its camera, the UI and
-    the debug views drawn into it) begins with the framework's graphics
-    level; until then the frame pumps the window and runs the particles.
+    Until the framework's graphics server renders a level through its
+    camera, the frame is the scene server's with the identity view: the UI
+    attaches between its begin and its render, the debug views draw into
+    the rendered scene before it is presented.
 */
 bool
 GameStateHandler::RenderFrame()
 {
     this->profRenderFrame.Start();
+    VFX::Server* vfx = VFX::Server::Instance();
 
     this->profVfxBegin.Start();
+    vfx->BeginScene();
     this->profVfxBegin.Stop();
 
     this->profParticleTrigger.Start();
@@ -135,13 +152,49 @@ GameStateHandler::RenderFrame()
     this->profGfxTrigger.Stop();
 
     this->profGfxBeginRender.Start();
+    kSceneServer* scene = kSceneServer::Instance();
+    if (scene->BeginScene(matrix44())) {
+        this->profUIRender.Start();
+        UI::UIServer::Instance()->Render();
+        this->profUIRender.Stop();
+
+        this->profGfxRender.Start();
+        scene->EndScene();
+        scene->RenderScene();
+        this->profGfxRender.Stop();
+
+        this->profGfxRenderDebug.Start();
+        this->RenderDebug();
+        this->profGfxRenderDebug.Stop();
+
+        this->profGfxEndRender.Start();
+        scene->PresentScene();
+        this->profGfxEndRender.Stop();
+    }
     this->profGfxBeginRender.Stop();
 
     this->profVfxEnd.Start();
+    vfx->EndScene();
     this->profVfxEnd.Stop();
 
     this->profRenderFrame.Stop();
     return displayOpen;
+}
+
+//------------------------------------------------------------------------------
+/**
+    The graphics server's own debug view comes with its level rendering.
+*/
+void
+GameStateHandler::RenderDebug()
+{
+    if (this->physicsVisualization) {
+        Physics::Server::Instance()->RenderDebug();
+    }
+    if (this->fovVisualization) {
+        Game::Server::Instance()->RenderDebug();
+        Navigation::Server::Instance()->RenderDebug();
+    }
 }
 
 } // namespace Application

@@ -49,6 +49,8 @@ private:
     void TriggerGame(bool paused);
     /// The rendering phases; false once the display is closed.
     bool RenderFrame();
+    /// The debug views that are switched on.
+    void RenderDebug();
 
     kString exitState;
     bool physicsVisualization;

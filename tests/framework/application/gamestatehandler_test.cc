@@ -53,6 +53,12 @@ TEST_F(GameStateTest, AFrameHandsTheTimeOnAndRunsTheGame)
     EXPECT_DOUBLE_EQ(t, this->physics->GetTime());
     EXPECT_DOUBLE_EQ(t, this->inputServer->GetTime());
     EXPECT_DOUBLE_EQ(t, this->gui->GetTime());
+    EXPECT_DOUBLE_EQ(t, this->vfx->GetTime());
+    EXPECT_DOUBLE_EQ(t, this->audioServer->GetTime());
+    EXPECT_DOUBLE_EQ(t, this->ui->GetTime());
+    EXPECT_DOUBLE_EQ(this->app.GetFrameTime(), this->ui->GetFrameTime());
+    EXPECT_FALSE(this->audio->InBeginScene());
+    EXPECT_EQ(1u, this->gfx->Calls("present").size());
     EXPECT_EQ(1, this->game->GetFrameCounter());
     EXPECT_EQ(1, this->ticker->frames);
     EXPECT_EQ(std::vector<int>{ Message::MoveForward }, this->Messages());
@@ -60,7 +66,9 @@ TEST_F(GameStateTest, AFrameHandsTheTimeOnAndRunsTheGame)
     EXPECT_EQ(nullptr, this->input->FirstEvent());
     // Each phase is measured.
     for (const char* name : { "profTollTriggerGame", "profTollRenderFrame", "profTollRenderFrame_ParticleTrigger",
-                              "profTollRenderFrame_GfxTrigger" }) {
+                              "profTollRenderFrame_GfxTrigger", "profTollRenderFrame_VfxBegin",
+                              "profTollRenderFrame_UIRender", "profTollRenderFrame_GfxEndRender",
+                              "profTollRenderFrame_VfxEnd" }) {
         EXPECT_NE(nullptr, kernel->Lookup((std::string("/sys/var/") + name).c_str())) << name;
     }
 }
@@ -78,6 +86,7 @@ TEST_F(GameStateTest, WhilePausedItRendersButNeitherEntitiesNorInputMove)
     EXPECT_EQ(1, this->ticker->frames);
     EXPECT_TRUE(this->Messages().empty());
     EXPECT_EQ(4, this->handlerGfx->triggers);
+    EXPECT_EQ(4u, this->gfx->Calls("present").size());
     this->app.SetPaused(false);
     this->Tap("w");
     this->Frame();

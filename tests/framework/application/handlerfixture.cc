@@ -142,7 +142,6 @@ HandlerFixture::HandlerFixture()
     ks->New("kparticleserver", "/sys/servers/particle");
     this->locale = static_cast<kLocaleServer*>(ks->New("klocaleserver", "/sys/servers/locale"));
     this->locale->Open();
-    EXPECT_TRUE(this->audio->Open());
 
     kFileServer2::Instance()->SetAssign("data", this->dir.Path().c_str());
     kFileServer2::Instance()->SetAssign("proj", this->dir.Path().c_str());
@@ -168,6 +167,13 @@ HandlerFixture::HandlerFixture()
     this->navigation->Open();
     this->loader.Create();
     this->loader->Open("Tollgate", "1.0");
+    // Opens the engine's audio server.
+    this->audioServer.Create();
+    this->audioServer->Open();
+    this->vfx.Create();
+    this->vfx->Open();
+    this->ui.Create();
+    this->ui->Open();
 }
 
 //------------------------------------------------------------------------------
@@ -176,6 +182,12 @@ HandlerFixture::~HandlerFixture()
     for (Application::StateHandler* handler : this->handlers) {
         handler->OnRemoveFromApplication();
     }
+    this->ui->Close();
+    this->ui = 0;
+    this->vfx->Close();
+    this->vfx = 0;
+    this->audioServer->Close();
+    this->audioServer = 0;
     this->loader->Close();
     this->loader = 0;
     this->navigation->Close();
@@ -193,9 +205,6 @@ HandlerFixture::~HandlerFixture()
     this->port = 0;
     this->messages->Close();
     this->messages = 0;
-    if (this->audio->IsOpen()) {
-        this->audio->Close();
-    }
     // The scene server closes the display, which the kernel removes first.
     this->scene->Release();
     this->video->Close();

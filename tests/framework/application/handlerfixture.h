@@ -7,12 +7,14 @@
     with a graphics server whose window can be closed and which logs the
     fade quad's draws and the shader's matrices, a scene, video, particle
     and locale server, the framework servers the handlers drive (message,
-    input, database, game, physics, navigation, loader) and an application
+    input, database, game, physics, navigation, loader, audio,
+    visual effects, UI) and an application
     that is never opened. Frame() runs one step of the application's main
     loop; the input mappings name keys for the handlers' input states.
 */
 #include "application/app.h"
 #include "application/statehandler.h"
+#include "audio/server.h"
 #include "db/server.h"
 #include "game/server.h"
 #include "input/server.h"
@@ -22,6 +24,8 @@
 #include "message/server.h"
 #include "navigation/server.h"
 #include "physics/server.h"
+#include "ui/uiserver.h"
+#include "vfx/server.h"
 #include "locale/klocaleserver.h"
 #include "scene/ksceneserver.h"
 #include "video/kvideoserver.h"
@@ -112,6 +116,9 @@ protected:
     Ptr<Physics::Server> physics;
     Ptr<Navigation::Server> navigation;
     Ptr<Loader::Server> loader;
+    Ptr<Audio::Server> audioServer;
+    Ptr<VFX::Server> vfx;
+    Ptr<UI::UIServer> ui;
     std::vector<Application::StateHandler*> handlers;
 };
 

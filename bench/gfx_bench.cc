@@ -12,13 +12,12 @@
 #include "platform/gfx/gfxopengl.h"
 #include "platform/window/winwindow.h"
 
+#include "kbenchrawgl.h"
 #include "kbenchreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -191,71 +190,19 @@ void Draw1000Layer(benchmark::State& state)
 
 //--- plain OpenGL -------------------------------------------------------------------
 
-/// A window with a context and an offscreen frame of colour and depth-stencil,
-/// blitted to the window as the layer's Present does.
-struct Raw
+/// Plain OpenGL with the layer's default state: depth test, clockwise front faces.
+struct Raw : kBenchRawGl
 {
-    win::Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    GLuint framebuffer = 0;
-    GLuint color = 0;
-    GLuint depth = 0;
-    GLuint vertexArray = 0;
-
     bool Open()
     {
-        this->window = OpenWindow();
-        if (!this->window) {
+        if (!kBenchRawGl::Open("gfx bench", Width, Height)) {
             return false;
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        this->context = SDL_GL_CreateContext(this->window->GetSdlWindow());
-        if (!this->context) {
-            return false;
-        }
-        SDL_GL_MakeCurrent(this->window->GetSdlWindow(), this->context);
-        SDL_GL_SetSwapInterval(0);
-        glGenVertexArrays(1, &this->vertexArray);
-        glBindVertexArray(this->vertexArray);
-        glGenTextures(1, &this->color);
-        glBindTexture(GL_TEXTURE_2D, this->color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        glGenRenderbuffers(1, &this->depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, this->depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, Width, Height);
-        glGenFramebuffers(1, &this->framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, this->color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, this->depth);
-        glViewport(0, 0, Width, Height);
-        // The layer's default state: depth test, clockwise front faces.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_DITHER);
         glFrontFace(GL_CW);
-        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    void Present()
-    {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, this->framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, Width, Height, 0, Height, Width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        SDL_GL_SwapWindow(this->window->GetSdlWindow());
-        glBindFramebuffer(GL_FRAMEBUFFER, this->framebuffer);
-    }
-    ~Raw()
-    {
-        if (this->context) {
-            glDeleteFramebuffers(1, &this->framebuffer);
-            glDeleteRenderbuffers(1, &this->depth);
-            glDeleteTextures(1, &this->color);
-            glDeleteVertexArrays(1, &this->vertexArray);
-            SDL_GL_MakeCurrent(this->window->GetSdlWindow(), nullptr);
-            SDL_GL_DeleteContext(this->context);
-        }
-        delete this->window;
+        return true;
     }
 };
 
@@ -263,11 +210,7 @@ GLuint CompileRaw(GLenum stage, const char* body)
 {
     const std::string source = std::string("#version 330 core\nlayout(location = 0) out vec4 o_COLOR0;\n") + body;
     const std::string vertex = std::string("#version 330 core\n") + body;
-    const char* text = (stage == GL_VERTEX_SHADER) ? vertex.c_str() : source.c_str();
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    return shader;
+    return kBenchRawGl::Compile(stage, (stage == GL_VERTEX_SHADER) ? vertex.c_str() : source.c_str());
 }
 
 void ClearPresentGl(benchmark::State& state)

@@ -1,4 +1,6 @@
 #include "game/entity.h"
+#include "audio/entity.h"
+#include "audio/server.h"
 #include "game/level.h"
 #include "game/server.h"
 #include "db/server.h"
@@ -34,6 +36,7 @@ Entity::~Entity()
     k_assert(this->level == 0);
     k_assert(!this->hasCameraFocus);
     k_assert(this->physicsEntity == 0);
+    k_assert(this->audioEntity == 0);
     k_assert(this->dbEntity == 0);
 }
 
@@ -141,6 +144,7 @@ Entity::OnRemoveFromLevel()
         }
     }
     this->physicsEntity = 0;
+    this->audioEntity = 0;
     this->dbEntity = 0;
     this->resourceSet = 0;
 
@@ -316,6 +320,20 @@ Entity::SetPhysicsEntity(Physics::Entity* e)
 }
 
 //------------------------------------------------------------------------------
+Audio::Entity*
+Entity::GetAudioEntity() const
+{
+    return this->audioEntity.isvalid() ? this->audioEntity.get() : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::SetAudioEntity(Audio::Entity* e)
+{
+    this->audioEntity = e;
+}
+
+//------------------------------------------------------------------------------
 const char*
 Entity::GetResource(const char* resourceName) const
 {
@@ -415,14 +433,24 @@ Entity::CreateAudioEntity()
 {
 }
 
+/**
+    The row's "Audio" attribute names the wave of the entity's sound.
+*/
 void
 Entity::SetupAudioEntity()
 {
+    k_assert(this->audioEntity.isvalid());
+    k_assert(this->dbEntity.isvalid());
+    this->audioEntity->SetResourceName(this->dbEntity->GetAttr("Audio").GetString());
+    this->audioEntity->SetTransform(this->transform);
+    Audio::Server::Instance()->AttachEntity(this->audioEntity);
 }
 
 void
 Entity::CleanupAudioEntity()
 {
+    k_assert(this->audioEntity.isvalid());
+    Audio::Server::Instance()->RemoveEntity(this->audioEntity);
 }
 
 //------------------------------------------------------------------------------

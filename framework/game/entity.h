@@ -32,6 +32,10 @@
 #include "util/kstring.h"
 #include "util/kvariant.h"
 
+namespace Audio
+{
+class Entity;
+}
 namespace Physics
 {
 class Entity;
@@ -134,6 +138,8 @@ public:
     Db::ResourceSet* GetResourceSet() const;
     /// Null unless CreatePhysicsEntity made one.
     Physics::Entity* GetPhysicsEntity() const;
+    /// Null unless CreateAudioEntity made one.
+    Audio::Entity* GetAudioEntity() const;
     const matrix44& GetTransform() const;
     const vector3& GetVelocity() const;
     /// Seconds since the entity was attached, by the game time.
@@ -161,14 +167,16 @@ public:
 protected:
     /// For CreatePhysicsEntity of the entity types that have physics.
     void SetPhysicsEntity(Physics::Entity* e);
+    /// For CreateAudioEntity of the entity types that have sound.
+    void SetAudioEntity(Audio::Entity* e);
 
 private:
-    /// Graphics and audio entities and controllers have no classes in the
-    /// framework yet, so no entity holds one; the set-up and clean-up steps
-    /// below ask here whether one exists.
+    /// Graphics entities and controllers have no classes in the framework
+    /// yet, so no entity holds one; the set-up and clean-up steps below ask
+    /// here whether one exists.
     bool HasGraphicsEntities() const { return false; }
     bool HasPhysicsEntity() const { return this->physicsEntity.isvalid(); }
-    bool HasAudioEntity() const { return false; }
+    bool HasAudioEntity() const { return this->audioEntity.isvalid(); }
     enum ControllerSlot
     {
         InputController,
@@ -188,6 +196,7 @@ private:
     Ptr<Db::ResourceSet> resourceSet;
     Ptr<Db::Entity> dbEntity;
     Ptr<Physics::Entity> physicsEntity;
+    Ptr<Audio::Entity> audioEntity;
     /// The attributes set on the entity, kept while it is detached.
     kArray<Db::Attr> keptAttrs;
 

@@ -51,6 +51,7 @@ void Device::Shutdown()
     }
     this->shutDown = true;
     this->UnbindAll();
+    SafeRelease(this->ffpProgram);
     this->ReleaseImplicitSurfaces();
     uint32_t detached = 0;
     while (this->firstLive) {
@@ -172,6 +173,7 @@ void Device::ResetState()
     this->lights.clear();
     this->material = {};
     this->inScene = false;
+    this->ffpSerial++;
 
     // The back end starts from nothing: hand it the whole state.
     for (uint32_t state = 0; state < RenderStateCount; state++) {

@@ -26,8 +26,10 @@
       objects of POOL_DEFAULT or extra references to the back buffer or the
       automatic depth-stencil surface live; it brings every state back to
       its default.
-    - Drawing needs a program (there is no fixed-function drawing) and a
-      vertex declaration, and happens between BeginScene and EndScene. A
+    - Drawing needs a program and a vertex declaration, and happens between
+      BeginScene and EndScene. The fixed-function pipeline is a program of
+      the device's own (GetFixedFunctionProgram) that reads the
+      fixed-function states, transforms, lights and material at each draw. A
       draw that would read vertices outside the bound buffers (judged by
       the indices themselves) or past the caller's vertices is refused.
 */
@@ -169,6 +171,13 @@ public:
     Result SetMaterial(const Material& material);
     Result GetMaterial(Material& outMaterial) const;
 
+    /// The fixed-function emulation: up to 8 lights (directional, point and
+    /// spot, with Direct3D's attenuation and range), the material and its
+    /// colour sources, texture stage 0 (the common operations and
+    /// arguments, texture coordinate set and transform), specular and fog.
+    /// The device owns it (no reference is added for the caller); null,
+    /// with a log line, when it cannot be built.
+    Program* GetFixedFunctionProgram();
     Result SetProgram(Program* program);
     Result GetProgram(Program** outProgram);
     /// Sets count elements of a uniform of the current program.
@@ -330,6 +339,10 @@ private:
     void ResetState();
     Result CheckResetAllowed();
     Result CheckDraw(const char* operation, PrimitiveType type, uint32_t primCount);
+    /// Hands a checked draw to the back end.
+    void Submit(const DrawArgs& args);
+    /// Hands the fixed-function state to its program when it changed.
+    void PrepareFixedFunction();
     /// Whether every bound stream holds the vertices; outStream names one that does not.
     bool StreamsCover(int64_t firstVertex, int64_t numVertices, uint32_t& outStream) const;
     Result RefuseStreams(const char* operation, int64_t firstVertex, int64_t numVertices, uint32_t stream);
@@ -362,6 +375,11 @@ private:
     std::map<uint32_t, Matrix> transforms;
     std::map<uint32_t, LightSlot> lights;
     Material material = {};
+    Program* ffpProgram = nullptr;
+    std::vector<int> ffpLocations;
+    /// Counts changes of what the fixed-function program reads.
+    uint32_t ffpSerial = 1;
+    uint32_t ffpUploaded = 0;
 };
 
 } // namespace gfx

@@ -73,6 +73,7 @@ Result Device::SetRenderState(RenderStateType state, uint32_t value)
     }
     if (this->renderStates[state] != value) {
         this->renderStates[state] = value;
+        this->ffpSerial++;
         this->OnRenderState(state, value);
     }
     return OK;
@@ -119,6 +120,7 @@ Result Device::SetTextureStageState(uint32_t stage, TextureStageStateType type, 
         return this->Refuse("SetTextureStageState(): stage %u, state %u", stage, uint32_t(type));
     }
     this->stageStates[stage][type] = value;
+    this->ffpSerial++;
     return OK;
 }
 
@@ -142,6 +144,7 @@ Result Device::SetTexture(uint32_t sampler, BaseTexture* texture)
     }
     if (this->textures[sampler] != texture) {
         Rebind(this->textures[sampler], texture);
+        this->ffpSerial++;
         this->OnTexture(sampler);
     }
     return OK;
@@ -184,6 +187,7 @@ Result Device::SetTransform(TransformStateType state, const Matrix& matrix)
 {
     this->Record(CallSetTransform, 0, {uint32_t(state)}, &matrix.m[0][0], 16);
     this->transforms[uint32_t(state)] = matrix;
+    this->ffpSerial++;
     return OK;
 }
 
@@ -203,6 +207,7 @@ Result Device::SetLight(uint32_t index, const Light& light)
     }
     LightSlot& slot = this->lights[index];
     slot.light = light;
+    this->ffpSerial++;
     return OK;
 }
 
@@ -229,6 +234,7 @@ Result Device::LightEnable(uint32_t index, bool enable)
         it = this->lights.emplace(index, slot).first;
     }
     it->second.enabled = enable;
+    this->ffpSerial++;
     return OK;
 }
 
@@ -246,6 +252,7 @@ Result Device::SetMaterial(const Material& newMaterial)
 {
     this->Record(CallSetMaterial, 0, {});
     this->material = newMaterial;
+    this->ffpSerial++;
     return OK;
 }
 
@@ -386,6 +393,7 @@ Result Device::SetVertexDeclaration(VertexDeclaration* newDeclaration)
     }
     if (this->declaration != newDeclaration) {
         Rebind(this->declaration, newDeclaration);
+        this->ffpSerial++;
         this->OnInput();
     }
     return OK;
@@ -468,6 +476,14 @@ Result Device::RefuseStreams(const char* operation, int64_t firstVertex, int64_t
                         s.buffer->GetSize(), stream);
 }
 
+void Device::Submit(const DrawArgs& args)
+{
+    if (this->program && this->program == this->ffpProgram) {
+        this->PrepareFixedFunction();
+    }
+    this->OnDraw(args);
+}
+
 Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primCount)
 {
     this->Record(CallDrawPrimitive, 0, {uint32_t(type), startVertex, primCount});
@@ -485,7 +501,7 @@ Result Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t 
     args.firstVertex = startVertex;
     args.numVertices = count;
     args.count = count;
-    this->OnDraw(args);
+    this->Submit(args);
     return OK;
 }
 
@@ -534,7 +550,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex,
     args.numVertices = numVertices;
     args.startIndex = startIndex;
     args.count = count;
-    this->OnDraw(args);
+    this->Submit(args);
     return OK;
 }
 
@@ -563,7 +579,7 @@ Result Device::DrawPrimitiveUP(PrimitiveType type, uint32_t primCount, const voi
         args.vertexData = vertexData;
         args.vertexBytes = count * stride;
         args.vertexStride = stride;
-        this->OnDraw(args);
+        this->Submit(args);
     }
     this->streams[0].offset = 0;
     this->streams[0].stride = 0;
@@ -615,7 +631,7 @@ Result Device::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minVertexInde
         args.vertexStride = stride;
         args.indexData = indexData;
         args.indexFormat = indexFormat;
-        this->OnDraw(args);
+        this->Submit(args);
     }
     this->streams[0].offset = 0;
     this->streams[0].stride = 0;

@@ -33,8 +33,10 @@ enum UniformType
     UNIFORM_INT3,
     UNIFORM_INT4,
     UNIFORM_MATRIX4,
+    /// Four rows of three floats, read as a GLSL mat4x3 (M * v is v x M).
+    UNIFORM_MATRIX4X3,
 };
-/// 32-bit values per element of the type (16 for a matrix); 0 when unknown.
+/// 32-bit values per element of the type (16 for a matrix, 12 for a 4x3); 0 when unknown.
 uint32_t UniformComponents(UniformType type);
 bool IsIntUniform(UniformType type);
 

@@ -410,6 +410,7 @@ uint32_t UniformComponents(UniformType type)
     case UNIFORM_FLOAT4:
     case UNIFORM_INT4: return 4;
     case UNIFORM_MATRIX4: return 16;
+    case UNIFORM_MATRIX4X3: return 12;
     default: return 0;
     }
 }

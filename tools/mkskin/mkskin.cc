@@ -327,26 +327,47 @@ void PaintAtlas(Atlas& a)
         p.Fill(r, Panel);
         p.Frame(r, Ink);
     });
+    // The colour picker's field: its hexagon, coloured as the picker maps
+    // points to colours (red at the right point, green upper left, blue
+    // lower left, white in the middle).
     a.Add("colorhex", 128, 128, [](Painter& p, const Rect& r) {
-        // Hue around the centre, white in the middle, within a disc.
-        const float c = float(r.w) * 0.5f;
-        for (int y = 0; y < r.h; y++) {
-            for (int x = 0; x < r.w; x++) {
-                const float dx = float(x) + 0.5f - c;
-                const float dy = float(y) + 0.5f - c;
-                const float d = std::hypot(dx, dy) / c;
-                if (d > 1.0f) {
+        const float aspect = 141.0f / 170.0f;
+        const float turn = 2.0943951f;
+        const float k = std::tan(turn) / aspect;
+        auto channel = [](float x, float y) {
+            x = std::fmin(std::fmax(x, 0.0f), 1.0f);
+            y = std::fmin(std::fmax(y, 0.0f), 1.0f);
+            const float g = x - 0.5f * std::fabs(y - 0.5f);
+            return g < 0.0f ? 0.0f : (g <= 0.5f ? 2.0f * g : 1.0f);
+        };
+        for (int py = 0; py < r.h; py++) {
+            for (int px = 0; px < r.w; px++) {
+                const float u = (float(px) + 0.5f) / float(r.w);
+                const float v = (float(py) + 0.5f) / float(r.h);
+                if (!(v > 0.5f + k * u && v < 0.5f - k * u && v > 0.5f + k * (1.0f - u)
+                      && v < 0.5f - k * (1.0f - u))) {
                     continue;
                 }
-                const float hue = (std::atan2(dy, dx) / 6.2831853f + 0.5f) * 6.0f;
-                auto channel = [&](float offset) {
-                    float k = std::fmod(hue + offset, 6.0f);
-                    float v = 1.0f - std::fmax(std::fmin(std::fmin(k, 4.0f - k), 1.0f), 0.0f);
-                    return int(255.0f * (1.0f - d * v));
-                };
-                p.Put(r.x + x, r.y + y, Argb(255, channel(5.0f), channel(3.0f), channel(1.0f)));
+                float x = u * 1.1f - 0.05f;
+                float y = v * 1.1f - 0.05f;
+                float rgb[3];
+                for (int i = 0; i < 3; i++) {
+                    rgb[i] = channel(x, y);
+                    const float dx = x - 0.5f;
+                    const float dy = (y - 0.5f) * aspect;
+                    x = dx * std::cos(turn) - dy * std::sin(turn) + 0.5f;
+                    y = (dx * std::sin(turn) + dy * std::cos(turn)) / aspect + 0.5f;
+                }
+                const float m = std::fmax(rgb[0], std::fmax(rgb[1], rgb[2]));
+                const float s = m > 0.0f ? 255.0f / m : 0.0f;
+                p.Put(r.x + px, r.y + py,
+                      Argb(255, int(rgb[0] * s), int(rgb[1] * s), int(rgb[2] * s)));
             }
         }
+    });
+    a.AddStates("tabbutton", 64, 20, [](Painter& p, const Rect& r, State s) {
+        // The pressed tab is the open one: it merges with the panel below.
+        p.Bevel(r, StateFace(s == Pressed ? Panel : Face, s == Pressed ? Normal : s), false);
     });
     const char* const tools[] = {
         "console", "contrwindow", "dbgwindow", "disp", "gfxbrowser",

@@ -23,15 +23,23 @@
 #include "gfx2/kd3d9windowhandler.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kwatched.h"
+#include "util/klist.h"
 #include "platform/gfx/gfxtypes.h"
 
 namespace gfx
 {
 class Driver;
 class Device;
+class Font;
+class Line;
+class ShapeMesh;
+class Sprite;
+class EffectPool;
 class Surface;
 class Query;
+class VertexDeclaration;
 }
+class kD3D9Shader;
 
 class kD3D9Server : public kGfxServer2
 {
@@ -60,6 +68,10 @@ public:
                                int usageFlags) override;
     kFont2* NewFont(const char* rsrcName, const kFontDesc& fontDesc) override;
 
+    //--- resource factories (kd3d9server_draw.cc) ---------------------------------
+    /// A "kd3d9shader" in the shader pool.
+    kShader2* NewShader(const char* rsrcName) override;
+
     //--- display --------------------------------------------------------------
     void SetDisplayMode(const kDisplayMode2& mode) override;
     const kDisplayMode2& GetDisplayMode() const override;
@@ -85,8 +97,92 @@ public:
     void EndScene() override;
     void PresentScene() override;
     void EndFrame() override;
+    /// The stencil bit counts only with a depth format that has stencil.
     void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z,
                int stencil) override;
+
+    //--- text (kd3d9server_text.cc) ------------------------------------------------
+    // Queued texts and the default font "Default" (Arial, 16, bold) live
+    // with the display: texts still queued when the device goes are
+    // dropped undrawn; the font comes back after a reset.
+    /// Draws at once in the current font (nothing without one or for an
+    /// empty text); WordBreak breaks the text with BreakLines first.
+    void DrawText(const kString& text, const vector4& color, const vector4& rect, uint flags) override;
+    /// Blanks at the end count; (0, 0) without a current font.
+    vector2 GetTextExtent(const kString& text) override;
+    void Text(const kString& text, const vector4& color, float xPos, float yPos) override;
+    /// Draws every queued text in the default font, with a black shadow
+    /// one pixel right and down, and empties the queue.
+    void DrawTextBuffer() override;
+    /// The layer's text format of TextFlags bits (WordBreak is not one).
+    static uint32_t TextFlagsToFormat(uint flags);
+    /// The default font, null while no display was opened.
+    kFont2* GetDefaultFont() const;
+    /// Texts waiting for DrawTextBuffer.
+    int GetNumQueuedTexts() const;
+
+    //--- debug shapes and lines (kd3d9server_shapes.cc) --------------------------
+    // Shapes draw through the shader "shape" (shaders:shape.fx); without it
+    // they draw nothing. User primitives read three floats of position at
+    // the start of every vertex.
+    void BeginShapes() override;
+    void DrawShape(ShapeType type, const matrix44& model, const vector4& color) override;
+    void DrawShapeNS(ShapeType type, const matrix44& model) override;
+    void DrawShapePrimitives(PrimitiveType type, int numPrimitives, const float* vertices, int vertexWidth,
+                             const matrix44& model, const vector4& color) override;
+    void DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitives, const float* vertices,
+                                    int numVertices, int vertexWidth, const void* indices,
+                                    IndexType indexType, const matrix44& model,
+                                    const vector4& color) override;
+    void EndShapes() override;
+    void BeginLines() override;
+    /// Through the current model-view-projection matrix.
+    void DrawLines3d(const vector3* vertexList, int numVertices, const vector4& color) override;
+    /// Points from 0 to 1 across the render target.
+    void DrawLines2d(const vector2* vertexList, int numVertices, const vector4& color) override;
+    void EndLines() override;
+
+    //--- occlusion queries (kd3d9server_query.cc) ---------------------------------
+    /// A kD3D9OcclusionQuery.
+    kOcclusionQuery* NewOcclusionQuery() override;
+    //--- render state (kd3d9server_frame.cc) --------------------------------------
+    /// The rectangle in pixels of the render target; whether the scissor
+    /// test is on is the effects' business.
+    void SetScissorRect(const vector4& rect) override;
+    /// The first planes the device offers become its user clip planes (in
+    /// clip space), all others are switched off.
+    void SetClipPlanes(const kArray<plane>& planes) override;
+    void SetRenderTarget(int index, kTexture2* tex) override;
+
+    //--- transforms and lights (kd3d9server_state.cc) -----------------------------
+    /// Also hands the matrices to the shared shader's parameters (only the
+    /// model-view-projection and model eye position while MvpOnly is on).
+    void SetTransform(TransformType type, const matrix44& matrix) override;
+    void ClearLights() override;
+    void ClearLight(int index) override;
+    /// By lighting type: the light transform (Off), a device light (FFP),
+    /// or the light parameters of the shared shader (Shader).
+    int AddLight(const kLight& light) override;
+
+    //--- bindings and drawing (kd3d9server_draw.cc) -------------------------------
+    /// Binding the bound mesh or array again costs no device call.
+    void SetMesh(kMesh2* vbMesh, kMesh2* ibMesh) override;
+    void SetMeshArray(kMeshArray* meshArray) override;
+    void SetShader(kShader2* shader) override;
+    /// Every pass of the shader; one draw call each, the primitives once.
+    void DrawIndexed(PrimitiveType primType) override;
+    void Draw(PrimitiveType primType) override;
+    /// Inside a pass the caller began: commits the shader's changes and
+    /// draws once, or once per instance while an instance stream is set.
+    void DrawIndexedNS(PrimitiveType primType) override;
+    void DrawNS(PrimitiveType primType) override;
+
+    /// The pool every shader's effect lives in; null while no display is open.
+    gfx::EffectPool* GetEffectPool() const;
+    /// The "shared" shader, null when it is not loaded.
+    kShader2* GetSharedShader() const;
+    /// Width and height of render target 0, or of the display without one.
+    void GetRenderTargetSize(int& outWidth, int& outHeight) const;
 
     //--- dialog box mode and screenshots ----------------------------------------
     void EnterDialogBoxMode() override;
@@ -138,6 +234,25 @@ private:
     /// Loads a shared effect into ref; leaves ref empty when it fails.
     void LoadDeviceShader(kRef<kShader2>& ref, const char* name, const char* filename);
     void ReleaseDeviceShader(kRef<kShader2>& ref);
+    /// The default font (made once, fatal when it cannot load) and the sprite.
+    void CreateDefaultFont();
+    /// Drops the queued texts and releases the sprite.
+    void ReleaseTextObjects();
+    /// The line, the five shape meshes and the declaration of user primitives.
+    void CreateShapeObjects();
+    void ReleaseShapeObjects();
+    /// The layer's font of the current font, loaded first; null without one.
+    gfx::Font* CurrentD3DFont();
+    void UpdateScissorRect();
+    /// One device draw of the bound ranges; false when the device refused it.
+    bool DeviceDraw(bool indexed, PrimitiveType primType, int primCount);
+    /// Every pass of the shader around one device draw.
+    void DrawPasses(bool indexed, PrimitiveType primType);
+    /// One draw inside the caller's pass, or one per instance of the stream.
+    void DrawInPass(bool indexed, PrimitiveType primType);
+    void DrawNSInstanced(bool indexed, PrimitiveType primType);
+
+    friend class kD3D9Shader;
 
     kD3D9WindowHandler windowHandler;
     int deviceBehaviour;
@@ -151,6 +266,7 @@ private:
     gfx::Surface* captureSurface;
     kRef<kShader2> refSharedShader;
     gfx::Query* queryResourceManager;
+    gfx::EffectPool* effectPool;
     double lastFrameTime;
     kWatched dbgQueryNumPrimitives;
     kWatched dbgQueryFPS;
@@ -163,6 +279,15 @@ private:
     int numPrimitives;
     gfx::Device* d3d9Device;
     gfx::Driver* d3d9;
+
+    kList textNodeList;
+    gfx::Sprite* d3dSprite;
+    kRef<kFont2> refDefaultFont;
+    gfx::Line* d3dxLine;
+    gfx::ShapeMesh* shapeMeshes[NumShapeTypes];
+    gfx::VertexDeclaration* shapePrimitiveDeclaration;
+    /// A missing shape shader is told once per display.
+    bool shapeShaderMissingTold;
 
     static gfx::Driver* NextDriver;
 };
@@ -191,6 +316,11 @@ inline int kD3D9Server::GetDeviceBehaviour() const
 inline const gfx::PresentParameters& kD3D9Server::GetPresentParams() const
 {
     return this->presentParams;
+}
+
+inline gfx::EffectPool* kD3D9Server::GetEffectPool() const
+{
+    return this->effectPool;
 }
 
 #endif

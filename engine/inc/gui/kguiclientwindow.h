@@ -17,6 +17,7 @@
 
 class kGuiButton;
 class kGuiFormLayout;
+class kGuiSkin;
 class kGuiTextButton;
 
 class kGuiClientWindow : public kGuiWindow
@@ -60,6 +61,8 @@ public:
     bool IsResizable() const;
     void SetCloseButton(bool b);
     bool HasCloseButton() const;
+    /// Windows that open others without a title bar clear it (before show).
+    void SetTitleBar(bool b);
     bool HasTitleBar() const;
     /// The content layout while shown, else null.
     kGuiFormLayout* GetFormLayout() const;
@@ -71,8 +74,6 @@ public:
 
 protected:
     void SetFlag(int flag, bool on);
-    /// Creates a frame child of a class in this window (asserts it).
-    kGuiWidget* NewFrameChild(const char* className, const char* name);
 
     kString title;
     int windowFlags;
@@ -85,6 +86,10 @@ protected:
     vector2 dragStartMousePos;
     rectangle dragStartRect;
     float titleBarHeight;
+
+private:
+    /// The title bar, close and size buttons the flags ask for, and the layout.
+    void CreateFrameChildren(const kGuiSkin* skin);
 };
 
 //------------------------------------------------------------------------------

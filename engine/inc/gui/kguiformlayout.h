@@ -45,6 +45,8 @@ public:
     /// Removes every rule.
     void ClearAttachRules();
     int GetNumAttachRules() const;
+    /// Moves a rule's offset (or position) for the next layout pass.
+    void SetAttachRuleOffset(int index, float offset);
 
     /// "top", "bottom", "left" or "right"; any other text is a fatal error.
     static Edge EdgeFromString(const char* str);
@@ -53,6 +55,12 @@ public:
     static const kClassModule Module;
     /// The script commands of kguiformlayout.
     static void InitCmds(kClass* cl);
+
+protected:
+    /// The layout pass over a form rectangle, shown or not: forms that
+    /// build their children in OnShow lay them out before the shown flag
+    /// is set.
+    void Layout(const rectangle& r);
 
 private:
     enum AttachType
@@ -72,7 +80,6 @@ private:
     };
 
     int AddRule(AttachType type, kGuiWidget* widget, Edge edge, kGuiWidget* other, float offset);
-    void Layout(const rectangle& r);
     /// Places one rule's edge of its child for a form of size (w, h).
     void ApplyRule(const Attachment& rule, float w, float h);
     /// Pass 2: a centring position rule again, others set back unchanged.

@@ -36,6 +36,7 @@
 class kAudioServer3;
 class kGfxServer2;
 class kGuiBrush;
+class kGuiDragBox;
 class kGuiQuadBatch;
 class kGuiSkin;
 class kGuiTextLabel;
@@ -139,7 +140,9 @@ public:
     void ShowToolTip(const char* text, const vector4& color);
     /// Null clears; anything else must be a kguidragbox.
     void SetDragBox(kGuiWidget* dragBox);
-    kGuiWidget* GetDragBox() const;
+    kGuiDragBox* GetDragBox() const;
+    /// True while there is a drag box and the user drags it.
+    bool IsDragBoxDragging() const;
 
     //--- drawing (between the passes of Render) -----------------------------------
     void DrawBrush(const rectangle& rect, kGuiBrush& brush);
@@ -177,7 +180,7 @@ private:
     kRef<kGuiTextLabel> refToolTip;
     kRef<kRoot> refSkins;
     kRef<kGuiSkin> refSkin;
-    kRef<kGuiWidget> refDragBox;
+    kRef<kGuiDragBox> refDragBox;
     kClass* guiWindowClass;
     int windowCounter;
     bool isOpen;

@@ -37,8 +37,13 @@ public:
     /// exactly; a title that row 0 does not hold is a fatal error.
     kXmlTableCell& Cell(int row, const kString& colName);
     const kXmlTableCell& Cell(int row, const kString& colName) const;
+    /// True when row 0 holds the title colName.
+    bool HasColumn(const kString& colName) const;
 
 private:
+    /// The first column whose title equals colName, or -1.
+    int FindColumn(const kString& colName) const;
+    /// FindColumn, fatal when there is none.
     int ColumnIndex(const kString& colName) const;
 
     kString name;

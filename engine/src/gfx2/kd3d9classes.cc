@@ -3,6 +3,7 @@
 #include "gfx2/kd3d9mesh.h"
 #include "gfx2/kd3d9mesharray.h"
 #include "gfx2/kd3d9server.h"
+#include "gfx2/kd3d9shader.h"
 #include "gfx2/kd3d9texture.h"
 
 const kClassModule* const kD3D9Classes[] = {
@@ -11,6 +12,7 @@ const kClassModule* const kD3D9Classes[] = {
     &kD3D9MeshArray::Module,
     &kD3D9Texture::Module,
     &kD3D9Font::Module,
+    &kD3D9Shader::Module,
     nullptr,
 };
 

@@ -1,10 +1,12 @@
 #include "gfx2/kd3d9server.h"
+#include "gfx2/kfont2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxdriver.h"
 #include "platform/gfx/gfxformat.h"
+#include "platform/window/winlog.h"
 
 #include <cstring>
 
@@ -48,6 +50,25 @@ void Trace(gfx::Result hr, const char* msg)
     }
 }
 
+/// The layer's handler before the server took the layer's lines.
+win::LogHandler previousLayerLog = nullptr;
+
+/// The graphics layer's lines (why a file or call was refused) go into the
+/// engine's log while the server lives.
+void LayerLog(const char* line)
+{
+    kPrintf("%s", line);
+}
+
+/// A colour component in 0..1 as a byte; outside values saturate.
+uint32_t ColorByte(float c)
+{
+    if (!(c > 0.0f)) {
+        return 0;
+    }
+    return c >= 1.0f ? 255 : uint32_t(int(c * 255.0f));
+}
+
 } // namespace
 
 const kClassModule kD3D9Server::Module = { "kd3d9server", InitClass, NewObject };
@@ -64,6 +85,7 @@ kD3D9Server::kD3D9Server() :
     depthStencilSurface(nullptr),
     captureSurface(nullptr),
     queryResourceManager(nullptr),
+    effectPool(nullptr),
     lastFrameTime(0.0),
     dbgQueryNumPrimitives("gfxNumPrimitives", kArg::Int),
     dbgQueryFPS("gfxFPS", kArg::Float),
@@ -75,8 +97,14 @@ kD3D9Server::kD3D9Server() :
     numDrawCalls(0),
     numPrimitives(0),
     d3d9Device(nullptr),
-    d3d9(nullptr)
+    d3d9(nullptr),
+    d3dSprite(nullptr),
+    d3dxLine(nullptr),
+    shapeMeshes(),
+    shapePrimitiveDeclaration(nullptr),
+    shapeShaderMissingTold(false)
 {
+    previousLayerLog = win::SetLogHandler(LayerLog);
     this->windowHandler.OpenWindow();
 
     k_assert(0 == this->d3d9);
@@ -107,6 +135,14 @@ kD3D9Server::~kD3D9Server()
                 int(refCount));
     }
     this->windowHandler.CloseWindow();
+    // Texts queued while no display was open were never drawn.
+    this->ReleaseTextObjects();
+    if (this->refDefaultFont.IsValid()) {
+        this->refDefaultFont->Release();
+        this->refDefaultFont.Invalidate();
+    }
+    win::SetLogHandler(previousLayerLog);
+    previousLayerLog = nullptr;
 }
 
 void kD3D9Server::SetNextDriver(gfx::Driver* driver)
@@ -305,9 +341,6 @@ int64_t kD3D9Server::GetParentHwnd() const
 
 uint32_t kD3D9Server::ColorToDevice(float red, float green, float blue, float alpha)
 {
-    uint32_t a = uint32_t(int(alpha * 255.0f)) & 0xFF;
-    uint32_t r = uint32_t(int(red * 255.0f)) & 0xFF;
-    uint32_t g = uint32_t(int(green * 255.0f)) & 0xFF;
-    uint32_t b = uint32_t(int(blue * 255.0f)) & 0xFF;
-    return (a << 24) | (r << 16) | (g << 8) | b;
+    // Saturated first: a component of 1.5 must not wrap round to 126.
+    return (ColorByte(alpha) << 24) | (ColorByte(red) << 16) | (ColorByte(green) << 8) | ColorByte(blue);
 }

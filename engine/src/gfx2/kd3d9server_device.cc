@@ -1,9 +1,12 @@
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kshader2.h"
+#include "kernel/kfileserver2.h"
 #include "kernel/ktimeserver.h"
 #include "kernel/kwin32wrapper.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxdriver.h"
+#include "platform/gfx/helpers/gfxline.h"
+#include "platform/gfx/effect/gfxeffect.h"
 #include "platform/gfx/gfxquery.h"
 #include "platform/gfx/gfxsurface.h"
 #include "platform/window/wincursor.h"
@@ -55,6 +58,7 @@ bool kD3D9Server::DeviceOpen()
     k_assert(this->windowHandler.IsWindowOpen());
     k_assert(this->windowHandler.IsWindowMinimized());
     k_assert(!this->inBeginScene);
+    k_assert(0 == this->d3dxLine);
     k_assert(0 == this->depthStencilSurface);
     k_assert(0 == this->backBufferSurface);
     k_assert(0 == this->captureSurface);
@@ -111,8 +115,15 @@ bool kD3D9Server::DeviceOpen()
                gfx::ResultName(hr));
     }
 
+    hr = gfx::CreateEffectPool(&this->effectPool);
+    if (gfx::Failed(hr)) {
+        kError("kD3D9Server: Could not create effect pool!\nDirectX Error is: %s\n", gfx::ResultName(hr));
+    }
+
     hr = this->d3d9Device->GetDisplayMode(0, this->d3dDisplayMode);
     Trace(hr, "kD3D9Server::DeviceOpen(): GetDisplayMode() failed!");
+
+    this->CreateShapeObjects();
 
     this->OnDeviceInit(true);
     this->InitDeviceState();
@@ -128,6 +139,8 @@ void kD3D9Server::DeviceClose()
     k_assert(this->windowHandler.GetHwnd());
     kPrintf("kD3D9Server::DeviceClose()\n");
     this->OnDeviceCleanup(true);
+    this->ReleaseShapeObjects();
+    gfx::SafeRelease(this->effectPool);
     gfx::SafeRelease(this->d3d9Device);
     this->windowHandler.MinimizeWindow();
 }
@@ -165,6 +178,11 @@ void kD3D9Server::OnDeviceInit(bool firstTime)
         this->refResourceServer->OnRestored(DeviceResourceMask);
     }
 
+    this->CreateDefaultFont();
+    if (this->d3dxLine) {
+        Trace(this->d3dxLine->OnResetDevice(), "OnResetDevice() on d3dxLine failed");
+    }
+
     this->cursorDirty = true;
     this->UpdateCursor();
 
@@ -181,6 +199,14 @@ void kD3D9Server::LoadDeviceShader(kRef<kShader2>& ref, const char* name, const 
         return;
     }
     if (!shader->IsValid()) {
+        // Without the file the device goes on without that shader; a shader
+        // file that is there but broken stays a fatal error.
+        if (!kFileServer2::Instance()->FileExists(filename)) {
+            kPrintf("kD3D9Server: no shader file '%s', the shader '%s' is not loaded\n",
+                    kFileServer2::Instance()->ManglePath(filename).Get(), name);
+            shader->Release();
+            return;
+        }
         shader->SetFilename(filename);
         if (!shader->Load()) {
             shader->Release();
@@ -211,6 +237,7 @@ void kD3D9Server::InitDeviceState()
 
 void kD3D9Server::OnDeviceCleanup(bool shutdown)
 {
+    this->ReleaseTextObjects();
     if (shutdown) {
         this->refResourceServer->UnloadResources(DeviceResourceMask);
     } else {
@@ -218,9 +245,16 @@ void kD3D9Server::OnDeviceCleanup(bool shutdown)
     }
     this->ReleaseDeviceShader(this->refShapeShader);
     this->ReleaseDeviceShader(this->refSharedShader);
+    // A reset unbinds the device's streams, so the next SetMesh binds again.
+    this->refMesh.Invalidate();
+    this->refIndexMesh.Invalidate();
+    this->refMeshArray.Invalidate();
     gfx::SafeRelease(this->captureSurface);
     gfx::SafeRelease(this->backBufferSurface);
     gfx::SafeRelease(this->depthStencilSurface);
+    if (this->d3dxLine) {
+        Trace(this->d3dxLine->OnLostDevice(), "OnLostDevice() on d3dxLine failed");
+    }
     gfx::SafeRelease(this->queryResourceManager);
 }
 

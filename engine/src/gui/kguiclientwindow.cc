@@ -1,4 +1,5 @@
 #include "gui/kguiclientwindow.h"
+#include "kguichildren.h"
 #include "gui/kguibutton.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguiserver.h"
@@ -29,23 +30,6 @@ kRoot* NewObject()
 const float CloseButtonMargin = 0.005f;
 const double DefaultFadeTime = 0.2;
 
-/// Releases the frame child a reference holds; it must be gone afterwards.
-template<class TYPE>
-void ReleaseFrameChild(kRef<TYPE>& ref)
-{
-    if (ref.IsValid()) {
-        ref->Release();
-        k_assert(!ref.IsValid());
-    }
-}
-
-void SetBrushes(kGuiWidget* w, const char* normal, const char* pressed, const char* highlight)
-{
-    w->SetDefaultBrush(normal);
-    w->SetPressedBrush(pressed);
-    w->SetHighlightBrush(highlight);
-}
-
 } // namespace
 
 const kClassModule kGuiClientWindow::Module = { "kguiclientwindow", InitClass, NewObject };
@@ -67,14 +51,6 @@ kGuiClientWindow::~kGuiClientWindow()
 }
 
 //------------------------------------------------------------------------------
-kGuiWidget* kGuiClientWindow::NewFrameChild(const char* className, const char* name)
-{
-    kRoot* btn = kKernelServer::Instance()->NewNoFail(className, name);
-    k_assert(btn);
-    k_assert(this->IsWidget(btn));
-    return static_cast<kGuiWidget*>(btn);
-}
-
 void kGuiClientWindow::OnShow()
 {
     k_assert(!this->refCloseButton.IsValid());
@@ -91,38 +67,7 @@ void kGuiClientWindow::OnShow()
     this->titleBarHeight = gui->ComputeScreenSpaceBrushSize("titlebar").y;
     this->minSize.Set(5.0f * this->titleBarHeight, 2.0f * this->titleBarHeight);
 
-    kKernelServer* ks = kKernelServer::Instance();
-    ks->PushCwd(this);
-    if (this->HasTitleBar()) {
-        kGuiTextButton* bar = static_cast<kGuiTextButton*>(this->NewFrameChild("kguitextbutton",
-                                                                               "TitleBar"));
-        SetBrushes(bar, "titlebar", "titlebar", "titlebar");
-        bar->SetText(this->title.Get());
-        bar->SetColor(skin->GetTitleTextColor());
-        bar->SetPressedOffset(vector2(0.0f, 0.0f));
-        bar->SetSticky(this->IsMovable());
-        bar->OnShow();
-        this->refTitleBar = bar;
-    }
-    if (this->HasCloseButton()) {
-        kGuiButton* btn = static_cast<kGuiButton*>(this->NewFrameChild("kguibutton",
-                                                                       "CloseButton"));
-        SetBrushes(btn, "close_n", "close_p", "close_h");
-        btn->OnShow();
-        this->refCloseButton = btn;
-    }
-    if (this->IsResizable()) {
-        kGuiButton* btn = static_cast<kGuiButton*>(this->NewFrameChild("kguibutton",
-                                                                       "SizeButton"));
-        SetBrushes(btn, "size_n", "size_p", "size_h");
-        btn->SetSticky(true);
-        btn->OnShow();
-        this->refSizeButton = btn;
-    }
-    kRoot* layout = ks->NewNoFail("kguiformlayout", "Layout");
-    k_assert(layout);
-    this->refFormLayout = static_cast<kGuiFormLayout*>(layout);
-    ks->PopCwd();
+    this->CreateFrameChildren(skin);
 
     // The frame is laid out here: the shown flag is only set after OnShow,
     // so SetRect alone would leave a freshly shown frame unplaced.
@@ -131,13 +76,43 @@ void kGuiClientWindow::OnShow()
     kGuiWindow::OnShow();
 }
 
+void kGuiClientWindow::CreateFrameChildren(const kGuiSkin* skin)
+{
+    kGuiWorkingObject cwd(this);
+    if (this->HasTitleBar()) {
+        kGuiTextButton* bar = static_cast<kGuiTextButton*>(kGuiNewWidget("kguitextbutton",
+                                                                         "TitleBar"));
+        kGuiSetBrushes(bar, "titlebar", "titlebar", "titlebar");
+        bar->SetText(this->title.Get());
+        bar->SetColor(skin->GetTitleTextColor());
+        bar->SetPressedOffset(vector2(0.0f, 0.0f));
+        bar->SetSticky(this->IsMovable());
+        bar->OnShow();
+        this->refTitleBar = bar;
+    }
+    if (this->HasCloseButton()) {
+        kGuiButton* btn = static_cast<kGuiButton*>(kGuiNewWidget("kguibutton", "CloseButton"));
+        kGuiSetBrushes(btn, "close_n", "close_p", "close_h");
+        btn->OnShow();
+        this->refCloseButton = btn;
+    }
+    if (this->IsResizable()) {
+        kGuiButton* btn = static_cast<kGuiButton*>(kGuiNewWidget("kguibutton", "SizeButton"));
+        kGuiSetBrushes(btn, "size_n", "size_p", "size_h");
+        btn->SetSticky(true);
+        btn->OnShow();
+        this->refSizeButton = btn;
+    }
+    this->refFormLayout = static_cast<kGuiFormLayout*>(kGuiNewWidget("kguiformlayout", "Layout"));
+}
+
 void kGuiClientWindow::OnHide()
 {
     kGuiServer::Instance()->UnregisterEventListener(this);
-    ReleaseFrameChild(this->refCloseButton);
-    ReleaseFrameChild(this->refSizeButton);
-    ReleaseFrameChild(this->refTitleBar);
-    ReleaseFrameChild(this->refFormLayout);
+    kGuiReleaseChild(this->refCloseButton);
+    kGuiReleaseChild(this->refSizeButton);
+    kGuiReleaseChild(this->refTitleBar);
+    kGuiReleaseChild(this->refFormLayout);
     kGuiWindow::OnHide();
 }
 
@@ -294,6 +269,11 @@ void kGuiClientWindow::SetResizable(bool b)
 void kGuiClientWindow::SetCloseButton(bool b)
 {
     this->SetFlag(CloseButton, b);
+}
+
+void kGuiClientWindow::SetTitleBar(bool b)
+{
+    this->SetFlag(TitleBar, b);
 }
 
 kGuiFormLayout* kGuiClientWindow::GetFormLayout() const

@@ -128,6 +128,11 @@ void kGuiFormLayout::ClearAttachRules()
     this->attachRules.Clear();
 }
 
+void kGuiFormLayout::SetAttachRuleOffset(int index, float offset)
+{
+    this->attachRules[index].offset = offset;
+}
+
 kGuiFormLayout::Edge kGuiFormLayout::EdgeFromString(const char* str)
 {
     k_assert(str);

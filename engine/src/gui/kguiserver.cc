@@ -6,6 +6,7 @@
 #include "gfx2/kfont2.h"
 #include "gfx2/kfontdesc.h"
 #include "gfx2/kgfxserver2.h"
+#include "gui/kguidragbox.h"
 #include "gui/kguiskin.h"
 #include "gui/kguitextlabel.h"
 #include "gui/kguiwindow.h"
@@ -476,12 +477,17 @@ void kGuiServer::SetDragBox(kGuiWidget* dragBox)
     }
     kClass* dragBoxClass = kKernelServer::Instance()->FindClass("kguidragbox");
     k_assert(dragBoxClass && dragBox->IsA(dragBoxClass));
-    this->refDragBox = dragBox;
+    this->refDragBox = static_cast<kGuiDragBox*>(dragBox);
 }
 
-kGuiWidget* kGuiServer::GetDragBox() const
+kGuiDragBox* kGuiServer::GetDragBox() const
 {
     return this->refDragBox.IsValid() ? this->refDragBox.Get() : nullptr;
+}
+
+bool kGuiServer::IsDragBoxDragging() const
+{
+    return this->refDragBox.IsValid() && this->refDragBox->IsDragging();
 }
 
 void kGuiServer::MoveRectIntoScreen(rectangle& r)

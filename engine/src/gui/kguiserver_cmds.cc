@@ -1,5 +1,6 @@
 // The script commands of kguiserver.
 #include "gui/kguiserver.h"
+#include "gui/kguidragbox.h"
 #include "kguicmdargs.h"
 #include "gui/kguiskin.h"
 #include "gui/kguiwindow.h"

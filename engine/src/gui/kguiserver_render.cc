@@ -5,6 +5,7 @@
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/ktexture2.h"
 #include "gui/kguibrush.h"
+#include "gui/kguidragbox.h"
 #include "gui/kguiresource.h"
 #include "gui/kguiskin.h"
 #include "gui/kguitextlabel.h"

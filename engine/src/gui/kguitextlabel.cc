@@ -1,11 +1,11 @@
 #include "gui/kguitextlabel.h"
+#include "kguifont.h"
 #include "gui/kguiserver.h"
 #include "gfx2/kfont2.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
-#include "resource/kresourceserver.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -90,15 +90,7 @@ int kGuiTextLabel::GetInt() const
 
 kFont2* kGuiTextLabel::ValidateFont()
 {
-    if (!this->refFont.IsValid()) {
-        kResource* font = kResourceServer::Instance()->FindResource(this->fontName.Get(),
-                                                                    kResource::Font);
-        if (!font) {
-            kError("kGuiTextLabel %s: Unknown font '%s'!", this->GetName(), this->fontName.Get());
-        }
-        this->refFont = static_cast<kFont2*>(font);
-    }
-    return this->refFont.Get();
+    return kGuiFindFont(this->refFont, this->fontName, "kGuiTextLabel", this->GetName());
 }
 
 uint kGuiTextLabel::GetTextFlags() const

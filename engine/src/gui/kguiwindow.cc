@@ -1,4 +1,5 @@
 #include "gui/kguiwindow.h"
+#include "kguikeys.h"
 #include "kguichildwalker.h"
 #include "gui/kguiserver.h"
 #include "gui/kguiskin.h"
@@ -23,9 +24,6 @@ kRoot* NewObject()
 {
     return kNew(kGuiWindow);
 }
-
-/// The input server's key code of "esc".
-const int EscapeKey = 12;
 
 double Now()
 {
@@ -228,7 +226,7 @@ bool kGuiWindow::OnKeyDown(int key)
     kRef<kRoot> self(this);
     kGuiWindow* top = this->GetTopWindow();
     bool handled = top ? top->OnKeyDown(key) : kGuiWidget::OnKeyDown(key);
-    if (self.IsValid() && !handled && EscapeKey == key && !this->escapeCommand.IsEmpty()) {
+    if (self.IsValid() && !handled && kGuiKeyEscape == key && !this->escapeCommand.IsEmpty()) {
         this->RunCommand(this->escapeCommand);
         handled = true;
     }

@@ -10,6 +10,8 @@
 #include "gfx2/kgfx2classes.h"
 #include "gui/kguiclasses.h"
 #include "input/kinputclasses.h"
+#include "input/kinputserver.h"
+#include "misc/kconserver.h"
 #include "script/kscriptclasses.h"
 #include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
@@ -56,6 +58,8 @@ void kEnginePackage(kKernelServer* ks)
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+    // The console sits below the input server, which calls it each frame.
+    kInputServer::SetConsoleTrigger(kConServer::InputTrigger);
 }
 
 const char* const kGuiClassOrder[] = {

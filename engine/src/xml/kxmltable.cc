@@ -38,13 +38,27 @@ const kXmlTableCell& kXmlTable::CellAt(int row, int col) const
     return this->cells[row][col];
 }
 
-int kXmlTable::ColumnIndex(const kString& colName) const
+int kXmlTable::FindColumn(const kString& colName) const
 {
     k_assert(!colName.IsEmpty());
     for (int col = 0; col < this->numColumns; col++) {
         if (this->cells[0][col].AsString() == colName) {
             return col;
         }
+    }
+    return -1;
+}
+
+bool kXmlTable::HasColumn(const kString& colName) const
+{
+    return this->FindColumn(colName) >= 0;
+}
+
+int kXmlTable::ColumnIndex(const kString& colName) const
+{
+    const int col = this->FindColumn(colName);
+    if (col >= 0) {
+        return col;
     }
     kError("kXmlTable::Cell: invalid column title '%s'!\n(table '%s' of file '%s', title row at line %d)\n",
            colName.Get(), this->name.Get(), this->fileName.Get(), this->line);

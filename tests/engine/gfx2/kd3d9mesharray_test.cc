@@ -101,7 +101,9 @@ TEST_F(kD3D9MeshArrayTest, MeshesComeSharedFromTheServerWithTheSlotsUsage)
     EXPECT_EQ(kMesh2::UsageSystemCopy, shared->GetIndexUsage());
     EXPECT_TRUE(shared->IsValid());
 
-    gfx->SetMeshArray(array);
+    // Only the binding counts here: system copies have no device buffers
+    // for the device server to bind.
+    gfx->kGfxServer2::SetMeshArray(array);
     array->Unload();
     EXPECT_EQ(nullptr, array->GetMeshAt(0));
     EXPECT_EQ(nullptr, array->GetVertexDeclaration());

@@ -51,7 +51,7 @@ TEST_F(kGuiFixture, DefaultSkinDefinesEveryBrushOfTheSystemGuiOnItsAtlas)
         "textentry_n", "textentry_h", "textcursor", "list_background", "list_selection",
         "menu_n", "menu_h", "dragbox", "white", "pink", "bgmessagebox", "bg300x150", "colorhex",
         "console_n", "contrwindow_p", "dbgwindow_h", "disp_n", "gfxbrowser_n", "hidegui_n",
-        "quit_n", "syswindow_n", "texbrowser_h",
+        "quit_n", "syswindow_n", "texbrowser_h", "tabbutton_n", "tabbutton_h", "tabbutton_p",
     };
     for (const char* name : names) {
         kGuiResource* rsrc = skin->FindBrush(name);

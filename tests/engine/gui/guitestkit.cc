@@ -44,7 +44,6 @@ K_TEST_CLASS(kGuiTestFont, "kfont2")
 K_TEST_CLASS(kTestSound, "ksound3")
 K_TEST_CLASS(kTestAudioServer, "kaudioserver3")
 K_TEST_CLASS(kGuiTestListener, "kguiwidget")
-K_TEST_CLASS(kTestDragBox, "kguiwidget")
 K_TEST_CLASS(kGuiTestBgWindow, "kguiwindow")
 
 std::map<std::string, std::pair<int, int> >& FileSizes()
@@ -79,7 +78,6 @@ const kClassModule kTestAudioServer::Module = { "ktestaudioserver", InitkTestAud
 
 const kClassModule kGuiTestListener::Module = { "kguitestlistener", InitkGuiTestListener,
                                                 New<kGuiTestListener> };
-const kClassModule kTestDragBox::Module = { "kguidragbox", InitkTestDragBox, New<kTestDragBox> };
 
 const kClassModule kGuiTestBgWindow::Module = { "kguitestbgwindow", InitkGuiTestBgWindow,
                                                 New<kGuiTestBgWindow> };
@@ -93,7 +91,6 @@ const kClassModule* const kGuiTestClasses[] = {
     &kTestSound::Module,
     &kTestAudioServer::Module,
     &kGuiTestListener::Module,
-    &kTestDragBox::Module,
     &kGuiTestBgWindow::Module,
     nullptr,
 };
@@ -162,6 +159,15 @@ void kRecordingGfxServer::DrawNS(PrimitiveType /*primType*/)
     const float* v = mesh->LockVertices() + this->vertexRangeFirst * width;
     this->lastVertices.assign(v, v + this->vertexRangeNum * width);
     mesh->UnlockVertices();
+    // Vertices 1 and 3 of each six hold the corners: x - 0.5, 0.5 - y, u, 1 - uv y.
+    const size_t stride = size_t(width);
+    for (size_t q = 0; q + 6 * stride <= this->lastVertices.size(); q += 6 * stride) {
+        const float* a = &this->lastVertices[q];
+        const float* c = a + 2 * stride;
+        this->quads.push_back({ rectangle(a[0] + 0.5f, 0.5f - a[1], c[0] + 0.5f, 0.5f - c[1]),
+                                rectangle(a[6], 1.0f - c[7], c[6], 1.0f - a[7]), this->diffuse,
+                                this->diffMap });
+    }
 }
 
 void kRecordingGfxServer::DrawText(const kString& text, const vector4& color, const vector4& rect,
@@ -306,13 +312,15 @@ void kTestShader::SetVector4(kShaderState::Param param, const vector4& v)
 {
     if (kShaderState::MatDiffuse == param) {
         Recorder()->log.push_back(Format4("MatDiffuse", v));
+        Recorder()->diffuse = v;
     }
 }
 
 void kTestShader::SetTexture(kShaderState::Param param, kTexture2* tex)
 {
     if (kShaderState::DiffMap0 == param) {
-        Recorder()->log.push_back(std::string("DiffMap0 ") + (tex ? tex->GetFilename().Get() : ""));
+        Recorder()->diffMap = tex ? tex->GetFilename().Get() : "";
+        Recorder()->log.push_back("DiffMap0 " + Recorder()->diffMap);
     }
 }
 
@@ -399,6 +407,15 @@ void ExpectRectNear(const rectangle& expected, const rectangle& actual, const ch
     EXPECT_NEAR(expected.v1.y, actual.v1.y, 1e-5f) << what;
 }
 
+void ExpectQuad(const kRecordingGfxServer::Quad& q, const char* texture, const rectangle& rect,
+                const rectangle& uv, const vector4& color, const char* what)
+{
+    EXPECT_EQ(texture, q.texture) << what;
+    ExpectRectNear(rect, q.rect, what);
+    ExpectRectNear(uv, q.uv, what);
+    EXPECT_TRUE(color.IsEqual(q.color, 1e-6f)) << what;
+}
+
 void kGuiTestListener::OnEvent(const kGuiEvent& event)
 {
     const kGuiWidget* w = event.GetWidget();
@@ -421,36 +438,6 @@ std::vector<std::string> kGuiTestListener::Of(kGuiEvent::Type type) const
 kGuiTestBgWindow::kGuiTestBgWindow()
 {
     this->background = true;
-}
-
-bool kTestDragBox::OnMouseMoved(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("move");
-    return false;
-}
-
-bool kTestDragBox::OnButtonDown(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("down");
-    return false;
-}
-
-bool kTestDragBox::OnButtonUp(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("up");
-    return false;
-}
-
-bool kTestDragBox::OnRButtonDown(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("rdown");
-    return false;
-}
-
-bool kTestDragBox::OnRButtonUp(const vector2& /*mousePos*/)
-{
-    this->calls.push_back("rup");
-    return false;
 }
 
 //------------------------------------------------------------------------------
@@ -584,4 +571,88 @@ void kGuiFixture::AdvanceTime(double dt)
 {
     kTimeServer* ts = this->kernel->GetTimeServer();
     ts->SetTime(ts->GetTime() + dt);
+}
+
+//------------------------------------------------------------------------------
+const char* const kGuiWidgetFixture::WidgetSkinScript =
+    "$s.addbrush arrowleft_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowleft_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowleft_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowright_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowup_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_n skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_p skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush arrowdown_h skin 0 0 51.7 38.9 1 1 1 1\n"
+    "$s.addbrush sliderhori_bg skin 0 40 64 16 1 1 1 1\n"
+    "$s.addbrush slidervert_bg skin 0 40 16 64 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_n skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_p skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobhori_h skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_n skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_p skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush sliderknobvert_h skin 64 40 16 16 1 1 1 1\n"
+    "$s.addbrush opt_n skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush opt_p skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush opt_h skin 0 60 102.9 38.9 1 1 1 1\n"
+    "$s.addbrush textentry_n skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textentry_p skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textentry_h skin 0 100 64 20 1 1 1 1\n"
+    "$s.addbrush textcursor skin 64 100 2 16 1 1 1 1\n"
+    "$s.addbrush list_background skin 0 120 32 32 1 1 1 1\n"
+    "$s.addbrush list_selection skin 32 120 32 16 1 1 1 1\n"
+    "$s.addbrush menu_n skin 0 160 64 15.86 1 1 1 1\n"
+    "$s.addbrush menu_h skin 0 160 64 15.86 1 1 1 1\n"
+    "$s.addbrush dragbox skin 64 120 32 32 1 1 1 1\n"
+    "$s.addbrush bgmessagebox skin 0 180 205.3 154.1 1 1 1 1\n"
+    "$s.addbrush bg300x150 skin 0 180 300 150 1 1 1 1\n"
+    "$s.addbrush colorhex skin 0 0 128 128 1 1 1 1\n"
+    "$s.addbrush tabbutton_n skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush tabbutton_h skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush tabbutton_p skin 0 200 102.9 23.54 1 1 1 1\n"
+    "$s.addbrush pic0 pics 0 0 64 64 1 1 1 1\n"
+    "$s.addbrush pic1 pics 64 0 64 64 1 1 1 1\n"
+    "$s.addbrush pic2 pics 128 0 64 64 1 1 1 1\n"
+    "$s.addbrush empty bar 0 0 128 32 1 1 1 1\n"
+    "$s.addbrush fill bar 0 32 128 32 1 0.5 0.5 1\n";
+
+kGuiWidgetFixture::kGuiWidgetFixture()
+{
+    kTestTexture::SetFileSize("textures:gui/bar.tga", 128, 64);
+    OpenGui(std::string(TestSkinScript) + WidgetSkinScript);
+    this->root = MakeRootWindow();
+    this->listener = MakeListener();
+    this->window = gui->NewWindow("kguiwindow", true);
+    this->window->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+void kGuiWidgetFixture::Press(float x, float y)
+{
+    PushMouseMove(x, y);
+    PushButton(true, 0, x, y);
+    Trigger();
+}
+
+void kGuiWidgetFixture::Release(float x, float y)
+{
+    PushMouseMove(x, y);
+    PushButton(false, 0, x, y);
+    Trigger();
+}
+
+void kGuiWidgetFixture::Click(float x, float y)
+{
+    Press(x, y);
+    Release(x, y);
+}
+
+void kGuiWidgetFixture::RenderOnly()
+{
+    gfx->log.clear();
+    gfx->texts.clear();
+    gfx->quads.clear();
+    gui->Render();
 }

@@ -42,6 +42,15 @@ public:
         vector4 rect;
         uint flags;
     };
+    /// One drawn quad, decoded from the vertices: its screen rectangle, its
+    /// uv rectangle (y upwards, as brushes give it), colour and texture file.
+    struct Quad
+    {
+        rectangle rect;
+        rectangle uv;
+        vector4 color;
+        std::string texture;
+    };
 
     /// Text extents: 0.01 per character, 0.02 high.
     static const float CharWidth;
@@ -68,6 +77,10 @@ public:
 
     std::vector<std::string> log;
     std::vector<Text> texts;
+    std::vector<Quad> quads;
+    /// What the GUI shader was last given.
+    vector4 diffuse;
+    std::string diffMap;
     /// The model-view-projection matrix of the last draw.
     matrix44 lastMvp;
     /// The vertices of the last draw, as many floats per vertex as the mesh has.
@@ -193,22 +206,6 @@ public:
     static const kClassModule Module;
 };
 
-/// Stands in for the drag box under its script class name "kguidragbox"
-/// until the GUI has one: keeps the mouse calls the GUI server makes.
-class kTestDragBox : public kGuiWidget
-{
-public:
-    bool OnMouseMoved(const vector2& mousePos) override;
-    bool OnButtonDown(const vector2& mousePos) override;
-    bool OnButtonUp(const vector2& mousePos) override;
-    bool OnRButtonDown(const vector2& mousePos) override;
-    bool OnRButtonUp(const vector2& mousePos) override;
-
-    std::vector<std::string> calls;
-
-    static const kClassModule Module;
-};
-
 /// A window that is a background window from the start.
 class kGuiTestBgWindow : public kGuiWindow
 {
@@ -221,6 +218,9 @@ extern const kClassModule* const kGuiTestClasses[];
 
 /// Every corner within 1e-5, with what in the failure message.
 void ExpectRectNear(const rectangle& expected, const rectangle& actual, const char* what);
+/// A drawn quad's texture file, screen and uv rectangles and colour.
+void ExpectQuad(const kRecordingGfxServer::Quad& q, const char* texture, const rectangle& rect,
+                const rectangle& uv, const vector4& color, const char* what);
 
 class kGuiFixture : public ::testing::Test
 {
@@ -269,6 +269,42 @@ protected:
     kRecordingGfxServer* gfx = nullptr;
     kTestAudioServer* audio = nullptr;
     kGuiServer* gui = nullptr;
+};
+
+/// The widget tests' fixture: the GUI open with the test skin and the
+/// widget brushes below, a root window, a listener, and a window "w" over
+/// the whole screen that has the focus.
+class kGuiWidgetFixture : public kGuiFixture
+{
+protected:
+    /// TestSkinScript plus brushes of known screen sizes (each brush
+    /// loses half a pixel to the uv offset): the arrows 0.05 x 0.05, "opt"
+    /// 0.1 x 0.05, the list, menu, entry, slider, tab and dialog brushes,
+    /// and "fill" and "empty" on the texture "bar" (its pixels 0..128).
+    static const char* const WidgetSkinScript;
+
+    kGuiWidgetFixture();
+
+    /// A widget of a class in the window (or a parent), at a rectangle.
+    template<class TYPE>
+    TYPE* Add(const char* className, const char* name, const rectangle& r,
+              kRoot* parent = nullptr)
+    {
+        TYPE* w = NewChild<TYPE>(parent ? parent : this->window, className, name);
+        w->SetRect(r);
+        return w;
+    }
+    /// A mouse move to the point, then a left press (and release) there,
+    /// each in its own frame.
+    void Press(float x, float y);
+    void Release(float x, float y);
+    void Click(float x, float y);
+    /// The log, texts and quads of one render only.
+    void RenderOnly();
+
+    kGuiWindow* root = nullptr;
+    kGuiWindow* window = nullptr;
+    kGuiTestListener* listener = nullptr;
 };
 
 #endif

@@ -1,4 +1,5 @@
 #include "guitestkit.h"
+#include "gui/kguidragbox.h"
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiskin.h"
 #include "gui/kguiwindow.h"
@@ -39,7 +40,7 @@ protected:
 
 TEST_F(kGuiServerTest, LeftPressOverTheGuiSkipsTheDragBoxOtherMouseEventsReachIt)
 {
-    kTestDragBox* box = NewChild<kTestDragBox>(kernel->Lookup("/res/gui"), "kguidragbox", "box");
+    kGuiDragBox* box = NewChild<kGuiDragBox>(kernel->Lookup("/res/gui"), "kguidragbox", "box");
     Run("/sys/servers/gui.setdragbox /res/gui/box");
     EXPECT_EQ(box, gui->GetDragBox());
     kGuiWindow* w = gui->NewWindow("kguiwindow", true);
@@ -52,12 +53,22 @@ TEST_F(kGuiServerTest, LeftPressOverTheGuiSkipsTheDragBoxOtherMouseEventsReachIt
     PushMouseMove(0.7f, 0.7f);
     PushButton(true, 2, 0.8f, 0.8f);
     Trigger();
-    EXPECT_EQ((std::vector<std::string>{ "up", "rdown", "rup", "down", "move" }), box->calls);
-    EXPECT_EQ(std::vector<std::string>{ w->GetName() }, listener->Of(kGuiEvent::ButtonDown));
+    // The box's own events: up, right down, right up, then the press outside
+    // the GUI starts a drag that the move makes a box.
+    std::vector<std::string> boxEvents;
+    for (const std::string& e : listener->events) {
+        if (0 == e.compare(0, 4, "box ")) {
+            boxEvents.push_back(e.substr(4));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{ "2", "3", "4", "1", "21", "24" }), boxEvents);
+    EXPECT_TRUE(gui->IsDragBoxDragging());
+    EXPECT_EQ((std::vector<std::string>{ w->GetName(), "box" }), listener->Of(kGuiEvent::ButtonDown));
     // Every mouse event sets the position, even of a button nobody takes.
     EXPECT_EQ(vector2(0.8f, 0.8f), gui->GetMousePos());
     Run("/sys/servers/gui.setdragbox null");
     EXPECT_EQ(nullptr, gui->GetDragBox());
+    EXPECT_FALSE(gui->IsDragBoxDragging());
 }
 
 TEST_F(kGuiServerTest, KeysAndCharactersReachTheRootWindow)

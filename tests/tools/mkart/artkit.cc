@@ -1,4 +1,5 @@
 #include "artkit.h"
+#include "artimage.h"
 #include "anim2/kanim2classes.h"
 #include "game/loader/rsgameschema.h"
 #include "kernel/kclassmodule.h"
@@ -42,15 +43,7 @@ ArtFixture::~ArtFixture()
 
 std::string ArtFixture::Read(const std::string& file) const
 {
-    kFile* f = kFileServer2::Instance()->NewFileObject();
-    std::string bytes;
-    if (f->Open(file.c_str(), "r")) {
-        bytes.resize(size_t(f->GetSize()));
-        bytes.resize(size_t(std::max(0, f->Read(&bytes[0], int(bytes.size())))));
-        f->Close();
-    }
-    f->Release();
-    return bytes;
+    return ReadArtFile(file);
 }
 
 bool ArtFixture::Exists(const std::string& file) const

@@ -1,15 +1,12 @@
 #include "artpreview.h"
+#include "artkit.h"
 #include "anim2/kanimation.h"
 #include "anim2/kanimationserver.h"
 #include "gfx2/kkvx2loader.h"
 #include "gfx2/kvertexcomponents.h"
-#include "kernel/kfile.h"
 #include "kernel/kfileserver2.h"
 #include "mathlib/matrix44.h"
 #include "mathlib/quaternion.h"
-#include "platform/gfx/gfxformat.h"
-#include "platform/gfx/image/gfxdds.h"
-#include "platform/gfx/image/gfxdxt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,19 +15,6 @@ namespace
 {
 
 const float DegToRad = 3.14159265f / 180.0f;
-
-std::string ReadAll(const std::string& file)
-{
-    kFile* f = kFileServer2::Instance()->NewFileObject();
-    std::string bytes;
-    if (f->Open(file.c_str(), "r")) {
-        bytes.resize(size_t(f->GetSize()));
-        bytes.resize(size_t(std::max(0, f->Read(&bytes[0], int(bytes.size())))));
-        f->Close();
-    }
-    f->Release();
-    return bytes;
-}
 
 matrix44 NodeMatrix(const ArtNode& node)
 {
@@ -126,24 +110,9 @@ const ArtPreview::Texture* ArtPreview::LoadTexture(const std::string& file, std:
     if (it != this->textures.end()) {
         return &it->second;
     }
-    const std::string bytes = ReadAll(file);
-    gfx::DdsImage image;
-    std::string error;
-    if (!gfx::ReadDds(bytes.data(), bytes.size(), image, error)) {
-        outError = file + ": " + error;
-        return nullptr;
-    }
-    const gfx::DdsLevel& l = image.levels[0];
     Texture t;
-    t.width = int(l.width);
-    t.height = int(l.height);
-    t.rgba.resize(size_t(l.width) * l.height * 4);
-    if (image.format == gfx::FMT_DXT1 || image.format == gfx::FMT_DXT3 || image.format == gfx::FMT_DXT5) {
-        gfx::DecodeDxt(image.format, l.bits, l.width, l.height, t.rgba.data());
-    } else {
-        for (uint32_t y = 0; y < l.height; y++) {
-            gfx::ConvertRowToRgba8(image.format, l.bits + size_t(y) * l.pitch, &t.rgba[size_t(y) * l.width * 4], l.width);
-        }
+    if (!ReadArtImage(file, t, outError)) {
+        return nullptr;
     }
     return &(this->textures[file] = std::move(t));
 }
@@ -240,7 +209,7 @@ bool ArtPreview::Collect(const ArtNode& node, const float* parentM, int state, f
 bool ArtPreview::Draw(const std::string& resource, kCanvas& canvas, int x0, int y0, int w, int h, int state,
                       float time, std::string& outError)
 {
-    const std::string text = ReadAll("gfxlib:" + resource + ".k2");
+    const std::string text = ReadArtFile("gfxlib:" + resource + ".k2");
     if (text.empty()) {
         outError = "no script gfxlib:" + resource + ".k2";
         return false;

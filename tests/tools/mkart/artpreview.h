@@ -14,6 +14,7 @@
     game's assigns pointing at the export folder.
 */
 #include "artscript.h"
+#include "artimage.h"
 #include "content/kcanvas.h"
 
 #include <map>
@@ -39,12 +40,7 @@ public:
     int OutsidePixels() const { return this->outside; }
 
 private:
-    struct Texture
-    {
-        int width = 0;
-        int height = 0;
-        std::vector<uint8_t> rgba;
-    };
+    typedef ArtImage Texture;
     struct Triangle
     {
         float p[3][3];

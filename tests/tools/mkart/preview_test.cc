@@ -51,6 +51,12 @@ bool Shown(const kArtResource& r)
     return r.kind == kArtKind::Character || r.kind == kArtKind::Object || r.kind == kArtKind::Scenery;
 }
 
+/// Enemies, vehicles and items must be told apart at a glance.
+bool Compared(const kArtResource& r)
+{
+    return r.kind == kArtKind::Character || std::string(r.name).compare(0, 6, "items/") == 0;
+}
+
 } // namespace
 
 TEST_F(ArtPreviewTest, EveryModelShowsItsOutsideAndDiffersFromItsKind)
@@ -77,13 +83,12 @@ TEST_F(ArtPreviewTest, EveryModelShowsItsOutsideAndDiffersFromItsKind)
         EXPECT_GT(preview.OutsidePixels(), preview.CoveredPixels() * 9 / 10) << shown[i]->name;
     }
     ASSERT_TRUE(SavePicture(sheet, PictureDir() + "/models.png"));
-    // Models of one kind in one folder (enemies, items, ...) are told apart
-    // at a glance.
+    // Characters of one folder, and the items, differ from each other.
     for (size_t a = 0; a < shown.size(); a++) {
         for (size_t b = a + 1; b < shown.size(); b++) {
             const std::string na = shown[a]->name, nb = shown[b]->name;
-            if (na.substr(0, na.find('/')) != nb.substr(0, nb.find('/')) || shown[a]->kind != kArtKind::Character ||
-                shown[b]->kind != kArtKind::Character) {
+            if (na.substr(0, na.find('/')) != nb.substr(0, nb.find('/')) || !Compared(*shown[a]) ||
+                !Compared(*shown[b])) {
                 continue;
             }
             EXPECT_GT(Difference(sheet, int(a % Columns) * Tile, int(a / Columns) * Tile, int(b % Columns) * Tile,

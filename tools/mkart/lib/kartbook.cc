@@ -8,6 +8,7 @@
 #include "kernel/kfileserver2.h"
 
 #include <cstdio>
+#include <thread>
 
 bool kMakeArt(kArtFiles& files)
 {
@@ -34,12 +35,19 @@ bool kMakeArt(kArtFiles& files)
     if (!ok) {
         return false;
     }
-    kArtMakeTextures(files);
+    // The pictures (textures and skin) and the models share nothing, so
+    // they are made side by side, each into files of its own.
+    kArtFiles pictures;
+    std::thread painter([&pictures] {
+        kArtMakeTextures(pictures);
+        kArtMakeSkin(pictures);
+    });
     kArtAddEmitterMeshes(files);
     for (int i = 0; i < kArtResourcesSize; i++) {
         builders[kArtResources[i].name](files, kArtResources[i]);
     }
-    kArtMakeSkin(files);
+    painter.join();
+    files.Merge(pictures);
     return true;
 }
 

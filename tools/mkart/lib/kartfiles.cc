@@ -25,6 +25,14 @@ void kArtFiles::Add(const std::string& name, std::string bytes)
     }
 }
 
+void kArtFiles::Merge(const kArtFiles& other)
+{
+    for (const auto& f : other.files) {
+        this->Add(f.first, f.second);
+    }
+    this->manifest.insert(this->manifest.end(), other.manifest.begin(), other.manifest.end());
+}
+
 void kArtFiles::Manifest(const std::string& line)
 {
     this->manifest.push_back(line);

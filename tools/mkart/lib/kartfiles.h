@@ -22,6 +22,9 @@ public:
     /// "brush <name>").
     void Manifest(const std::string& line);
 
+    /// Adds every file and manifest line of the other files.
+    void Merge(const kArtFiles& other);
+
     bool Has(const std::string& name) const;
     /// The bytes of a file; empty when there is none.
     const std::string& Bytes(const std::string& name) const;

@@ -476,7 +476,7 @@ void PaintBrush(kCanvas& c, const kArtImage& brush)
         const int damage = atoi(name.c_str() + at + 6);
         const kRgba frame = colour == "yellow" ? kRgbaHex(0xF6D23A) : (colour == "red" ? kRgbaHex(0xE03A2A) : kRgbaHex(0xF0F0F0));
         Portrait(c, frame, damage);
-    } else if (ends("life")) {
+    } else if (ends("life") && name != "rsextralife") {
         const std::string colour = name.substr(2, name.size() - 6);
         LifeToken(c, colour == "yellow" ? kRgbaHex(0xF6D23A) : (colour == "red" ? kRgbaHex(0xE03A2A) : kRgbaHex(0xF4F4F4)));
     } else if (name == "rsweaponstatus" || name == "rspointsonly") {

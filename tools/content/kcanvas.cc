@@ -1,13 +1,16 @@
 #include "content/kcanvas.h"
 #include "platform/gfx/font/gfxfont.h"
+#include "platform/gfx/gfxd3dx.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxdriver.h"
 #include "platform/gfx/gfxnull.h"
+#include "platform/gfx/gfxsurface.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace
@@ -39,7 +42,8 @@ float Smooth(float t)
     return t * t * (3.0f - 2.0f * t);
 }
 
-/// A Null graphics device for the fonts, living while any font does.
+/// A Null graphics device for the fonts and pictures, living while any
+/// font does.
 class FontDevice
 {
 public:
@@ -76,7 +80,7 @@ private:
         params.windowed = true;
         if (gfx::OK != this->driver->CreateDevice(gfx::ADAPTER_DEFAULT, gfx::DEVTYPE_HAL, nullptr,
                                                   gfx::CREATE_HARDWARE_VERTEXPROCESSING, params, &this->device)) {
-            fprintf(stderr, "kLettering: no graphics device for the fonts\n");
+            fprintf(stderr, "kCanvas: no graphics device for the fonts and pictures\n");
             exit(1);
         }
     }
@@ -489,4 +493,27 @@ kDdsWriter::Image kCanvas::ToImage() const
         image.pixels[i] = (byte(p.a) << 24) | (byte(p.r) << 16) | (byte(p.g) << 8) | byte(p.b);
     }
     return image;
+}
+
+bool kCanvas::SavePng(const std::string& path) const
+{
+    const std::shared_ptr<FontDevice> device = FontDevice::Get();
+    gfx::Surface* surface = nullptr;
+    bool ok = gfx::OK == device->Device()->CreateOffscreenPlainSurface(uint32_t(this->width), uint32_t(this->height),
+                                                                      gfx::FMT_A8R8G8B8, gfx::POOL_SYSTEMMEM, &surface);
+    gfx::LockedRect locked = {};
+    if (ok && gfx::OK == surface->LockRect(locked, nullptr, 0)) {
+        const kDdsWriter::Image image = this->ToImage();
+        for (uint32_t y = 0; y < image.height; y++) {
+            memcpy(static_cast<uint8_t*>(locked.bits) + size_t(y) * size_t(locked.pitch),
+                   &image.pixels[size_t(y) * image.width], size_t(image.width) * 4);
+        }
+        surface->UnlockRect();
+        ok = gfx::OK == gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, surface, nullptr);
+    }
+    gfx::SafeRelease(surface);
+    if (!ok) {
+        fprintf(stderr, "kCanvas: '%s' could not be written\n", path.c_str());
+    }
+    return ok;
 }

@@ -140,6 +140,9 @@ public:
 
     /// The canvas as 0xAARRGGBB pixels.
     kDdsWriter::Image ToImage() const;
+    /// Writes the canvas as a PNG file, for a person to look at; false
+    /// with a line naming the file when it cannot be written.
+    bool SavePng(const std::string& path) const;
 
 private:
     int width;

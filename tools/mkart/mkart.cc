@@ -7,6 +7,7 @@
 // atlas and screens) and, last, the art manifest art/manifest.txt that
 // names every resource, texture and brush made.
 #include "kartbook.h"
+#include "content/kgameassigns.h"
 #include "kernel/kkernelserver.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
         return 2;
     }
     kKernelServer* ks = kNew(kKernelServer);
-    kSetArtAssigns(argv[1]);
+    kSetGameAssigns(argv[1]);
     kArtFiles files;
     int result = 0;
     if (!kMakeArt(files)) {

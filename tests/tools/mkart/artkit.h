@@ -37,8 +37,6 @@ private:
     kRoot* anims = nullptr;
 };
 
-/// Writes the canvas as a PNG file through the graphics layer.
-bool SavePicture(const kCanvas& canvas, const std::string& path);
 /// Where the tests keep their pictures: the build's folder of test files.
 std::string PictureDir();
 

@@ -82,7 +82,7 @@ TEST_F(ArtPreviewTest, EveryModelShowsItsOutsideAndDiffersFromItsKind)
         // a part wound inside out would show its far side.
         EXPECT_GT(preview.OutsidePixels(), preview.CoveredPixels() * 9 / 10) << shown[i]->name;
     }
-    ASSERT_TRUE(SavePicture(sheet, PictureDir() + "/models.png"));
+    ASSERT_TRUE(sheet.SavePng(PictureDir() + "/models.png"));
     // Characters of one folder, and the items, differ from each other.
     for (size_t a = 0; a < shown.size(); a++) {
         for (size_t b = a + 1; b < shown.size(); b++) {

@@ -204,6 +204,6 @@ TEST_F(ArtScriptsTest, EveryBrushLiesOnItsTextureApartFromTheOthersWithArt)
     for (const char* name : { "game", "screens/mainmenu_bg" }) {
         const std::string file = std::string("textures:gui/") + name + ".dds";
         const std::string picture = std::string(name).substr(std::string(name).rfind('/') + 1);
-        EXPECT_TRUE(SavePicture(Picture(textures[file]), PictureDir() + "/skin_" + picture + ".png")) << name;
+        EXPECT_TRUE(Picture(textures[file]).SavePng(PictureDir() + "/skin_" + picture + ".png")) << name;
     }
 }

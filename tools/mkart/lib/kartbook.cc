@@ -4,8 +4,6 @@
 #include "kartskin.h"
 #include "karttextures.h"
 #include "content/kgameartlist.h"
-#include "game/loader/rsgameschema.h"
-#include "kernel/kfileserver2.h"
 
 #include <cstdio>
 #include <thread>
@@ -49,15 +47,4 @@ bool kMakeArt(kArtFiles& files)
     painter.join();
     files.Merge(pictures);
     return true;
-}
-
-void kSetArtAssigns(const std::string& root)
-{
-    kFileServer2* fs = kFileServer2::Instance();
-    const std::string folder = (!root.empty() && root.back() == '/') ? root : root + "/";
-    fs->SetAssign("home", folder.c_str());
-    fs->SetAssign("proj", folder.c_str());
-    for (const Game::RsAssign& a : Game::RsAssigns) {
-        fs->SetAssign(a.name, a.path);
-    }
 }

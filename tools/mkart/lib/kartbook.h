@@ -14,7 +14,5 @@
 /// Makes the art; false, with a line per problem, when the builders do
 /// not cover the art list.
 bool kMakeArt(kArtFiles& files);
-/// Points "home:" and "proj:" at root and sets the game's assigns below it.
-void kSetArtAssigns(const std::string& root);
 
 #endif

@@ -2,6 +2,7 @@
 #include "content/kanimwriter.h"
 #include "content/kcontentfile.h"
 #include "content/kdbtablewriter.h"
+#include "content/kgameassigns.h"
 #include "content/kspreadsheetwriter.h"
 #include "game/loader/rsgameschema.h"
 #include "kernel/kfileserver2.h"
@@ -96,14 +97,7 @@ std::string Path(const kLevelPath& path)
 
 void kSetDataAssigns(const std::string& root)
 {
-    kFileServer2* fs = kFileServer2::Instance();
-    const std::string folder = (!root.empty() && root.back() == '/') ? root : root + "/";
-    fs->SetAssign("home", folder.c_str());
-    fs->SetAssign("proj", folder.c_str());
-    for (const Game::RsAssign& a : Game::RsAssigns) {
-        fs->SetAssign(a.name, a.path);
-    }
-    fs->SetAssign(Game::RsLevelAssign.name, fs->ManglePath(Game::RsLevelAssign.path));
+    kSetGameAssigns(root);
 }
 
 bool kWriteGameTables(const kGameData& data)

@@ -155,7 +155,6 @@ private:
     bool occlusionQuery;
     kProfiler profiler;
     bool profilerNamed;
-    bool profilerRunning;
     kRpSection* section;
 
     static GuiRenderer guiRenderer;

@@ -279,6 +279,11 @@ void kRpPass::DrawFullScreenQuad()
     mesh->UnlockIndices();
     mesh->UnlockVertices();
 
+    // A file may ask for a quad in a pass without a shader; with nothing
+    // current there is nothing to draw it with.
+    if (!gfx->GetShader()) {
+        return;
+    }
     const matrix44 identity;
     gfx->PushTransform(kGfxServer2::Model, identity);
     gfx->PushTransform(kGfxServer2::View, identity);

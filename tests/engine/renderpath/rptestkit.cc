@@ -255,3 +255,32 @@ std::string kRpFixture::WithShaders(const std::string& body)
            "  <Shader name=\"static\" file=\"shaders:default.fx\"/>\n" +
            body + "</RenderPath>\n";
 }
+
+//------------------------------------------------------------------------------
+void kRpRenderSection(kRpSection& section)
+{
+    const int numPasses = section.Begin();
+    for (int p = 0; p < numPasses; p++) {
+        kRpPass& pass = section.GetPass(p);
+        if (kRpPass::NoShadows != pass.GetShadowTechnique() || pass.GetOcclusionQuery()) {
+            continue;
+        }
+        const int numPhases = pass.Begin();
+        for (int ph = 0; ph < numPhases; ph++) {
+            kRpPhase& phase = pass.GetPhase(ph);
+            const int numSequences = phase.Begin();
+            for (int s = 0; s < numSequences; s++) {
+                kRpSequence& seq = phase.GetSequence(s);
+                const int numShaderPasses = seq.Begin();
+                for (int sp = 0; sp < numShaderPasses; sp++) {
+                    seq.BeginPass(sp);
+                    seq.EndPass();
+                }
+                seq.End();
+            }
+            phase.End();
+        }
+        pass.End();
+    }
+    section.End();
+}

@@ -60,6 +60,10 @@ public:
     static const kClassModule Module;
 };
 
+/// Draws a section as the scene server does, with every sequence's shader
+/// passes empty: section, passes, phases, sequences Begin and End.
+void kRpRenderSection(kRpSection& section);
+
 class kRpFixture : public kKernelFixture
 {
 protected:

@@ -12,6 +12,8 @@
 #include "gui/kguiclasses.h"
 #include "gui/kguiserver.h"
 #include "input/kinputclasses.h"
+#include "input/kinputserver.h"
+#include "misc/kconserver.h"
 #include "script/kscriptclasses.h"
 #include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
@@ -58,6 +60,8 @@ void kEnginePackage(kKernelServer* ks)
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+    // The console sits below the input server, which calls it each frame.
+    kInputServer::SetConsoleTrigger(kConServer::InputTrigger);
 }
 
 const char* const kGuiClassOrder[] = {

@@ -48,8 +48,8 @@ public:
 
     static const int MaxRenderTargets = 4;
 
-    /// Draws the GUI inside a pass with drawGui; installed by the GUI's
-    /// package, so rendering needs no GUI below it.
+    /// Draws the GUI inside a pass with drawGui (before the console);
+    /// installed by the GUI's package, so rendering needs no GUI below it.
     typedef void (*GuiRenderer)();
 
     kRpPass();

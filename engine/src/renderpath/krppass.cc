@@ -2,7 +2,9 @@
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/kmesh2.h"
 #include "gfx2/kshader2.h"
+#include "kernel/kkernelserver.h"
 #include "krplocal.h"
+#include "misc/kconserver.h"
 #include "mathlib/matrix44.h"
 #include "renderpath/krenderpath2.h"
 
@@ -205,8 +207,13 @@ int kRpPass::Begin()
         }
         shader->BeginPass(0);
     }
-    if (this->drawGui && guiRenderer) {
-        guiRenderer();
+    if (this->drawGui) {
+        if (guiRenderer) {
+            guiRenderer();
+        }
+        if (kRoot* console = kKernelServer::Instance()->Lookup("/sys/servers/console")) {
+            static_cast<kConServer*>(console)->Render();
+        }
     }
     if (this->drawQuad) {
         this->DrawFullScreenQuad();

@@ -9,6 +9,7 @@
 #include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 #include "resource/kresourceserver.h"
+#include "misc/kmiscclasses.h"
 #include "variable/kvariableclasses.h"
 
 #include <cstdio>
@@ -158,6 +159,12 @@ void kRecGfxServer::DrawIndexedNS(PrimitiveType primType)
     kD3D9Server::DrawIndexedNS(primType);
 }
 
+void kRecGfxServer::Text(const kString& text, const vector4& color, float xPos, float yPos)
+{
+    rpCalls.push_back(std::string("Text(") + text.Get() + ")");
+    kD3D9Server::Text(text, color, xPos, yPos);
+}
+
 int kRecGfxServer::GetNumStencilBits() const
 {
     return this->stencilBits >= 0 ? this->stencilBits : kD3D9Server::GetNumStencilBits();
@@ -169,6 +176,7 @@ void kRpFixture::SetUp()
     rpCalls.clear();
     kernel.log.Mute();
     kAddModules(kernel.Get(), kVariableClasses);
+    kAddModules(kernel.Get(), kMiscClasses);
     kAddModules(kernel.Get(), kResourceClasses);
     kAddModules(kernel.Get(), kGfx2Classes);
     kD3D9Package(kernel.Get());

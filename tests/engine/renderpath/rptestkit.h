@@ -51,6 +51,7 @@ public:
     void SetShader(kShader2* shader) override;
     void SetScissorRect(const vector4& rect) override;
     void DrawIndexedNS(PrimitiveType primType) override;
+    void Text(const kString& text, const vector4& color, float xPos, float yPos) override;
     int GetNumStencilBits() const override;
 
     /// -1: the device's; else the number reported.

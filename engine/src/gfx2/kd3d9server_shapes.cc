@@ -92,12 +92,11 @@ void kD3D9Server::BeginShapes()
     k_assert(1 == numPasses);
 }
 
-void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4& color)
+bool kD3D9Server::BeginShapePass(const matrix44& model, const vector4& color)
 {
-    k_assert(0 != this->shapeMeshes[type]);
     k_assert(this->inBeginShapes);
     if (!this->refShapeShader.IsValid()) {
-        return;
+        return false;
     }
     kShader2* shader = this->refShapeShader.Get();
     if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
@@ -105,9 +104,23 @@ void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4
     }
     this->PushTransform(Model, model);
     shader->BeginPass(0);
-    kDxTrace(this->shapeMeshes[type]->DrawSubset(0), "DrawSubset() failed in kD3D9Server::DrawShape()");
-    shader->EndPass();
+    return true;
+}
+
+void kD3D9Server::EndShapePass()
+{
+    this->refShapeShader->EndPass();
     this->PopTransform(Model);
+}
+
+void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4& color)
+{
+    k_assert(0 != this->shapeMeshes[type]);
+    k_assert(this->inBeginShapes);
+    if (this->BeginShapePass(model, color)) {
+        kDxTrace(this->shapeMeshes[type]->DrawSubset(0), "DrawSubset() failed in kD3D9Server::DrawShape()");
+        this->EndShapePass();
+    }
 }
 
 void kD3D9Server::DrawShapeNS(ShapeType type, const matrix44& model)
@@ -127,15 +140,9 @@ void kD3D9Server::DrawShapePrimitives(PrimitiveType type, int numPrimitives, con
     k_assert(vertices);
     k_assert(vertexWidth >= 3);
     k_assert(this->inBeginShapes);
-    if (!this->refShapeShader.IsValid()) {
+    if (!this->BeginShapePass(model, color)) {
         return;
     }
-    kShader2* shader = this->refShapeShader.Get();
-    if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
-        shader->SetVector4(kShaderState::MatDiffuse, color);
-    }
-    this->PushTransform(Model, model);
-    shader->BeginPass(0);
     // The caller's vertices are read through a position-only layout, so a
     // wider layout bound before cannot read past them.
     gfx::VertexInputState input;
@@ -145,8 +152,7 @@ void kD3D9Server::DrawShapePrimitives(PrimitiveType type, int numPrimitives, con
                                                              vertices, uint32_t(vertexWidth) * 4);
     k_assert(gfx::Succeeded(hr));
     input.Restore();
-    shader->EndPass();
-    this->PopTransform(Model);
+    this->EndShapePass();
 }
 
 void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitives, const float* vertices,
@@ -158,15 +164,9 @@ void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitiv
     k_assert(indices);
     k_assert(vertexWidth >= 3);
     k_assert(this->inBeginShapes);
-    if (!this->refShapeShader.IsValid()) {
+    if (!this->BeginShapePass(model, color)) {
         return;
     }
-    kShader2* shader = this->refShapeShader.Get();
-    if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
-        shader->SetVector4(kShaderState::MatDiffuse, color);
-    }
-    this->PushTransform(Model, model);
-    shader->BeginPass(0);
     gfx::VertexInputState input;
     input.Save(this->d3d9Device);
     this->d3d9Device->SetVertexDeclaration(this->shapePrimitiveDeclaration);
@@ -176,8 +176,7 @@ void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitiv
         uint32_t(vertexWidth) * 4);
     k_assert(gfx::Succeeded(hr));
     input.Restore();
-    shader->EndPass();
-    this->PopTransform(Model);
+    this->EndShapePass();
 }
 
 void kD3D9Server::EndShapes()

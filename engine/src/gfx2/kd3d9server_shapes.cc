@@ -40,6 +40,25 @@ gfx::PrimitiveType DevicePrimitive(kGfxServer2::PrimitiveType type)
     }
 }
 
+/// Binds the position-only layout of user primitives for one draw and puts
+/// the caller's vertex input back afterwards.
+class PositionOnlyInput
+{
+public:
+    PositionOnlyInput(gfx::Device* device, gfx::VertexDeclaration* declaration)
+    {
+        this->saved.Save(device);
+        device->SetVertexDeclaration(declaration);
+    }
+    ~PositionOnlyInput()
+    {
+        this->saved.Restore();
+    }
+
+private:
+    gfx::VertexInputState saved;
+};
+
 uint32_t DeviceColor(const vector4& c)
 {
     return kD3D9Server::ColorToDevice(c.x, c.y, c.z, c.w);
@@ -143,15 +162,14 @@ void kD3D9Server::DrawShapePrimitives(PrimitiveType type, int numPrimitives, con
     if (!this->BeginShapePass(model, color)) {
         return;
     }
-    // The caller's vertices are read through a position-only layout, so a
-    // wider layout bound before cannot read past them.
-    gfx::VertexInputState input;
-    input.Save(this->d3d9Device);
-    this->d3d9Device->SetVertexDeclaration(this->shapePrimitiveDeclaration);
-    const gfx::Result hr = this->d3d9Device->DrawPrimitiveUP(DevicePrimitive(type), uint32_t(numPrimitives),
-                                                             vertices, uint32_t(vertexWidth) * 4);
-    k_assert(gfx::Succeeded(hr));
-    input.Restore();
+    {
+        // The caller's vertices are read through a position-only layout, so
+        // a wider layout bound before cannot read past them.
+        const PositionOnlyInput input(this->d3d9Device, this->shapePrimitiveDeclaration);
+        const gfx::Result hr = this->d3d9Device->DrawPrimitiveUP(DevicePrimitive(type), uint32_t(numPrimitives),
+                                                                 vertices, uint32_t(vertexWidth) * 4);
+        k_assert(gfx::Succeeded(hr));
+    }
     this->EndShapePass();
 }
 
@@ -167,15 +185,14 @@ void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitiv
     if (!this->BeginShapePass(model, color)) {
         return;
     }
-    gfx::VertexInputState input;
-    input.Save(this->d3d9Device);
-    this->d3d9Device->SetVertexDeclaration(this->shapePrimitiveDeclaration);
-    const gfx::Format indexFormat = (Index16 == indexType) ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32;
-    const gfx::Result hr = this->d3d9Device->DrawIndexedPrimitiveUP(
-        DevicePrimitive(type), 0, uint32_t(numVertices), uint32_t(numPrimitives), indices, indexFormat, vertices,
-        uint32_t(vertexWidth) * 4);
-    k_assert(gfx::Succeeded(hr));
-    input.Restore();
+    {
+        const PositionOnlyInput input(this->d3d9Device, this->shapePrimitiveDeclaration);
+        const gfx::Format indexFormat = (Index16 == indexType) ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32;
+        const gfx::Result hr = this->d3d9Device->DrawIndexedPrimitiveUP(
+            DevicePrimitive(type), 0, uint32_t(numVertices), uint32_t(numPrimitives), indices, indexFormat,
+            vertices, uint32_t(vertexWidth) * 4);
+        k_assert(gfx::Succeeded(hr));
+    }
     this->EndShapePass();
 }
 

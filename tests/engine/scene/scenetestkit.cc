@@ -11,6 +11,9 @@
 #include "variable/kvariableclasses.h"
 #include "scene/krendercontext.h"
 #include "scene/kscenenode.h"
+#include "gfx2/kmeshgroup.h"
+#include "resource/kresourceserver.h"
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -53,7 +56,131 @@ kRoot* NewShader()
     return kNew(kRecordingShader);
 }
 
+bool InitMeshClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("kTestMesh");
+    cl->SetInstanceSize(sizeof(kTestMesh));
+    ks->AddClass("kmesh2", cl);
+    return true;
+}
+
+kRoot* NewMesh()
+{
+    return kNew(kTestMesh);
+}
+
+bool InitTextureClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("kTestTexture");
+    cl->SetInstanceSize(sizeof(kTestTexture));
+    ks->AddClass("ktexture2", cl);
+    return true;
+}
+
+kRoot* NewTexture()
+{
+    return kNew(kTestTexture);
+}
+
+bool InitGfxClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("kTestSceneGfx");
+    cl->SetInstanceSize(sizeof(kTestSceneGfx));
+    ks->AddClass("kgfxserver2", cl);
+    return true;
+}
+
+kRoot* NewGfx()
+{
+    return kNew(kTestSceneGfx);
+}
+
+bool StartsWithBad(const kString& name)
+{
+    return 0 == strncmp(name.Get(), "bad", 3);
+}
+
+kResourceServer* Resources()
+{
+    return static_cast<kResourceServer*>(kKernelServer::Instance()->Lookup("/sys/servers/resource"));
+}
+
 } // namespace
+
+const kClassModule kTestMesh::Module = {"ktestmesh", InitMeshClass, NewMesh};
+const kClassModule kTestTexture::Module = {"ktesttexture", InitTextureClass, NewTexture};
+const kClassModule kTestSceneGfx::Module = {"ktestscenegfx", InitGfxClass, NewGfx};
+
+kTestMesh::~kTestMesh()
+{
+    if (this->IsLoaded()) {
+        this->Unload();
+    }
+}
+
+bool kTestMesh::LoadResource()
+{
+    if (StartsWithBad(this->GetFilename())) {
+        return false;
+    }
+    this->SetNumGroups(1);
+    kMeshGroup& group = this->GetGroup(0);
+    group.SetFirstVertex(2);
+    group.SetNumVertices(4);
+    group.SetFirstIndex(6);
+    group.SetNumIndices(6);
+    group.SetBoundingBox(bbox3(vector3(0.0f, 0.0f, 0.0f), vector3(1.0f, 1.0f, 1.0f)));
+    this->SetState(Valid);
+    return true;
+}
+
+void kTestMesh::UnloadResource()
+{
+    this->SetState(Unloaded);
+}
+
+kTestTexture::~kTestTexture()
+{
+    if (this->IsLoaded()) {
+        this->Unload();
+    }
+}
+
+bool kTestTexture::LoadResource()
+{
+    if (StartsWithBad(this->GetFilename())) {
+        return false;
+    }
+    this->SetState(Valid);
+    return true;
+}
+
+void kTestTexture::UnloadResource()
+{
+    this->SetState(Unloaded);
+}
+
+kMesh2* kTestSceneGfx::NewMesh(const char* rsrcName)
+{
+    return static_cast<kMesh2*>(Resources()->NewResource("ktestmesh", rsrcName, kResource::Mesh));
+}
+
+kTexture2* kTestSceneGfx::NewTexture(const char* rsrcName)
+{
+    return static_cast<kTexture2*>(
+        Resources()->NewResource("ktesttexture", rsrcName, kResource::Texture));
+}
+
+void kTestSceneGfx::SetMesh(kMesh2* vbMesh, kMesh2* ibMesh)
+{
+    this->calls.push_back(std::string("mesh ") + (vbMesh ? vbMesh->GetName() : "none"));
+    kGfxServer2::SetMesh(vbMesh, ibMesh);
+}
+
+void kTestSceneGfx::DrawIndexedNS(PrimitiveType /*primType*/)
+{
+    this->calls.push_back("draw");
+}
 
 const kClassModule kRecordingShader::Module = {"krecordingshader", InitShaderClass, NewShader};
 
@@ -110,10 +237,12 @@ void kSceneFixture::SetUp()
     kAddModules(kernel.Get(), kResourceClasses);
     kAddModules(kernel.Get(), kGfx2Classes);
     kAddModules(kernel.Get(), kSceneClasses);
-    const kClassModule* const testClasses[] = {&kRecordingShader::Module, nullptr};
+    const kClassModule* const testClasses[] = {&kRecordingShader::Module, &kTestMesh::Module,
+                                                &kTestTexture::Module, &kTestSceneGfx::Module,
+                                                nullptr};
     kAddModules(kernel.Get(), testClasses);
     kernel->New("kresourceserver", "/sys/servers/resource");
-    kernel->New("kgfxserver2", "/sys/servers/gfx");
+    this->gfx = static_cast<kTestSceneGfx*>(kernel->New("ktestscenegfx", "/sys/servers/gfx"));
     kernel->New("kvariableserver", "/sys/servers/variable");
     kernel->New("ktclserver", "/sys/servers/script");
     this->sceneServer = kNew(kRecordingSceneServer);

@@ -10,7 +10,10 @@
 */
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
+#include "gfx2/kgfxserver2.h"
+#include "gfx2/kmesh2.h"
 #include "gfx2/kshader2.h"
+#include "gfx2/ktexture2.h"
 #include "scene/ksceneserver.h"
 #include <set>
 #include <string>
@@ -48,6 +51,44 @@ protected:
     void UnloadResource() override;
 };
 
+/// A mesh of one group (vertices 2..5, indices 6..11, box -1..1) that loads
+/// unless its file name starts with "bad".
+class kTestMesh : public kMesh2
+{
+public:
+    ~kTestMesh() override;
+    static const kClassModule Module;
+
+protected:
+    bool LoadResource() override;
+    void UnloadResource() override;
+};
+
+/// A texture that loads unless its file name starts with "bad".
+class kTestTexture : public kTexture2
+{
+public:
+    ~kTestTexture() override;
+    static const kClassModule Module;
+
+protected:
+    bool LoadResource() override;
+    void UnloadResource() override;
+};
+
+/// Shares test meshes and textures by name and records the draws.
+class kTestSceneGfx : public kGfxServer2
+{
+public:
+    kMesh2* NewMesh(const char* rsrcName) override;
+    kTexture2* NewTexture(const char* rsrcName) override;
+    void SetMesh(kMesh2* vbMesh, kMesh2* ibMesh) override;
+    void DrawIndexedNS(PrimitiveType primType) override;
+    /// "mesh <name>" and "draw", in call order.
+    std::vector<std::string> calls;
+    static const kClassModule Module;
+};
+
 class kSceneFixture : public kKernelFixture
 {
 protected:
@@ -61,6 +102,7 @@ protected:
     kRecordingShader* AddShader(const char* alias, int bucketIndex);
 
     kRecordingSceneServer* sceneServer = nullptr;
+    kTestSceneGfx* gfx = nullptr;
     kTestTempDir dir;
 };
 

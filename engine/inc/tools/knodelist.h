@@ -41,6 +41,9 @@ public:
     kRenderContext* GetRenderContext(int index);
 
 private:
+    /// Tells every entry's node that its context is gone and frees them.
+    void EndEntries();
+
     static kNodeList* Singleton;
 
     kRef<kSceneNode> refUsrScene;

@@ -27,12 +27,7 @@ kNodeList::kNodeList() :
 
 kNodeList::~kNodeList()
 {
-    for (int i = 0; i < this->count; i++) {
-        if (this->refs[i].IsValid()) {
-            this->refs[i]->RenderContextDestroyed(this->renderContexts[i]);
-        }
-        kDelete(this->renderContexts[i]);
-    }
+    this->EndEntries();
     k_assert(Singleton);
     Singleton = nullptr;
 }
@@ -45,6 +40,17 @@ kNodeList* kNodeList::Instance()
 
 void kNodeList::Clear()
 {
+    this->EndEntries();
+    kKernelServer* ks = kKernelServer::Instance();
+    if (kRoot* old = ks->Lookup(UsrScene)) {
+        old->Release();
+    }
+    this->refUsrScene.Set(static_cast<kSceneNode*>(ks->New("kscenenode", UsrScene)));
+    k_assert(this->refUsrScene.IsValid());
+}
+
+void kNodeList::EndEntries()
+{
     for (int i = 0; i < this->count; i++) {
         if (this->refs[i].IsValid()) {
             this->refs[i]->RenderContextDestroyed(this->renderContexts[i]);
@@ -54,12 +60,6 @@ void kNodeList::Clear()
     this->count = 0;
     this->renderContexts.Clear();
     this->refs.Clear();
-    kKernelServer* ks = kKernelServer::Instance();
-    if (kRoot* old = ks->Lookup(UsrScene)) {
-        old->Release();
-    }
-    this->refUsrScene.Set(static_cast<kSceneNode*>(ks->New("kscenenode", UsrScene)));
-    k_assert(this->refUsrScene.IsValid());
 }
 
 void kNodeList::AddEntry(const char* name)

@@ -6,6 +6,9 @@
 #include "particle/kparticleclasses.h"
 #include "platform/gfx/gfxdriver.h"
 #include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
+#include "script/kscriptclasses.h"
+#include "variable/kvariableclasses.h"
 
 #include <cstring>
 
@@ -20,8 +23,13 @@ void kParticleFixture::SetUp()
     kAddModules(kernel.Get(), kResourceClasses);
     kAddModules(kernel.Get(), kGfx2Classes);
     kD3D9Package(kernel.Get());
+    kAddModules(kernel.Get(), kVariableClasses);
+    kAddModules(kernel.Get(), kScriptClasses);
+    kAddModules(kernel.Get(), kSceneClasses);
     kAddModules(kernel.Get(), kParticleClasses);
     kernel->New("kresourceserver", "/sys/servers/resource");
+    kernel->New("kvariableserver", "/sys/servers/variable");
+    kernel->New("ktclserver", "/sys/servers/script");
     kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
     kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
     this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));

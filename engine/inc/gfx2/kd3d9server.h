@@ -241,6 +241,10 @@ private:
     /// The line, the five shape meshes and the declaration of user primitives.
     void CreateShapeObjects();
     void ReleaseShapeObjects();
+    /// Colour and model of one shape, and the shape shader's pass begun;
+    /// false without the shape shader.
+    bool BeginShapePass(const matrix44& model, const vector4& color);
+    void EndShapePass();
     /// The layer's font of the current font, loaded first; null without one.
     gfx::Font* CurrentD3DFont();
     void UpdateScissorRect();

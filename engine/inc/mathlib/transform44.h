@@ -75,6 +75,13 @@ public:
         flags = uchar(locked ? (flags | Locked) : (flags & ~Locked));
     }
 
+    /// Takes m as the matrix as it is and locks it.
+    void SetMatrix(const matrix44& m)
+    {
+        matrix = m;
+        flags = uchar((flags & ~Dirty) | Locked);
+    }
+
     //--- getters ----------------------------------------------------------------
     const vector3& GetTranslation() const { return translation; }
     const vector3& GetEuler() const { return euler; }

@@ -17,9 +17,11 @@
 */
 #include "kernel/kroot.h"
 #include "mathlib/matrix44.h"
+#include "util/karray.h"
 #include "util/kstring.h"
 
 class kRenderContext;
+class kSceneNode;
 
 class kSceneServer : public kRoot
 {
@@ -44,6 +46,26 @@ public:
     /// Presents the frame when RenderScene could begin its scene.
     virtual void PresentScene();
 
+    /// Opens a scene group for a node of a render context and lets the node
+    /// set the group's model transform (RenderTransform with the parent
+    /// group's matrix, or the context's transform for a top group); true.
+    virtual bool BeginGroup(kSceneNode* sceneNode, kRenderContext* renderContext);
+    /// Closes the group begun last.
+    virtual void EndGroup();
+    /// The model transform of the group begun last (asserts one).
+    void SetModelTransform(const matrix44& m);
+
+    /// A scene group of the current frame.
+    struct Group
+    {
+        int parentIndex;
+        kRenderContext* renderContext;
+        kSceneNode* sceneNode;
+        matrix44 modelTransform;
+    };
+    int GetNumGroups() const;
+    const Group& GetGroupAt(int index) const;
+
     bool IsOpen() const;
     bool IsInBeginScene() const;
     /// The render path file that Open reads.
@@ -64,9 +86,21 @@ private:
     bool renderReady;
     bool obeyLightLinks;
     kString renderPathFilename;
+    kArray<Group> groupArray;
+    kArray<int> groupStack;
 };
 
 //------------------------------------------------------------------------------
+inline int kSceneServer::GetNumGroups() const
+{
+    return this->groupArray.Size();
+}
+
+inline const kSceneServer::Group& kSceneServer::GetGroupAt(int index) const
+{
+    return this->groupArray[index];
+}
+
 inline bool kSceneServer::IsOpen() const
 {
     return this->isOpen;

@@ -40,6 +40,25 @@ gfx::PrimitiveType DevicePrimitive(kGfxServer2::PrimitiveType type)
     }
 }
 
+/// Binds the position-only layout of user primitives for one draw and puts
+/// the caller's vertex input back afterwards.
+class PositionOnlyInput
+{
+public:
+    PositionOnlyInput(gfx::Device* device, gfx::VertexDeclaration* declaration)
+    {
+        this->saved.Save(device);
+        device->SetVertexDeclaration(declaration);
+    }
+    ~PositionOnlyInput()
+    {
+        this->saved.Restore();
+    }
+
+private:
+    gfx::VertexInputState saved;
+};
+
 uint32_t DeviceColor(const vector4& c)
 {
     return kD3D9Server::ColorToDevice(c.x, c.y, c.z, c.w);
@@ -92,12 +111,11 @@ void kD3D9Server::BeginShapes()
     k_assert(1 == numPasses);
 }
 
-void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4& color)
+bool kD3D9Server::BeginShapePass(const matrix44& model, const vector4& color)
 {
-    k_assert(0 != this->shapeMeshes[type]);
     k_assert(this->inBeginShapes);
     if (!this->refShapeShader.IsValid()) {
-        return;
+        return false;
     }
     kShader2* shader = this->refShapeShader.Get();
     if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
@@ -105,9 +123,23 @@ void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4
     }
     this->PushTransform(Model, model);
     shader->BeginPass(0);
-    kDxTrace(this->shapeMeshes[type]->DrawSubset(0), "DrawSubset() failed in kD3D9Server::DrawShape()");
-    shader->EndPass();
+    return true;
+}
+
+void kD3D9Server::EndShapePass()
+{
+    this->refShapeShader->EndPass();
     this->PopTransform(Model);
+}
+
+void kD3D9Server::DrawShape(ShapeType type, const matrix44& model, const vector4& color)
+{
+    k_assert(0 != this->shapeMeshes[type]);
+    k_assert(this->inBeginShapes);
+    if (this->BeginShapePass(model, color)) {
+        kDxTrace(this->shapeMeshes[type]->DrawSubset(0), "DrawSubset() failed in kD3D9Server::DrawShape()");
+        this->EndShapePass();
+    }
 }
 
 void kD3D9Server::DrawShapeNS(ShapeType type, const matrix44& model)
@@ -127,26 +159,18 @@ void kD3D9Server::DrawShapePrimitives(PrimitiveType type, int numPrimitives, con
     k_assert(vertices);
     k_assert(vertexWidth >= 3);
     k_assert(this->inBeginShapes);
-    if (!this->refShapeShader.IsValid()) {
+    if (!this->BeginShapePass(model, color)) {
         return;
     }
-    kShader2* shader = this->refShapeShader.Get();
-    if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
-        shader->SetVector4(kShaderState::MatDiffuse, color);
+    {
+        // The caller's vertices are read through a position-only layout, so
+        // a wider layout bound before cannot read past them.
+        const PositionOnlyInput input(this->d3d9Device, this->shapePrimitiveDeclaration);
+        const gfx::Result hr = this->d3d9Device->DrawPrimitiveUP(DevicePrimitive(type), uint32_t(numPrimitives),
+                                                                 vertices, uint32_t(vertexWidth) * 4);
+        k_assert(gfx::Succeeded(hr));
     }
-    this->PushTransform(Model, model);
-    shader->BeginPass(0);
-    // The caller's vertices are read through a position-only layout, so a
-    // wider layout bound before cannot read past them.
-    gfx::VertexInputState input;
-    input.Save(this->d3d9Device);
-    this->d3d9Device->SetVertexDeclaration(this->shapePrimitiveDeclaration);
-    const gfx::Result hr = this->d3d9Device->DrawPrimitiveUP(DevicePrimitive(type), uint32_t(numPrimitives),
-                                                             vertices, uint32_t(vertexWidth) * 4);
-    k_assert(gfx::Succeeded(hr));
-    input.Restore();
-    shader->EndPass();
-    this->PopTransform(Model);
+    this->EndShapePass();
 }
 
 void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitives, const float* vertices,
@@ -158,26 +182,18 @@ void kD3D9Server::DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitiv
     k_assert(indices);
     k_assert(vertexWidth >= 3);
     k_assert(this->inBeginShapes);
-    if (!this->refShapeShader.IsValid()) {
+    if (!this->BeginShapePass(model, color)) {
         return;
     }
-    kShader2* shader = this->refShapeShader.Get();
-    if (shader->IsParameterUsed(kShaderState::MatDiffuse)) {
-        shader->SetVector4(kShaderState::MatDiffuse, color);
+    {
+        const PositionOnlyInput input(this->d3d9Device, this->shapePrimitiveDeclaration);
+        const gfx::Format indexFormat = (Index16 == indexType) ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32;
+        const gfx::Result hr = this->d3d9Device->DrawIndexedPrimitiveUP(
+            DevicePrimitive(type), 0, uint32_t(numVertices), uint32_t(numPrimitives), indices, indexFormat,
+            vertices, uint32_t(vertexWidth) * 4);
+        k_assert(gfx::Succeeded(hr));
     }
-    this->PushTransform(Model, model);
-    shader->BeginPass(0);
-    gfx::VertexInputState input;
-    input.Save(this->d3d9Device);
-    this->d3d9Device->SetVertexDeclaration(this->shapePrimitiveDeclaration);
-    const gfx::Format indexFormat = (Index16 == indexType) ? gfx::FMT_INDEX16 : gfx::FMT_INDEX32;
-    const gfx::Result hr = this->d3d9Device->DrawIndexedPrimitiveUP(
-        DevicePrimitive(type), 0, uint32_t(numVertices), uint32_t(numPrimitives), indices, indexFormat, vertices,
-        uint32_t(vertexWidth) * 4);
-    k_assert(gfx::Succeeded(hr));
-    input.Restore();
-    shader->EndPass();
-    this->PopTransform(Model);
+    this->EndShapePass();
 }
 
 void kD3D9Server::EndShapes()

@@ -545,6 +545,10 @@ void kGuiServer::DispatchInput()
     }
     std::vector<InputRecord> records;
     for (kInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) {
+        // Keys the open developer console took are not typed twice.
+        if (kInputEvent::Keyboard == e->GetDeviceId() && e->IsHandled()) {
+            continue;
+        }
         records.push_back({ e->GetType(), e->GetDeviceId(), e->GetIndex(),
                             vector2(e->GetRelX(), e->GetRelY()) });
     }

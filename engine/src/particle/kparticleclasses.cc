@@ -1,7 +1,9 @@
 #include "particle/kparticleclasses.h"
 #include "particle/kparticleserver.h"
+#include "particle/kparticleshapenode.h"
 
 const kClassModule* const kParticleClasses[] = {
     &kParticleServer::Module,
+    &kParticleShapeNode::Module,
     nullptr,
 };

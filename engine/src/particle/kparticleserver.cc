@@ -1,7 +1,10 @@
 #include "particle/kparticleserver.h"
+#include "kernel/karg.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
+#include "kernel/kcmd.h"
 #include "kernel/kkernelserver.h"
+#include "particle/kparticleemitter.h"
 
 kParticleServer* kParticleServer::Singleton = nullptr;
 
@@ -13,6 +16,7 @@ bool InitClass(kClass* cl, kKernelServer* ks)
     cl->SetProperName("kParticleServer");
     cl->SetInstanceSize(int(sizeof(kParticleServer)));
     ks->AddClass("kroot", cl);
+    kParticleServer::InitCmds(cl);
     return true;
 }
 
@@ -21,18 +25,82 @@ kRoot* NewObject()
     return kNew(kParticleServer);
 }
 
+void n_setenabled(kRoot* obj, kCmd* cmd)
+{
+    static_cast<kParticleServer*>(obj)->SetEnabled(cmd->In()->GetB());
+}
+
+void n_isenabled(kRoot* obj, kCmd* cmd)
+{
+    cmd->Out()->SetB(static_cast<kParticleServer*>(obj)->IsEnabled());
+}
+
+/// A draw of the engine's generator mapped to -1..1.
+float RandomSigned()
+{
+    return float(kRand()) * (2.0f / float(K_RAND_MAX)) - 1.0f;
+}
+
 } // namespace
 
 const kClassModule kParticleServer::Module = {"kparticleserver", InitClass, NewObject};
 
-kParticleServer::kParticleServer()
+void kParticleServer::InitCmds(kClass* cl)
+{
+    cl->BeginCmds();
+    cl->AddCmd("v_setenabled_b", K_FOURCC('S', 'E', 'N', 'B'), n_setenabled);
+    cl->AddCmd("b_isenabled_v", K_FOURCC('G', 'E', 'N', 'B'), n_isenabled);
+    cl->EndCmds();
+}
+
+//------------------------------------------------------------------------------
+/**
+    The tables come from the engine's seedable generator, so a fixed seed
+    reproduces a run's particles.
+*/
+kParticleServer::kParticleServer() :
+    numEmitters("parNumEmitters", kArg::Int),
+    numActiveEmitters("parNumActiveEmitters", kArg::Int),
+    numParticles("parNumParticles", kArg::Int),
+    numDrawnParticles("parNumDrawnParticles", kArg::Int),
+    numDrawnPrimitives("parNumDrawnPrimitives", kArg::Int),
+    enabled(true),
+    emitters(0, 10),
+    particlePool(MaxParticles, 0),
+    freeParticles(MaxParticles, MaxParticles),
+    floatRandomTable(FloatRandomCount, 0),
+    intRandomTable(IntRandomCount, 0),
+    gravity(0.0f, -1.0f, 0.0f)
 {
     k_assert(0 == Singleton);
     Singleton = this;
+    for (int i = 0; i < MaxParticles; i++) {
+        this->particlePool.Append(kParticle());
+    }
+    for (int i = 0; i < MaxParticles; i++) {
+        this->freeParticles.Append(&this->particlePool[i]);
+    }
+    for (int i = 0; i < IntRandomCount; i++) {
+        this->intRandomTable.Append(kRand());
+    }
+    for (int i = 0; i < FloatRandomCount; i += 4) {
+        vector3 v(RandomSigned(), RandomSigned(), RandomSigned());
+        if (v.Len() > 0.0f) {
+            v.Normalize();
+        }
+        this->floatRandomTable.Append(v.x);
+        this->floatRandomTable.Append(v.y);
+        this->floatRandomTable.Append(v.z);
+        this->floatRandomTable.Append(RandomSigned());
+    }
 }
 
 kParticleServer::~kParticleServer()
 {
+    for (int i = 0; i < this->emitters.Size(); i++) {
+        kDelete(this->emitters[i]);
+    }
+    this->emitters.Clear();
     k_assert(Singleton);
     Singleton = nullptr;
 }
@@ -45,4 +113,52 @@ kParticleServer* kParticleServer::Instance()
 
 void kParticleServer::Trigger()
 {
+    this->numActiveEmitters->SetI(0);
+    this->numDrawnParticles->SetI(0);
+    this->numDrawnPrimitives->SetI(0);
+    for (int i = this->emitters.Size() - 1; i >= 0; i--) {
+        kParticleEmitter* emitter = this->emitters[i];
+        if (!emitter->IsAlive() || emitter->IsFinished()) {
+            kDelete(emitter);
+            this->emitters.Erase(i);
+        } else {
+            emitter->SetAlive(false);
+        }
+    }
+    this->numEmitters->SetI(this->emitters.Size());
+    this->numParticles->SetI(0);
+}
+
+kParticleEmitter* kParticleServer::NewParticleEmitter()
+{
+    kParticleEmitter* emitter = kNew(kParticleEmitter);
+    this->emitters.Append(emitter);
+    return emitter;
+}
+
+kParticleEmitter* kParticleServer::FindEmitter(int key) const
+{
+    for (int i = 0; i < this->emitters.Size(); i++) {
+        if (this->emitters[i]->GetKey() == key) {
+            return this->emitters[i];
+        }
+    }
+    return nullptr;
+}
+
+kParticle* kParticleServer::GetFreeParticle()
+{
+    if (this->freeParticles.Size() == 0) {
+        return nullptr;
+    }
+    kParticle* particle = this->freeParticles.Back();
+    this->freeParticles.Erase(this->freeParticles.Size() - 1);
+    return particle;
+}
+
+void kParticleServer::ReleaseParticle(kParticle* particle)
+{
+    k_assert(particle);
+    particle->state = kParticle::Unborn;
+    this->freeParticles.Append(particle);
 }

@@ -5,6 +5,8 @@
 #include "kernel/kclassmodule.h"
 #include "kernel/kcmd.h"
 #include "kernel/kkernelserver.h"
+#include "scene/krendercontext.h"
+#include "scene/kscenenode.h"
 
 kSceneServer* kSceneServer::Singleton = nullptr;
 
@@ -114,6 +116,8 @@ bool kSceneServer::BeginScene(const matrix44& viewer)
     view.InvertSimple();
     kGfxServer2* gfx = kGfxServer2::Instance();
     gfx->SetTransform(kGfxServer2::View, view);
+    this->groupArray.Clear();
+    this->groupStack.Clear();
     this->inBeginScene = gfx->BeginFrame();
     return this->inBeginScene;
 }
@@ -122,6 +126,39 @@ void kSceneServer::Attach(kRenderContext* renderContext)
 {
     k_assert(renderContext);
     k_assert(this->inBeginScene);
+    kSceneNode* rootNode = renderContext->GetRootNode();
+    k_assert(rootNode);
+    renderContext->SetFlag(kRenderContext::Occluded, false);
+    rootNode->Attach(this, renderContext);
+}
+
+bool kSceneServer::BeginGroup(kSceneNode* sceneNode, kRenderContext* renderContext)
+{
+    k_assert(sceneNode && renderContext);
+    Group group;
+    group.parentIndex = this->groupStack.Size() > 0 ? this->groupStack.Back() : -1;
+    group.renderContext = renderContext;
+    group.sceneNode = sceneNode;
+    const int index = this->groupArray.Append(group);
+    renderContext->SetSceneGroupIndex(index);
+    this->groupStack.Append(index);
+    const matrix44 parentMatrix = (group.parentIndex < 0)
+        ? renderContext->GetTransform()
+        : this->groupArray[group.parentIndex].modelTransform;
+    sceneNode->RenderTransform(this, renderContext, parentMatrix);
+    return true;
+}
+
+void kSceneServer::EndGroup()
+{
+    k_assert(this->groupStack.Size() > 0);
+    this->groupStack.Erase(this->groupStack.Size() - 1);
+}
+
+void kSceneServer::SetModelTransform(const matrix44& m)
+{
+    k_assert(this->groupArray.Size() > 0);
+    this->groupArray.Back().modelTransform = m;
 }
 
 void kSceneServer::EndScene()

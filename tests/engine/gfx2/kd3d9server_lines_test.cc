@@ -1,6 +1,6 @@
 // Lines of the Direct3D 9 server: the bracket, and on OpenGL strips across
 // the render target and through the model-view-projection matrix.
-#include "d3d9testkit.h"
+#include "shadertestkit.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxnull.h"
 #include "platform/gfx/gfxopengl.h"
@@ -47,19 +47,15 @@ TEST_F(kD3D9LinesTest, LinesOutsideTheBracketAreFatal)
 }
 
 //------------------------------------------------------------------------------
-class kD3D9LinesGlTest : public kD3D9Fixture
+class kD3D9LinesGlTest : public kShaderTest
 {
 protected:
     void SetUp() override
     {
-        kD3D9Fixture::SetUp();
-        gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
-        if (!driver) {
+        kShaderTest::SetUp();
+        if (!OpenGl(64, 64)) {
             GTEST_SKIP() << "no OpenGL 3.3 core context here";
         }
-        kD3D9Server::SetNextDriver(driver);
-        gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-        ASSERT_TRUE(OpenDisplay(64, 64));
     }
 };
 

@@ -1,7 +1,7 @@
 // Text of the Direct3D 9 server: the default font's life with the
 // display, the queue, text drawn at once, extents, and on OpenGL where
 // the pixels land.
-#include "d3d9testkit.h"
+#include "shadertestkit.h"
 #include "common/ktestbackbuffer.h"
 #include "gfx2/kd3d9font.h"
 #include "platform/gfx/font/gfxfont.h"
@@ -163,19 +163,15 @@ TEST(kD3D9TextFlags, MapToTheLayersTextFormat)
 
 //------------------------------------------------------------------------------
 // On OpenGL: where texts and shadows land.
-class kD3D9TextGlTest : public kD3D9Fixture
+class kD3D9TextGlTest : public kShaderTest
 {
 protected:
     void SetUp() override
     {
-        kD3D9Fixture::SetUp();
-        gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
-        if (!driver) {
+        kShaderTest::SetUp();
+        if (!OpenGl(640, 480)) {
             GTEST_SKIP() << "no OpenGL 3.3 core context here";
         }
-        kD3D9Server::SetNextDriver(driver);
-        gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-        ASSERT_TRUE(OpenDisplay(640, 480));
     }
     /// Clears to grey, runs draw inside a scene and presents.
     template <class DRAW> void Frame(DRAW draw)

@@ -4,6 +4,8 @@
 #include "kernel/kkernelserver.h"
 #include "kernel/klinebuffer.h"
 #include "kernel/kloghandler.h"
+#include "misc/kconserver.h"
+#include "misc/kmiscclasses.h"
 
 #include <cstdio>
 #include <string>
@@ -160,4 +162,23 @@ TEST_F(kGuiCmdEntryTest, EveryFrameShowsTheNewestLogLinesAboveThePrompt)
     Frame();
     EXPECT_EQ(3, console->GetNumLines()) << "no prompt without the focus";
     kernel->SetLogHandler(&kernel.log);
+}
+
+TEST_F(kGuiCmdEntryTest, KeysTheOpenDeveloperConsoleTookAreNotTypedHereToo)
+{
+    kAddModules(kernel.Get(), kMiscClasses);
+    kConServer* developer = static_cast<kConServer*>(kernel->New("kconserver", "/sys/servers/console"));
+    developer->Open();
+    for (char c : std::string("ab")) {
+        PushKey(kInputEvent::Char, uchar(c));
+    }
+    developer->Trigger();
+    Trigger();
+    EXPECT_EQ("", Line());
+    EXPECT_STREQ("ab", developer->GetEditLine());
+
+    developer->Close();
+    Type("cd");
+    EXPECT_EQ("cd", Line());
+    developer->Release();
 }

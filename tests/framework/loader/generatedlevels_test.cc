@@ -12,8 +12,8 @@
 namespace
 {
 
-/// The application on the repository's own data; the GUI stays closed (it
-/// draws through shaders), entities of every type are plain entities.
+/// The application on the repository's own data, opened whole; entities
+/// of every type are plain entities.
 class LevelApp : public ProgressApp
 {
 public:
@@ -22,8 +22,6 @@ public:
         kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR);
         App::SetupFoundationServer();
     }
-    void SetupGuiServer() override {}
-    void CleanupGuiServer() override {}
     Game::Server* CreateGameServer() override
     {
         LoaderTestServer* server = kNew(LoaderTestServer);

@@ -1,0 +1,232 @@
+// Emitters on the Null device: when particles are born, how one moves, the
+// activity distance, meshes that cannot emit, the ring growing later, and
+// the quads written through the shared dynamic mesh.
+#include "particletestkit.h"
+#include "gfx2/kd3d9mesh.h"
+#include "platform/gfx/gfxbuffer.h"
+#include "kernel/kenv.h"
+#include "kernel/kkernelserver.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+
+/// The particles in the ring after each Trigger at 0, step, 2 step, ...
+std::vector<int> CountsPerFrame(kParticleEmitter* emitter, int frames, double step, double start = 0.0)
+{
+    std::vector<int> counts;
+    for (int i = 0; i < frames; i++) {
+        emitter->Trigger(start + i * step);
+        counts.push_back(emitter->GetNumParticles());
+    }
+    return counts;
+}
+
+int Watched(const char* name)
+{
+    kEnv* env = static_cast<kEnv*>(kKernelServer::Instance()->Lookup((std::string("/sys/var/") + name).c_str()));
+    return env ? env->GetI() : -1;
+}
+
+} // namespace
+
+TEST_F(kParticleFixture, FrequencyFourAtEighthSecondFramesEmitsEverySecondFrame)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 4.0f, 100.0f);
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 1, 2, 2, 3}), CountsPerFrame(emitter, 7, 0.125));
+}
+
+TEST_F(kParticleFixture, ZeroFrequencyAccumulatesUntilItRises)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 0.0f, 100.0f);
+    CountsPerFrame(emitter, 9, 0.125);
+    // No particles asked for: no ring yet.
+    EXPECT_EQ(0, emitter->GetCapacity());
+    emitter->SetCurve(kParticleEmitter::EmissionFrequency, Constant(4.0f));
+    emitter->Trigger(1.125);
+    EXPECT_EQ(4, emitter->GetNumParticles());
+    EXPECT_GT(emitter->GetCapacity(), 0);
+}
+
+TEST_F(kParticleFixture, BeyondTheActivityDistanceParticlesMoveButNoneAreBornNorDue)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 100.0f);
+    emitter->SetCurve(kParticleEmitter::ParticleStartVelocity, Constant(1.0f));
+    emitter->SetActivityDistance(10.0f);
+    CountsPerFrame(emitter, 3, 0.125);
+    ASSERT_EQ(2, emitter->GetNumParticles());
+    const vector3 before = (*emitter->GetParticles().GetTail())->position;
+
+    SetViewer(vector3(0, 0, 50));
+    EXPECT_EQ((std::vector<int>{2, 2, 2, 2}), CountsPerFrame(emitter, 4, 0.125, 0.375));
+    EXPECT_GT((*emitter->GetParticles().GetTail())->position.y, before.y);
+
+    // Back in range: only this frame's time counts, one particle at 8/s.
+    SetViewer(vector3(0, 0, 5));
+    emitter->Trigger(0.875);
+    EXPECT_EQ(3, emitter->GetNumParticles());
+}
+
+TEST_F(kParticleFixture, OneParticleMovesAsTheCurvesSay)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 10.0f);
+    matrix44 m;
+    m.SetTranslation(vector3(1, 2, 3));
+    emitter->SetTransform(m);
+    emitter->SetCurve(kParticleEmitter::ParticleStartVelocity, Constant(2.0f));
+    emitter->SetCurve(kParticleEmitter::ParticleWeight, Constant(1.0f));
+    emitter->SetCurve(kParticleEmitter::ParticleAirResistance, Constant(0.5f));
+    emitter->SetCurve(kParticleEmitter::ParticleRotationVelocity, Constant(2.0f));
+    // The side velocities take no part in the motion.
+    emitter->SetCurve(kParticleEmitter::ParticleSideVelocity1, Constant(50.0f));
+    emitter->SetCurve(kParticleEmitter::ParticleSideVelocity2, Constant(-50.0f));
+    emitter->SetWind(vector4(1, 0, 0, 2));
+
+    emitter->Trigger(0.0);
+    emitter->Trigger(0.125); // born Unborn at 0.125
+    ASSERT_EQ(1, emitter->GetNumParticles());
+    emitter->SetActive(false);
+    kParticle* p = *emitter->GetParticles().GetTail();
+    EXPECT_EQ(kParticle::Unborn, p->state);
+    EXPECT_TRUE(vector3(1, 2, 3).IsEqual(p->position, 0.0f));
+    EXPECT_TRUE(vector3(0, 2, 0).IsEqual(p->velocity, 0.0f));
+
+    emitter->Trigger(0.25); // comes alive without moving
+    EXPECT_EQ(kParticle::Living, p->state);
+    EXPECT_TRUE(vector3(1, 2, 3).IsEqual(p->position, 0.0f));
+
+    emitter->Trigger(0.375);
+    // v = (0, 2, 0) + 0.125 * (0, -1, 0); x += 0.125 * (v + 0.5 * 2 * (1, 0, 0)).
+    EXPECT_TRUE(vector3(0, 1.875f, 0).IsEqual(p->velocity, 1e-6f));
+    EXPECT_TRUE(vector3(1.125f, 2.234375f, 3).IsEqual(p->position, 1e-6f));
+    EXPECT_NEAR(0.25f, p->rotation, 1e-6f);
+
+    // Dead at the end of its life, and back in the pool at the tail.
+    const int freeBefore = server->GetNumFreeParticles();
+    emitter->Trigger(10.125);
+    EXPECT_EQ(kParticle::Dead, p->state);
+    emitter->Trigger(10.25);
+    EXPECT_EQ(0, emitter->GetNumParticles());
+    EXPECT_EQ(freeBefore + 1, server->GetNumFreeParticles());
+}
+
+TEST_F(kParticleFixture, MeshesThatCannotEmitWarnOnce)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> vertices;
+        std::vector<ushort> indices;
+        int components;
+    };
+    const Case cases[] = {
+        {"no indices", {0, 0, 0, 0, 1, 0}, {}, kMesh2::Coord | kMesh2::Normal},
+        {"no normals", {0, 0, 0}, {0, 0, 0}, kMesh2::Coord},
+    };
+    for (const Case& c : cases) {
+        kernel.log.Clear();
+        kParticleEmitter* emitter = MakeEmitter(MakeMesh(c.vertices, c.indices, c.components), 8.0f, 10.0f);
+        CountsPerFrame(emitter, 5, 0.125);
+        EXPECT_EQ(0, emitter->GetNumParticles()) << c.what;
+        const std::string& text = kernel.log.GetText();
+        size_t first = text.find("nothing is emitted");
+        EXPECT_NE(std::string::npos, first) << c.what;
+        EXPECT_EQ(std::string::npos, text.find("nothing is emitted", first + 1)) << c.what;
+    }
+}
+
+TEST_F(kParticleFixture, TimeRunningBackwardsFinishesTheEmitter)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 10.0f);
+    const int key = emitter->GetKey();
+    emitter->Trigger(1.0);
+    emitter->Trigger(0.5);
+    EXPECT_TRUE(emitter->IsFinished());
+    server->Trigger();
+    EXPECT_EQ(nullptr, server->FindEmitter(key));
+}
+
+TEST_F(kParticleFixture, TheServerDeletesEmittersNotTriggeredSinceItsLastTrigger)
+{
+    kParticleEmitter* drawn = MakeEmitter(PointMesh(), 8.0f, 10.0f);
+    kParticleEmitter* forgotten = MakeEmitter(PointMesh(), 8.0f, 10.0f);
+    const int forgottenKey = forgotten->GetKey();
+    EXPECT_NE(drawn->GetKey(), forgottenKey);
+    CountsPerFrame(forgotten, 3, 0.125);
+    server->Trigger();
+    EXPECT_EQ(2, server->GetNumEmitters());
+    drawn->Trigger(0.5);
+    const int freeBefore = server->GetNumFreeParticles();
+    server->Trigger();
+    EXPECT_EQ(drawn, server->FindEmitter(drawn->GetKey()));
+    EXPECT_EQ(nullptr, server->FindEmitter(forgottenKey));
+    EXPECT_EQ(1, Watched("parNumEmitters"));
+    // The deleted emitter's particles went back to the pool.
+    EXPECT_EQ(freeBefore + 2, server->GetNumFreeParticles());
+}
+
+TEST_F(kParticleFixture, ALoopingEmitterRestartsWithoutEmittingInThatFrame)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 100.0f);
+    emitter->SetEmissionDuration(0.5);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 3, 4}), CountsPerFrame(emitter, 6, 0.125));
+    emitter->SetLoop(false);
+    emitter->SetEmissionDuration(0.25);
+    EXPECT_EQ((std::vector<int>{4, 4, 4}), CountsPerFrame(emitter, 3, 0.125, 0.75));
+}
+
+TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
+{
+    kShader2* shader = gfx->NewShader("particles");
+    owned.push_back(shader);
+    shader->SetFilename("shaders:particles.fx");
+    ASSERT_TRUE(shader->Load());
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 20000.0f, 10.0f);
+    emitter->SetCurve(kParticleEmitter::ParticleScale, Constant(0.5f));
+    emitter->SetCurve(kParticleEmitter::ParticleAlpha, Constant(0.25f));
+    emitter->SetRGBCurve(vector3envelopecurve(vector3(1, 0, 0), vector3(1, 0, 0), vector3(1, 0, 0),
+                                              vector3(1, 0, 0), 0.2f, 0.8f));
+    emitter->Trigger(0.0);
+    emitter->Trigger(1.0);
+    // The pool limits the birth of the 20000 due.
+    ASSERT_EQ(kParticleServer::MaxParticles, emitter->GetNumParticles());
+    emitter->Trigger(1.0);
+
+    server->Trigger();
+    ASSERT_TRUE(gfx->BeginFrame());
+    ASSERT_TRUE(gfx->BeginScene());
+    gfx->SetShader(shader);
+    shader->Begin(true);
+    shader->BeginPass(0);
+    Null()->ClearCalls();
+    emitter->Render(1.0);
+    std::vector<std::string> draws;
+    for (const gfx::Call& call : Null()->GetCalls()) {
+        if (gfx::CallDrawPrimitive == call.type) {
+            draws.push_back(call.Text());
+        }
+    }
+    // 8192 particles fill the 49152 vertices; 1808 follow.
+    EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 16384)", "DrawPrimitive(4, 0, 3616)"}), draws);
+    EXPECT_EQ(10000, Watched("parNumDrawnParticles"));
+    EXPECT_EQ(20000, Watched("parNumDrawnPrimitives"));
+
+    // The last quad of the last chunk: corners, rotation and size, colour.
+    const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;
+    kMesh2* dyn = gfx->NewMesh(
+        kDynamicMesh::GetSharedMeshName(components, kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed, false)
+            .Get());
+    owned.push_back(dyn);
+    const float* v = reinterpret_cast<const float*>(static_cast<kD3D9Mesh*>(dyn)->GetVertexBuffer()->GetBytes());
+    const std::vector<float> first(v, v + 13);
+    const std::vector<float> sixth(v + 5 * 13, v + 6 * 13);
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 0, 1, -1, -1, 0, 0.5f, 1, 0, 0, 0.25f}), first);
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 1, 1, 1, -1, 0, 0.5f, 1, 0, 0, 0.25f}), sixth);
+    shader->EndPass();
+    shader->End();
+    gfx->EndScene();
+    gfx->EndFrame();
+}

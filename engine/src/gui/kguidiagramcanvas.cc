@@ -190,7 +190,7 @@ void kGuiDiagramCanvas::OnShow()
     k_assert(!this->refCanvas.IsValid());
     kGuiWorkingObject cwd(this);
 
-    const kString none(this->showAxisNames ? "" : " ");
+    const kString none;
     kGuiTextLabel* yAxis = this->NewLabel("yaxislabel", YAxisLabel,
                                           this->showAxisNames ? this->yAxisName : none);
     this->AttachForm(yAxis, Top, Gap);

@@ -28,7 +28,8 @@ foreach {assign path} {
 # then it is simply not made. The debug states (fastForward, immortal,
 # suckItemsOn/Off, watchOn/Off, watchpolycounton/off) stay unmapped, and so
 # do animPlay, animStop, animRewind and animRestartAll, which would stop
-# the camera on its path.
+# the camera on its path. F12 opens and closes the developer console, which
+# keeps the letters from the game while it is open.
 proc OnMapInput {} {
     set input /sys/servers/input
     $input.beginmap
@@ -78,6 +79,8 @@ proc OnMapInput {} {
         keyb0:return.down       enter
         joy0:btn0.down          enter
         keyb0:m.down            mute
+
+        keyb0:f12.down          script:/sys/servers/console.toggle
     } {
         $input.map $event $state
     }

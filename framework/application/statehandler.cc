@@ -1,4 +1,6 @@
 #include "application/statehandler.h"
+#include "kernel/kkernelserver.h"
+#include "kernel/kscriptserver.h"
 
 TOLL_IMPLEMENT_RTTI(Application::StateHandler, Foundation::RefCounted)
 
@@ -48,6 +50,16 @@ kString
 StateHandler::OnFrame()
 {
     return kString();
+}
+
+//------------------------------------------------------------------------------
+kScriptServer*
+StateHandler::ScriptServer()
+{
+    kKernelServer* ks = kKernelServer::Instance();
+    kRoot* scriptServer = ks->Lookup("/sys/servers/script");
+    k_assert(scriptServer && scriptServer->IsA(ks->FindClass("kscriptserver")));
+    return static_cast<kScriptServer*>(scriptServer);
 }
 
 } // namespace Application

@@ -15,6 +15,8 @@
 #include "foundation/refcounted.h"
 #include "util/kstring.h"
 
+class kScriptServer;
+
 namespace Application
 {
 
@@ -46,6 +48,9 @@ public:
     App* GetApplication() const;
 
 protected:
+    /// The script server at "/sys/servers/script" (asserted).
+    static kScriptServer* ScriptServer();
+
     kString stateName;
     App* application;
 };

@@ -1,4 +1,5 @@
 #include "game/server.h"
+#include "game/lightentity.h"
 
 TOLL_IMPLEMENT_RTTI(Game::Server, Foundation::RefCounted)
 
@@ -93,6 +94,9 @@ Server::OnFrame()
 Entity*
 Server::CreateEntity(const kString& typeName)
 {
+    if (typeName == "Light") {
+        return kNew(LightEntity);
+    }
     kError("Game::Server::CreateEntity(): invalid entity type '%s'!", typeName.Get());
 }
 

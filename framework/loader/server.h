@@ -3,12 +3,27 @@
 //------------------------------------------------------------------------------
 /**
     @class Loader::Server
-    The level loader singleton: it reads level files whose root element
-    names the application and the file format version it was opened with.
-    Loading itself is still to come.
+    The level loader singleton. A level file is an XML document whose root
+    element "TollgateLevel" carries "AppName" "Tollgate" and "Version", the
+    file format version the loader was opened with, and holds one "Level"
+    element (the first one counts), which Game::XmlLevelParser turns into
+    the running level. Open sets the assign "levels:" to the project's
+    "export/levels" folder.
+
+    LoadLevel ends the program with a message naming the file when the file
+    cannot be read or is refused; ReadLevel is the same check on a parsed
+    document that reports instead, for tools and tests. Either way a level
+    that is refused changes nothing.
 */
 #include "foundation/refcounted.h"
 #include "util/kstring.h"
+
+class TiXmlDocument;
+
+namespace Game
+{
+class Level;
+}
 
 namespace Loader
 {
@@ -20,20 +35,30 @@ public:
 
     /// Registers the singleton; the names are "Application" and "1.0".
     Server();
-    /// Closes an open server and clears the singleton.
+    /// Clears the singleton.
     virtual ~Server();
     /// The singleton; asserts that it exists.
     static Server* Instance();
 
-    /// Keeps the application name and file format version level files must
-    /// carry; true.
+    /// Keeps the application name and the file format version, sets the
+    /// assign "levels"; true.
     bool Open(const kString& appName, const kString& fileFormatVersion);
     void Close();
     bool IsOpen() const;
     const kString& GetAppName() const;
     const kString& GetFileFormatVersion() const;
 
+    /// Loads a level file (with assigns) and makes it the game server's
+    /// current level; a file that does not load or is refused is fatal.
+    Game::Level* LoadLevel(const kString& fileName);
+    /// The same for a parsed document: the new current level, or null with
+    /// the message in outError. The file name is for messages.
+    Game::Level* ReadLevel(const TiXmlDocument& doc, const kString& fileName, kString& outError);
+
 private:
+    /// The root element's check; false with the message.
+    bool CheckRoot(const TiXmlDocument& doc, const kString& fileName, kString& outError) const;
+
     static Server* Singleton;
 
     bool isOpen;

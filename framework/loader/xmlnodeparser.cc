@@ -77,6 +77,25 @@ XmlNodeParser::Refuse(const char* name, const char* text, const char* what)
 }
 
 //------------------------------------------------------------------------------
+void
+XmlNodeParser::Fail(const kString& what)
+{
+    if (this->error.IsEmpty()) {
+        this->error.Format("<%s> at line %d: %s", this->xmlElement->Value(), this->xmlElement->Row(),
+                           what.Get());
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+XmlNodeParser::SetError(const kString& text)
+{
+    if (this->error.IsEmpty()) {
+        this->error = text;
+    }
+}
+
+//------------------------------------------------------------------------------
 bool
 XmlNodeParser::HasAttr(const char* name) const
 {

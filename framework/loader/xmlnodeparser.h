@@ -13,7 +13,9 @@
     few numbers for a vector, a number that is not finite) gives the
     default and is recorded: IsValid turns false and GetError names the
     first such attribute, its text and the element's line, so the reader of
-    the file can refuse it with a message instead of using a guess.
+    the file can refuse it with a message instead of using a guess. Readers
+    of a file format derive from it and record their own problems the same
+    way; only the first one is kept.
 */
 #include "mathlib/vector3.h"
 #include "mathlib/vector4.h"
@@ -43,6 +45,12 @@ public:
     /// The first unreadable attribute, its text and the element's line.
     const kString& GetError() const;
     const TiXmlElement* GetElement() const;
+
+protected:
+    /// Records a problem of the element itself, after its name and line.
+    void Fail(const kString& what);
+    /// Records a text as it stands (a problem found by another reader).
+    void SetError(const kString& text);
 
 private:
     /// The attribute's text, or null when it is absent.

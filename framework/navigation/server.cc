@@ -52,6 +52,15 @@ Server::Close()
 
 //------------------------------------------------------------------------------
 void
+Server::Clear()
+{
+    this->wayPointLists.Clear();
+    this->coverPoints.Clear();
+    this->map = 0;
+}
+
+//------------------------------------------------------------------------------
+void
 Server::AddWayPointList(WayPointList* list)
 {
     k_assert(0 != list);

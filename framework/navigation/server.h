@@ -7,10 +7,10 @@
     ways: named way point lists, cover points and the current navigation
     map, and finds paths over that map.
 
-    Lifetimes differ by kind: way point lists go at Close, cover points
-    gather from every level and go with the server, and the map stays until
-    a level brings another one or the server goes. Every FindPath runs on a
-    path finder of its own, so no search state lives between calls.
+    What the server holds belongs to one level: Clear forgets the way point
+    lists, the cover points and the map when the next level is loaded, so
+    nothing of a level outlives it. Every FindPath runs on a path finder of
+    its own, so no search state lives between calls.
 */
 #include "foundation/ptr.h"
 #include "foundation/refcounted.h"
@@ -41,6 +41,8 @@ public:
     /// Releases the way point lists; the map and the cover points stay.
     void Close();
     bool IsOpen() const;
+    /// Forgets the way point lists, the cover points and the map.
+    void Clear();
 
     //--- way points and cover points -------------------------------------------
     /// Holds the list (asserted).

@@ -1,6 +1,8 @@
 #include "ui/uipackage.h"
+#include "ui/contextmenu.h"
 
 const kClassModule* const UiClasses[] = {
+    &UI::ContextMenu::Module,
     nullptr,
 };
 

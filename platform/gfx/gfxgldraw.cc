@@ -317,8 +317,13 @@ void GlDevice::UpdateProgramUniforms(GlProgram* p)
 {
     if (p->viewportSeen != this->viewportSerial) {
         p->viewportSeen = this->viewportSerial;
-        glUniform4f(p->pixelOffsetLocation, 1.0f / float(this->viewport.width),
-                    -1.0f / float(this->viewport.height), 0.0f, 0.0f);
+        // Half a pixel, less 1/64: an edge on integer coordinates then lies
+        // just before the pixel centres instead of on them, so it takes its
+        // first row and column and leaves its last, as Direct3D does, and
+        // whatever rule OpenGL has for ties does not come into play.
+        const float shift = 1.0f - 1.0f / 32.0f;
+        glUniform4f(p->pixelOffsetLocation, shift / float(this->viewport.width),
+                    -shift / float(this->viewport.height), 0.0f, 0.0f);
     }
     if (p->clipPlanesSeen != this->clipPlaneSerial) {
         p->clipPlanesSeen = this->clipPlaneSerial;

@@ -12,6 +12,10 @@
 namespace os
 {
 
+/// The folder programs are built into, two levels below the installation's
+/// home ("bin/linux"); the file server and the launcher both key on it.
+constexpr const char* PlatformFolderName = "linux";
+
 /// Full path of the running program file (the target of /proc/self/exe).
 std::string ProgramPath();
 /// The user's home folder: $HOME, else the password database's entry.

@@ -5,10 +5,17 @@
 //   -until <file>   instead run until the file exists
 //   -leak           keep one framework object referenced at shutdown
 //   -report         print the resident memory after 100 frames
+// With "-level <file>" it runs the framework's own states instead: the
+// level-loading fade (its picture given by -picture) loads the level, then
+// the game state runs -frames frames.
 // It prints its progress on standard output; the engine's lines go to the
 // log file. The exit code is 0 whenever the program ends normally.
 #include "application/app.h"
+#include "application/gamestatehandler.h"
+#include "application/loadlevelhandler.h"
 #include "application/statehandler.h"
+#include "game/level.h"
+#include "game/server.h"
 #include "foundation/server.h"
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/kshader2.h"
@@ -104,11 +111,55 @@ private:
     bool stopSeen = false;
 };
 
+/// The level-loading fade that says when the level is there.
+class LoadState : public Application::LoadLevelHandler
+{
+public:
+    void OnStateEnter(const kString& prevState) override
+    {
+        Say("entered state LoadLevel");
+        LoadLevelHandler::OnStateEnter(prevState);
+    }
+    void OnFadeInDone() override
+    {
+        LoadLevelHandler::OnFadeInDone();
+        printf("fwapp: level loaded with %d entities\n", Game::Server::Instance()->GetCurrentLevel()->GetNumEntities());
+        fflush(stdout);
+    }
+};
+
+/// The game state for a number of frames.
+class GameState : public Application::GameStateHandler
+{
+public:
+    int numFrames = 10;
+
+    void OnStateEnter(const kString& prevState) override
+    {
+        Say("entered state Game");
+        GameStateHandler::OnStateEnter(prevState);
+    }
+    kString OnFrame() override
+    {
+        const kString next = GameStateHandler::OnFrame();
+        if (++this->framesDone == this->numFrames) {
+            printf("fwapp: %d game frames\n", this->framesDone);
+            fflush(stdout);
+            return "Exit";
+        }
+        return next;
+    }
+
+private:
+    int framesDone = 0;
+};
+
 class FwApp : public Application::App
 {
 public:
     kString home;
     Ptr<TestState> testState;
+    kString picture;
     bool guiOpened = false;
 
     void SetupFoundationServer() override
@@ -142,14 +193,40 @@ public:
 
     bool Open() override
     {
+        if (!this->GetStartLevel().IsEmpty() && this->picture.IsEmpty()) {
+            Say("-level needs a -picture for its loading screen");
+            return false;
+        }
         if (!App::Open()) {
             return false;
         }
         Say("opened");
-        this->AddStateHandler(this->testState);
+        if (this->GetStartLevel().IsEmpty()) {
+            this->AddStateHandler(this->testState);
+            this->SetState("Test");
+        } else {
+            this->AddLevelStates();
+        }
         this->testState = 0;
-        this->SetState("Test");
         return true;
+    }
+
+private:
+    /// A short fade in and none out, as a game's loading screen has.
+    void AddLevelStates()
+    {
+        Ptr<LoadState> load = kNew(LoadState);
+        load->SetName("LoadLevel");
+        load->SetTexture(this->picture);
+        load->SetFadeInTime(0.2);
+        load->SetFadeOutTime(0.0);
+        load->SetNextState("Game");
+        this->AddStateHandler(load);
+        Ptr<GameState> game = kNew(GameState);
+        game->SetName("Game");
+        game->numFrames = this->testState->numFrames;
+        this->AddStateHandler(game);
+        this->SetState("LoadLevel");
     }
 };
 
@@ -162,6 +239,7 @@ int main(int argc, char** argv)
     {
         FwApp app;
         app.home = args.GetStringArg("-home", "");
+        app.picture = args.GetStringArg("-picture", "");
         app.testState = kNew(TestState);
         app.testState->SetName("Test");
         app.testState->numFrames = args.GetIntArg("-frames", 10);

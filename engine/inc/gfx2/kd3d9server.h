@@ -23,15 +23,21 @@
 #include "gfx2/kd3d9windowhandler.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kwatched.h"
+#include "util/klist.h"
 #include "platform/gfx/gfxtypes.h"
 
 namespace gfx
 {
 class Driver;
 class Device;
+class Font;
+class Line;
+class ShapeMesh;
+class Sprite;
 class EffectPool;
 class Surface;
 class Query;
+class VertexDeclaration;
 }
 class kD3D9Shader;
 
@@ -95,6 +101,50 @@ public:
     void Clear(int bufferTypes, float red, float green, float blue, float alpha, float z,
                int stencil) override;
 
+    //--- text (kd3d9server_text.cc) ------------------------------------------------
+    // Queued texts and the default font "Default" (Arial, 16, bold) live
+    // with the display: texts still queued when the device goes are
+    // dropped undrawn; the font comes back after a reset.
+    /// Draws at once in the current font (nothing without one or for an
+    /// empty text); WordBreak breaks the text with BreakLines first.
+    void DrawText(const kString& text, const vector4& color, const vector4& rect, uint flags) override;
+    /// Blanks at the end count; (0, 0) without a current font.
+    vector2 GetTextExtent(const kString& text) override;
+    void Text(const kString& text, const vector4& color, float xPos, float yPos) override;
+    /// Draws every queued text in the default font, with a black shadow
+    /// one pixel right and down, and empties the queue.
+    void DrawTextBuffer() override;
+    /// The layer's text format of TextFlags bits (WordBreak is not one).
+    static uint32_t TextFlagsToFormat(uint flags);
+    /// The default font, null while no display was opened.
+    kFont2* GetDefaultFont() const;
+    /// Texts waiting for DrawTextBuffer.
+    int GetNumQueuedTexts() const;
+
+    //--- debug shapes and lines (kd3d9server_shapes.cc) --------------------------
+    // Shapes draw through the shader "shape" (shaders:shape.fx); without it
+    // they draw nothing. User primitives read three floats of position at
+    // the start of every vertex.
+    void BeginShapes() override;
+    void DrawShape(ShapeType type, const matrix44& model, const vector4& color) override;
+    void DrawShapeNS(ShapeType type, const matrix44& model) override;
+    void DrawShapePrimitives(PrimitiveType type, int numPrimitives, const float* vertices, int vertexWidth,
+                             const matrix44& model, const vector4& color) override;
+    void DrawShapeIndexedPrimitives(PrimitiveType type, int numPrimitives, const float* vertices,
+                                    int numVertices, int vertexWidth, const void* indices,
+                                    IndexType indexType, const matrix44& model,
+                                    const vector4& color) override;
+    void EndShapes() override;
+    void BeginLines() override;
+    /// Through the current model-view-projection matrix.
+    void DrawLines3d(const vector3* vertexList, int numVertices, const vector4& color) override;
+    /// Points from 0 to 1 across the render target.
+    void DrawLines2d(const vector2* vertexList, int numVertices, const vector4& color) override;
+    void EndLines() override;
+
+    //--- occlusion queries (kd3d9server_query.cc) ---------------------------------
+    /// A kD3D9OcclusionQuery.
+    kOcclusionQuery* NewOcclusionQuery() override;
     //--- render state (kd3d9server_frame.cc) --------------------------------------
     /// The rectangle in pixels of the render target; whether the scissor
     /// test is on is the effects' business.
@@ -184,6 +234,15 @@ private:
     /// Loads a shared effect into ref; leaves ref empty when it fails.
     void LoadDeviceShader(kRef<kShader2>& ref, const char* name, const char* filename);
     void ReleaseDeviceShader(kRef<kShader2>& ref);
+    /// The default font (made once, fatal when it cannot load) and the sprite.
+    void CreateDefaultFont();
+    /// Drops the queued texts and releases the sprite.
+    void ReleaseTextObjects();
+    /// The line, the five shape meshes and the declaration of user primitives.
+    void CreateShapeObjects();
+    void ReleaseShapeObjects();
+    /// The layer's font of the current font, loaded first; null without one.
+    gfx::Font* CurrentD3DFont();
     void UpdateScissorRect();
     /// One device draw of the bound ranges; false when the device refused it.
     bool DeviceDraw(bool indexed, PrimitiveType primType, int primCount);
@@ -220,6 +279,15 @@ private:
     int numPrimitives;
     gfx::Device* d3d9Device;
     gfx::Driver* d3d9;
+
+    kList textNodeList;
+    gfx::Sprite* d3dSprite;
+    kRef<kFont2> refDefaultFont;
+    gfx::Line* d3dxLine;
+    gfx::ShapeMesh* shapeMeshes[NumShapeTypes];
+    gfx::VertexDeclaration* shapePrimitiveDeclaration;
+    /// A missing shape shader is told once per display.
+    bool shapeShaderMissingTold;
 
     static gfx::Driver* NextDriver;
 };

@@ -10,9 +10,9 @@
     shaders. The effect's parameters whose names are kShaderState names are
     reached through those; others only through the effect's own file.
 
-    Loading validates at once: the first technique the device can run
-    (trying software vertex processing next) decides; technique 0 is then
-    selected. A shader none of whose techniques validates says so once and
+    Loading validates at once and selects the first technique the device
+    can run (trying software vertex processing next): technique 0 when it
+    runs, else the fallback after it. A shader none of whose techniques validates says so once and
     draws nothing (Begin gives 0 passes). A missing file, an effect that
     does not build (the message carries the reasons, file and line) and a
     technique name the effect lacks are fatal errors.

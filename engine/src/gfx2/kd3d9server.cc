@@ -1,4 +1,5 @@
 #include "gfx2/kd3d9server.h"
+#include "gfx2/kfont2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -96,7 +97,12 @@ kD3D9Server::kD3D9Server() :
     numDrawCalls(0),
     numPrimitives(0),
     d3d9Device(nullptr),
-    d3d9(nullptr)
+    d3d9(nullptr),
+    d3dSprite(nullptr),
+    d3dxLine(nullptr),
+    shapeMeshes(),
+    shapePrimitiveDeclaration(nullptr),
+    shapeShaderMissingTold(false)
 {
     previousLayerLog = win::SetLogHandler(LayerLog);
     this->windowHandler.OpenWindow();
@@ -129,6 +135,12 @@ kD3D9Server::~kD3D9Server()
                 int(refCount));
     }
     this->windowHandler.CloseWindow();
+    // Texts queued while no display was open were never drawn.
+    this->ReleaseTextObjects();
+    if (this->refDefaultFont.IsValid()) {
+        this->refDefaultFont->Release();
+        this->refDefaultFont.Invalidate();
+    }
     win::SetLogHandler(previousLayerLog);
     previousLayerLog = nullptr;
 }

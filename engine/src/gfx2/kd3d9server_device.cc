@@ -5,6 +5,7 @@
 #include "kernel/kwin32wrapper.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxdriver.h"
+#include "platform/gfx/helpers/gfxline.h"
 #include "platform/gfx/effect/gfxeffect.h"
 #include "platform/gfx/gfxquery.h"
 #include "platform/gfx/gfxsurface.h"
@@ -57,6 +58,7 @@ bool kD3D9Server::DeviceOpen()
     k_assert(this->windowHandler.IsWindowOpen());
     k_assert(this->windowHandler.IsWindowMinimized());
     k_assert(!this->inBeginScene);
+    k_assert(0 == this->d3dxLine);
     k_assert(0 == this->depthStencilSurface);
     k_assert(0 == this->backBufferSurface);
     k_assert(0 == this->captureSurface);
@@ -121,6 +123,8 @@ bool kD3D9Server::DeviceOpen()
     hr = this->d3d9Device->GetDisplayMode(0, this->d3dDisplayMode);
     Trace(hr, "kD3D9Server::DeviceOpen(): GetDisplayMode() failed!");
 
+    this->CreateShapeObjects();
+
     this->OnDeviceInit(true);
     this->InitDeviceState();
     this->windowHandler.RestoreWindow();
@@ -135,6 +139,7 @@ void kD3D9Server::DeviceClose()
     k_assert(this->windowHandler.GetHwnd());
     kPrintf("kD3D9Server::DeviceClose()\n");
     this->OnDeviceCleanup(true);
+    this->ReleaseShapeObjects();
     gfx::SafeRelease(this->effectPool);
     gfx::SafeRelease(this->d3d9Device);
     this->windowHandler.MinimizeWindow();
@@ -171,6 +176,11 @@ void kD3D9Server::OnDeviceInit(bool firstTime)
         this->refResourceServer->LoadResources(DeviceResourceMask);
     } else {
         this->refResourceServer->OnRestored(DeviceResourceMask);
+    }
+
+    this->CreateDefaultFont();
+    if (this->d3dxLine) {
+        Trace(this->d3dxLine->OnResetDevice(), "OnResetDevice() on d3dxLine failed");
     }
 
     this->cursorDirty = true;
@@ -227,6 +237,7 @@ void kD3D9Server::InitDeviceState()
 
 void kD3D9Server::OnDeviceCleanup(bool shutdown)
 {
+    this->ReleaseTextObjects();
     if (shutdown) {
         this->refResourceServer->UnloadResources(DeviceResourceMask);
     } else {
@@ -241,6 +252,9 @@ void kD3D9Server::OnDeviceCleanup(bool shutdown)
     gfx::SafeRelease(this->captureSurface);
     gfx::SafeRelease(this->backBufferSurface);
     gfx::SafeRelease(this->depthStencilSurface);
+    if (this->d3dxLine) {
+        Trace(this->d3dxLine->OnLostDevice(), "OnLostDevice() on d3dxLine failed");
+    }
     gfx::SafeRelease(this->queryResourceManager);
 }
 

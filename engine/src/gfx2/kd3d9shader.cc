@@ -194,10 +194,12 @@ void kD3D9Shader::ValidateEffect()
     }
     this->hasBeenValidated = true;
 
-    gfx::TechniqueHandle first = this->effect->GetTechnique(0);
-    if (first) {
+    // Technique 0 when the device runs it, else the first one it runs: a
+    // fallback technique is there to be drawn with.
+    gfx::TechniqueHandle selected = anyValid ? valid : this->effect->GetTechnique(0);
+    if (selected) {
         gfx::TechniqueDesc desc;
-        this->effect->GetTechniqueDesc(first, desc);
+        this->effect->GetTechniqueDesc(selected, desc);
         this->SetTechnique(desc.name);
     }
     // Without any technique the device runs, the shader draws nothing.

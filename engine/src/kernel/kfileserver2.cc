@@ -103,7 +103,7 @@ const uint* CrcTable()
 
 const kClassModule kFileServer2::Module = { "kfileserver2", InitClass, NewObject };
 kFileServer2* kFileServer2::Singleton = nullptr;
-const char* const kFileServer2::PlatformFolderName = "linux";
+const char* const kFileServer2::PlatformFolderName = os::PlatformFolderName;
 
 kFileServer2::kFileServer2() :
     cycleReported(false)

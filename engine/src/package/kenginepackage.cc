@@ -5,11 +5,15 @@
 #include "locale/klocaleclasses.h"
 #include "misc/kmiscclasses.h"
 #include "particle/kparticleclasses.h"
+#include "renderpath/krppass.h"
 #include "resource/kresourceclasses.h"
 #include "scene/ksceneclasses.h"
 #include "gfx2/kgfx2classes.h"
 #include "gui/kguiclasses.h"
+#include "gui/kguiserver.h"
 #include "input/kinputclasses.h"
+#include "input/kinputserver.h"
+#include "misc/kconserver.h"
 #include "script/kscriptclasses.h"
 #include "shadow2/kshadow2classes.h"
 #include "variable/kvariableclasses.h"
@@ -56,6 +60,8 @@ void kEnginePackage(kKernelServer* ks)
         nullptr,
     };
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
+    // The console sits below the input server, which calls it each frame.
+    kInputServer::SetConsoleTrigger(kConServer::InputTrigger);
 }
 
 const char* const kGuiClassOrder[] = {
@@ -75,8 +81,22 @@ const char* const kGuiClassOrder[] = {
     nullptr,
 };
 
+namespace
+{
+
+/// What a render path pass with drawGui draws: the GUI, once it exists.
+void RenderGui()
+{
+    if (kGuiServer::HasInstance()) {
+        kGuiServer::Instance()->Render();
+    }
+}
+
+} // namespace
+
 void kGuiPackage(kKernelServer* ks)
 {
+    kRpPass::SetGuiRenderer(RenderGui);
     // One list per GUI module part, added as the parts land.
     const kClassModule* const* const lists[] = {
         kGuiClasses,

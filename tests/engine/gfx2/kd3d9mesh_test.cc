@@ -287,11 +287,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(kD3D9MeshTest, SystemCopyLivesInPrivateMemory)
 {
     Open();
+    const size_t buffersBefore = Null()->CountCalls(gfx::CallCreateVertexBuffer);
     kD3D9Mesh* mesh = LoadFile("copy.kvx2", TwoGroupMesh(kMesh2::Coord), kMesh2::UsageSystemCopy);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(nullptr, mesh->GetVertexBuffer());
     EXPECT_EQ(nullptr, mesh->GetIndexBuffer());
-    EXPECT_EQ(0u, Null()->CountCalls(gfx::CallCreateVertexBuffer));
+    EXPECT_EQ(buffersBefore, Null()->CountCalls(gfx::CallCreateVertexBuffer));
     const float* v = mesh->LockVertices();
     EXPECT_EQ(TwoGroupMesh(kMesh2::Coord).vertices, std::vector<float>(v, v + 21));
     mesh->UnlockVertices();

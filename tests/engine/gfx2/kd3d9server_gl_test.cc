@@ -206,7 +206,10 @@ TEST_F(kD3D9GlTest, OneClipPlaneHalvesAQuad)
     EXPECT_TRUE(IsGreen(60, 32));
     gfx->SetClipPlanes(kArray<plane>());
     DrawQuad(flat, [this] { ClipSpaceTransforms(); });
+    // Unclipped, the quad is every pixel, its first row and column too.
     EXPECT_TRUE(IsGreen(4, 32));
+    EXPECT_TRUE(IsGreen(0, 0));
+    EXPECT_TRUE(IsGreen(63, 63));
 }
 
 //------------------------------------------------------------------------------

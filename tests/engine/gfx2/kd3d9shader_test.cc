@@ -236,6 +236,8 @@ struct ValidationCase
     const char* requires0;
     /// A second technique without requirements follows.
     bool second;
+    /// The technique loading selects.
+    const char* selected;
     const char* line;
     int passes;
 };
@@ -244,7 +246,7 @@ class kD3D9ShaderValidationTest : public kD3D9ShaderTest, public ::testing::With
 {
 };
 
-TEST_P(kD3D9ShaderValidationTest, PicksTechniqueZeroAndSaysWhatItNeeded)
+TEST_P(kD3D9ShaderValidationTest, PicksTheFirstTechniqueThatRunsAndSaysWhatItNeeded)
 {
     const ValidationCase& c = GetParam();
     gfx::AdapterInfo info = gfx::DefaultAdapterInfo();
@@ -255,7 +257,7 @@ TEST_P(kD3D9ShaderValidationTest, PicksTechniqueZeroAndSaysWhatItNeeded)
                              (c.second ? "technique second { pass p { } }\n" : "");
     kernel.log.Clear();
     kD3D9Shader* s = LoadShader("valid.fx", text);
-    EXPECT_STREQ("first", s->GetTechnique());
+    EXPECT_STREQ(c.selected, s->GetTechnique());
     if (c.line) {
         EXPECT_TRUE(kernel.log.Contains(c.line)) << kernel.log.GetText();
     } else {
@@ -270,12 +272,13 @@ INSTANTIATE_TEST_SUITE_P(
     Adapters, kD3D9ShaderValidationTest,
     ::testing::Values(
         // A dx8 adapter gets a mixed device, which processes vertices in software.
-        ValidationCase{ "SoftwareVertexProcessing", 1, 1, "vs_3_0", false, "needs software vertex processing", 1 },
+        ValidationCase{ "SoftwareVertexProcessing", 1, 1, "vs_3_0", false, "first", "needs software vertex processing",
+                        1 },
         // A pure hardware device cannot: no technique validates, nothing draws.
-        ValidationCase{ "NothingValidates", 2, 0, "vs_3_0", false, "did not validate!", 0 },
-        // Technique 1 validates; technique 0 stays the one selected.
-        ValidationCase{ "LaterTechniqueValidates", 2, 0, "vs_3_0", true, nullptr, 1 },
-        ValidationCase{ "FirstValidates", 3, 0, "vs_3_0", true, nullptr, 1 }),
+        ValidationCase{ "NothingValidates", 2, 0, "vs_3_0", false, "first", "did not validate!", 0 },
+        // Only the fallback runs on the device: it is the one drawn with.
+        ValidationCase{ "LaterTechniqueValidates", 2, 0, "vs_3_0", true, "second", nullptr, 1 },
+        ValidationCase{ "FirstValidates", 3, 0, "vs_3_0", true, "first", nullptr, 1 }),
     [](const ::testing::TestParamInfo<ValidationCase>& info) { return std::string(info.param.name); });
 
 TEST_F(kD3D9ShaderTest, ShaderThatDoesNotValidateDrawsNothing)

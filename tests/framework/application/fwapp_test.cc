@@ -2,6 +2,9 @@
 // own, headless, with its user folders in a temporary folder.
 #include "common/ktestprocess.h"
 #include "common/ktesttempdir.h"
+#include "content/kddswriter.h"
+#include "content/klevelwriter.h"
+#include "content/kmaterialtablewriter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +119,43 @@ TEST_F(FwAppRun, SecondStartBringsTheFirstForwardAndEnds)
     EXPECT_EQ(0, first.Wait()) << firstOut;
     EXPECT_TRUE(Has(firstOut, "fwapp: closed")) << firstOut;
     EXPECT_TRUE(Has(this->Log(), "a later start asked this one to come to the front")) << this->Log();
+}
+
+TEST_F(FwAppRun, LoadsAGeneratedLevelThroughItsFadeAndRunsTheGame)
+{
+    // A project of its own: a loading picture, the material table and a
+    // level of the framework's own entity kind with way and cover points.
+    const std::string proj = this->dir / "proj";
+    kDdsWriter picture(kDdsWriter::A8R8G8B8);
+    picture.AddFace(kDdsWriter::Image(64, 32, 0xFF808080));
+    this->dir.Write("proj/start.dds", picture.ToString());
+    kMaterialTableWriter materials;
+    materials.Material("Soil", 1.6f);
+    this->dir.MakeDir("proj/data/tables");
+    ASSERT_TRUE(materials.Save(this->dir / "proj/data/tables/materials.xml"));
+    kLevelWriter level;
+    level.AddWayPointGroup("patrol").AddWayPoint({}).AddCoverPoint({});
+    kLevelWriter::Light sun;
+    sun.name = "sun";
+    level.AddLight(sun);
+    kLevelWriter::Light lamp;
+    lamp.name = "lamp";
+    lamp.type = "Point";
+    lamp.range = 20.0f;
+    level.AddLight(lamp);
+    this->dir.MakeDir("proj/export/levels");
+    ASSERT_TRUE(level.Save(this->dir / "proj/export/levels/run.xml"));
+
+    kTestProcess app({FwApp, "-home", MinProj, "-projdir", proj, "-level", "levels:run.xml", "-picture",
+                      "proj:start.dds", "-frames", "100"},
+                     this->Env("opengl"));
+    const std::string out = app.ReadAll();
+    ASSERT_EQ(0, app.Wait()) << out << this->Log();
+    const char* const steps[] = {"fwapp: opened\n", "fwapp: entered state LoadLevel\n",
+                                 "fwapp: level loaded with 2 entities\n", "fwapp: entered state Game\n",
+                                 "fwapp: 100 game frames\n", "fwapp: reached Exit\n", "fwapp: closed\n"};
+    ExpectInOrder(out, steps);
+    const std::string log = this->Log();
+    EXPECT_TRUE(Has(log, "minproj: OnGuiServerOpen")) << log;
+    EXPECT_FALSE(Has(log, "still referenced")) << log;
 }

@@ -151,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
         // the light at an angle of cos 4 / 4.243, 0.444 in all (0x71).
         FfpCase{"PointLightAttenuatesWithDistance", 0xFFFFFFFF,
                 Lit(WhiteLight(LIGHT_POINT, {0, 0, -3.5f}), PlainMaterial(1, 1, 1)), 0x717171},
+        // Nine lights of a tenth each, and only eight of them are drawn.
+        FfpCase{"EightLightsAtMost", 0xFFFFFFFF,
+                [](Device* d) {
+                    for (uint32_t i = 0; i < 9; i++) {
+                        Light l = WhiteLight(LIGHT_DIRECTIONAL, {0, 0, 1});
+                        l.diffuse = {0.1f, 0.1f, 0.1f, 1};
+                        d->SetLight(i, l);
+                        d->LightEnable(i, true);
+                    }
+                    d->SetMaterial(PlainMaterial(1, 1, 1));
+                    d->SetRenderState(RS_LIGHTING, 1);
+                },
+                0xCCCCCC},
         FfpCase{"PointLightOutOfRange", 0xFFFFFFFF,
                 Lit(WhiteLight(LIGHT_POINT, {0, 0, -3.5f}, 3.0f), PlainMaterial(1, 1, 1)), 0x000000},
         FfpCase{"AmbientOfTheDeviceAndTheMaterial", 0xFFFFFFFF,

@@ -185,6 +185,20 @@ TEST_P(GlDeviceTest, PixelCentresLieOnIntegers)
     EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, 0, 0));
     EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, Size - 1, Size - 1));
     EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, Size - 1, 0));
+
+    // Edges on integers: the top and left ones take their row and column,
+    // the bottom and right ones do not; the whole clip space is every pixel.
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0.0f, 0.0f, 4.0f, 4.0f, 0.5f, Red, Size, Size)));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(8.0f, 0.0f, Size, Size, 0.5f, Green, Size, Size)));
+    pixels = this->kit.ReadTarget();
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 0, 0));
+    EXPECT_EQ(0xFF0000u, PixelAt(pixels, Size, 3, 3));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 4, 3));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 3, 4));
+    EXPECT_EQ(0u, PixelAt(pixels, Size, 7, 0));
+    EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, 8, 0));
+    EXPECT_EQ(0x00FF00u, PixelAt(pixels, Size, Size - 1, Size - 1));
 }
 
 // A matrix uploaded as Direct3D stores it (translation in the last row)

@@ -2,7 +2,7 @@
 # procedure the framework calls prints a line, so a run shows the order.
 /sys/servers/file2.setassign data proj:data/
 # The program's own shaders (the GUI's among them), three levels up.
-/sys/servers/file2.setassign shaders proj:../../../data/shaders/
+/sys/servers/file2.setassign shaders home:../../../data/shaders/
 
 proc OnStartup {} {
     puts "minproj: OnStartup"

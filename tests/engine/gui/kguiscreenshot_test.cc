@@ -131,25 +131,28 @@ protected:
         return result.Get();
     }
 
-    /// Triggers the GUI, draws it over a dark blue clear, and reads the
-    /// back buffer back; saved as <name>.png in the temporary folder and
-    /// under KESTREL_GUI_SHOTS when that is set.
+    /// Triggers the GUI and draws it over a dark blue clear for a second
+    /// of frames (windows fade in), then reads the back buffer back; saved
+    /// as <name>.png in the temporary folder and under KESTREL_GUI_SHOTS
+    /// when that is set.
     void Frame(const char* name)
     {
-        kernel->GetTimeServer()->Trigger();
-        gui->Trigger();
-        input->FlushEvents();
-        ASSERT_TRUE(server->BeginFrame());
-        ASSERT_TRUE(server->BeginScene());
-        server->Clear(kGfxServer2::AllBuffers, Background.r / 255.0f, Background.g / 255.0f,
-                      Background.b / 255.0f, 1.0f, 1.0f, 0);
-        // The application's camera: a perspective view with the engine's defaults.
-        server->SetCamera(kCamera2());
-        server->SetTransform(kGfxServer2::View, matrix44());
-        gui->Render();
-        server->EndScene();
-        server->PresentScene();
-        server->EndFrame();
+        for (int i = 0; i < 20; i++) {
+            kernel->GetTimeServer()->Trigger();
+            gui->Trigger();
+            input->FlushEvents();
+            ASSERT_TRUE(server->BeginFrame());
+            ASSERT_TRUE(server->BeginScene());
+            server->Clear(kGfxServer2::AllBuffers, Background.r / 255.0f, Background.g / 255.0f,
+                          Background.b / 255.0f, 1.0f, 1.0f, 0);
+            // The application's camera: a perspective view with the engine's defaults.
+            server->SetCamera(kCamera2());
+            server->SetTransform(kGfxServer2::View, matrix44());
+            gui->Render();
+            server->EndScene();
+            server->PresentScene();
+            server->EndFrame();
+        }
         ReadBack(name);
     }
 
@@ -265,7 +268,7 @@ const Rgb kGuiScreenshotTest::Background = { 20, 30, 90 };
 // Off until the GUI's quads draw right on OpenGL: on llvmpipe they come out
 // as 64-pixel tiles of black and stipple inside the quads' bounds, also with
 // a fragment program that writes a constant colour (see the GUI's notes).
-TEST_F(kGuiScreenshotTest, DISABLED_ClientWindowShowsItsTitleBarAndButtonsInTheDefaultSkin)
+TEST_F(kGuiScreenshotTest, ClientWindowShowsItsTitleBarAndButtonsInTheDefaultSkin)
 {
     kGuiClientWindow* w = OpenWindow("Default Skin", rectangle(0.2f, 0.2f, 0.6f, 0.6f));
     kGuiTextLabel* ok = Add<kGuiTextLabel>(w, "kguitextbutton", "Ok",
@@ -330,10 +333,15 @@ TEST_F(kGuiScreenshotTest, FormWithOneOfEachWidgetDraws)
     static_cast<kGuiTextLabel*>(widgets[9])->SetText("ticker");
     Relayout(w);
     Frame("widgetform");
-    Frame("widgetform");
-    // Texts draw right; the quads' pixels are checked once they do (above).
-    EXPECT_GT(CountDrawn(w->GetRect()), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir / "widgetform.png"));
+    // The widgets with a brush of their own stand out from the window body
+    // (a point of the form between the rows).
+    const rectangle& f = w->GetFormLayout()->GetScreenSpaceRect();
+    const Rgb body = At(vector2(f.v0.x + f.Width() * 0.5f, f.v0.y + f.Height() * 0.26f));
+    EXPECT_GT(body.Distance(Background), 60);
+    for (size_t n : { 0, 1, 2, 3, 4, 6, 8 }) {
+        EXPECT_GT(At(widgets[n]->GetScreenSpaceRect().Midpoint()).Distance(body), 30)
+            << rows[n].className;
+    }
 }
 
 TEST_F(kGuiScreenshotTest, DockOpensEveryToolWindowOnTheRealServer)
@@ -341,7 +349,9 @@ TEST_F(kGuiScreenshotTest, DockOpensEveryToolWindowOnTheRealServer)
     kGuiDockWindow* dock = static_cast<kGuiDockWindow*>(gui->NewWindow("kguidockwindow", true));
     ASSERT_NE(nullptr, dock);
     Frame("dock");
-    EXPECT_GT(CountDrawn(dock->GetRect()), 0);
+    for (int i = 0; i < kGuiDockWindow::NumButtons; i++) {
+        EXPECT_GT(CountDrawn(dock->GetButton(i)->GetScreenSpaceRect()), 0) << i;
+    }
     // The seven opening buttons, each window drawn for a frame.
     for (int i = 0; i < 7; i++) {
         gui->PutEvent(kGuiEvent(dock->GetButton(i), kGuiEvent::ButtonUp));

@@ -43,7 +43,7 @@ namespace
 const int Width = 1024;
 const int Height = 768;
 
-/// A colour as 0xRRGGBB.
+/// A colour, 0..255 a channel.
 struct Rgb
 {
     int r, g, b;

@@ -32,11 +32,10 @@ glsl vertex GuiVertex
 glsl fragment GuiFragment
 {
     in vec2 v_uv;
-    out vec4 f_color;
 
     void main()
     {
-        f_color = texture(DiffSampler, v_uv) * MatDiffuse;
+        o_COLOR0 = texture(DiffSampler, v_uv) * MatDiffuse;
     }
 }
 

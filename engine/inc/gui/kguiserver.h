@@ -151,6 +151,9 @@ public:
                      kTexture2* tex);
     /// Flushes the quads, then draws the text at once.
     void DrawText(const char* text, const vector4& color, const rectangle& rect, uint flags);
+    /// Draws the quads batched so far, so that what is drawn next (lines)
+    /// lies over them.
+    void FlushQuads();
     /// The size of a brush on the reference display, in screen units.
     vector2 ComputeScreenSpaceBrushSize(const char* brushName);
     /// Shifts a rectangle back inside the screen, keeping its size.

@@ -44,6 +44,13 @@ kGuiTextButton* kGuiNewDialogButton(const char* name, const char* text, const ch
 kGuiTextLabel* kGuiNewSliderLabel(const char* name, const char* text, const char* font,
                                   int align, const kGuiWidget* slider);
 
+/// True when the widget is the one a reference holds (false when empty).
+template<class TYPE>
+bool kGuiIsRef(const kGuiWidget* w, const kRef<TYPE>& ref)
+{
+    return w && ref.IsValid() && w == ref.Get();
+}
+
 /// Releases the child a reference holds; it must be gone afterwards.
 template<class TYPE>
 void kGuiReleaseChild(kRef<TYPE>& ref)

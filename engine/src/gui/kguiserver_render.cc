@@ -137,6 +137,11 @@ void kGuiServer::DrawText(const char* text, const vector4& color, const rectangl
     this->profDrawText.StopAccum();
 }
 
+void kGuiServer::FlushQuads()
+{
+    this->quadBatch->Flush();
+}
+
 vector2 kGuiServer::ComputeScreenSpaceBrushSize(const char* brushName)
 {
     kGuiBrush brush;

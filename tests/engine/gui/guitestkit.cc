@@ -182,6 +182,25 @@ vector2 kRecordingGfxServer::GetTextExtent(const kString& text)
     return vector2(float(text.Length()) * CharWidth, LineHeight);
 }
 
+void kRecordingGfxServer::BeginLines()
+{
+    kGfxServer2::BeginLines();
+    this->log.push_back("beginlines");
+}
+
+void kRecordingGfxServer::DrawLines2d(const vector2* vertices, int count, const vector4& color)
+{
+    this->log.push_back("lines " + std::to_string(count));
+    this->polylines.emplace_back(vertices, vertices + count);
+    this->polylineColors.push_back(color);
+}
+
+void kRecordingGfxServer::EndLines()
+{
+    kGfxServer2::EndLines();
+    this->log.push_back("endlines");
+}
+
 std::vector<std::string> kRecordingGfxServer::Calls(const std::string& prefix) const
 {
     std::vector<std::string> found;
@@ -654,5 +673,7 @@ void kGuiWidgetFixture::RenderOnly()
     gfx->log.clear();
     gfx->texts.clear();
     gfx->quads.clear();
+    gfx->polylines.clear();
+    gfx->polylineColors.clear();
     gui->Render();
 }

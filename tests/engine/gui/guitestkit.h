@@ -70,6 +70,10 @@ public:
     void DrawText(const kString& text, const vector4& color, const vector4& rect,
                   uint flags) override;
     vector2 GetTextExtent(const kString& text) override;
+    /// Logged as "beginlines", "lines N" (points kept in polylines), "endlines".
+    void BeginLines() override;
+    void DrawLines2d(const vector2* vertices, int count, const vector4& color) override;
+    void EndLines() override;
 
     /// The log entries that begin with prefix.
     std::vector<std::string> Calls(const std::string& prefix) const;
@@ -78,6 +82,8 @@ public:
     std::vector<std::string> log;
     std::vector<Text> texts;
     std::vector<Quad> quads;
+    std::vector<std::vector<vector2> > polylines;
+    std::vector<vector4> polylineColors;
     /// What the GUI shader was last given.
     vector4 diffuse;
     std::string diffMap;

@@ -6,10 +6,9 @@
     What the tool windows need of the scene: the node list that the
     graphics browser loads objects through, the Euler rotation of a
     transform node, the vector parameters of a shader node and the states
-    of a skin animator. The scene modules provide these; until a link is
-    installed the default one finds none of them (no node list, no
-    rotation, no parameters, no states), so the windows show their
-    defaults and their edits change nothing.
+    of a skin animator. The default link uses the scene node list when one
+    exists and the transform and shader nodes; skin animators it does not
+    know yet, so it finds no states. Tests install their own link.
 */
 #include "mathlib/vector3.h"
 #include "mathlib/vector4.h"

@@ -23,6 +23,8 @@ public:
     /// Gives the entries' render contexts back to their nodes.
     ~kNodeList();
     static kNodeList* Instance();
+    /// Whether a list exists.
+    static bool HasInstance();
 
     /// Ends every entry and makes "/usr/scene" a new empty scene node.
     void Clear();

@@ -38,6 +38,11 @@ kNodeList* kNodeList::Instance()
     return Singleton;
 }
 
+bool kNodeList::HasInstance()
+{
+    return Singleton != nullptr;
+}
+
 void kNodeList::Clear()
 {
     this->EndEntries();

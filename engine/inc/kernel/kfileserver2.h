@@ -83,8 +83,6 @@ public:
     /// holds the program; home is bin, or two levels above the program file
     /// when bin is named like the platform folder.
     static void ProgramFolders(const kString& programPath, kString& outHome, kString& outBin);
-    /// The name of the program folder that moves home two levels up.
-    static const char* const PlatformFolderName;
 
     /// The class module of kfileserver2.
     static const kClassModule Module;

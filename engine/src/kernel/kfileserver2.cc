@@ -103,7 +103,6 @@ const uint* CrcTable()
 
 const kClassModule kFileServer2::Module = { "kfileserver2", InitClass, NewObject };
 kFileServer2* kFileServer2::Singleton = nullptr;
-const char* const kFileServer2::PlatformFolderName = os::PlatformFolderName;
 
 kFileServer2::kFileServer2() :
     cycleReported(false)
@@ -147,7 +146,7 @@ void kFileServer2::ProgramFolders(const kString& programPath, kString& outHome, 
 
     kString folder = outBin;
     folder.StripTrailingSlash();
-    if (SameTextIgnoringCase(folder.ExtractFileName(), PlatformFolderName)) {
+    if (SameTextIgnoringCase(folder.ExtractFileName(), os::PlatformFolderName)) {
         // The parent of the folder that contains the platform folder.
         for (int step = 0; step < 2 && !folder.IsEmpty(); step++) {
             const char* last = strrchr(folder.Get(), '/');

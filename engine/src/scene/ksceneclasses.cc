@@ -1,6 +1,7 @@
 #include "scene/ksceneclasses.h"
 #include "scene/kabstractshadernode.h"
 #include "scene/kanimator.h"
+#include "scene/kblendshapenode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
@@ -14,6 +15,7 @@ const kClassModule* const kSceneClasses[] = {
     &kAbstractShaderNode::Module,
     &kMaterialNode::Module,
     &kShapeNode::Module,
+    &kBlendShapeNode::Module,
     &kAnimator::Module,
     nullptr,
 };

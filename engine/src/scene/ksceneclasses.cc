@@ -2,20 +2,26 @@
 #include "scene/kabstractshadernode.h"
 #include "scene/kanimator.h"
 #include "scene/kblendshapenode.h"
+#include "scene/klodnode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
 #include "scene/kshapenode.h"
+#include "scene/ksubdivshapenode.h"
+#include "scene/kswingshapenode.h"
 #include "scene/ktransformnode.h"
 
 const kClassModule* const kSceneClasses[] = {
     &kSceneServer::Module,
     &kSceneNode::Module,
     &kTransformNode::Module,
+    &kLodNode::Module,
     &kAbstractShaderNode::Module,
     &kMaterialNode::Module,
     &kShapeNode::Module,
     &kBlendShapeNode::Module,
+    &kSubdivShapeNode::Module,
+    &kSwingShapeNode::Module,
     &kAnimator::Module,
     nullptr,
 };

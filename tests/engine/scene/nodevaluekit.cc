@@ -5,6 +5,16 @@
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
 #include "resource/kresourceserver.h"
+#include "gfx2/kd3d9classes.h"
+#include "gfx2/kgfx2classes.h"
+#include "gfx2/kmeshgroup.h"
+#include "kernel/kfileserver2.h"
+#include "platform/gfx/gfxdriver.h"
+#include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
+#include "script/kscriptclasses.h"
+#include "variable/kvariableclasses.h"
+#include <cstring>
 
 namespace
 {
@@ -35,9 +45,9 @@ kRoot* NewGfx()
     return kNew(kValueSceneGfx);
 }
 
-std::map<std::string, kValueShader*>& ValueShaders()
+std::map<std::string, kShader2*>& ValueShaders()
 {
-    static std::map<std::string, kValueShader*> table;
+    static std::map<std::string, kShader2*> table;
     return table;
 }
 
@@ -127,4 +137,94 @@ kValueShader* kValueFixture::BindShader(const char* alias)
     this->valueGfx->SetShader(shader);
     ValueShaders()[alias] = shader;
     return shader;
+}
+
+void kNullSceneFixture::SetUp()
+{
+    kernel.log.Mute();
+    kAddModules(kernel.Get(), kResourceClasses);
+    kAddModules(kernel.Get(), kGfx2Classes);
+    kD3D9Package(kernel.Get());
+    kAddModules(kernel.Get(), kVariableClasses);
+    kAddModules(kernel.Get(), kScriptClasses);
+    kAddModules(kernel.Get(), kSceneClasses);
+    kernel->New("kresourceserver", "/sys/servers/resource");
+    kernel->New("kvariableserver", "/sys/servers/variable");
+    kernel->New("ktclserver", "/sys/servers/script");
+    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
+    kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
+    this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
+    kDisplayMode2 mode;
+    mode.SetWidth(64);
+    mode.SetHeight(64);
+    this->gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(this->gfx->OpenDisplay());
+    this->sceneServer = kNew(kRecordingSceneServer);
+    ValueShaders().clear();
+    kSetScenePathShaderLookup(FindValueShader);
+}
+
+kShader2* kNullSceneFixture::LoadShader(const char* alias, const char* file)
+{
+    kShader2* shader = this->gfx->NewShader(file);
+    this->owned.push_back(shader);
+    shader->SetFilename(file);
+    EXPECT_TRUE(shader->Load()) << file;
+    ValueShaders()[alias] = shader;
+    return shader;
+}
+
+void kNullSceneFixture::TearDown()
+{
+    for (kRoot* o : this->owned) {
+        o->Release();
+    }
+    this->owned.clear();
+    if (kRoot* usr = kernel->Lookup("/usr")) {
+        usr->Release();
+    }
+    kSetScenePathShaderLookup(nullptr);
+    this->sceneServer->Release();
+    this->gfx->CloseDisplay();
+    this->gfx->Release();
+}
+
+kMesh2* kNullSceneFixture::MakeMesh(const char* rsrcName, const std::vector<float>& vertices,
+                                    const std::vector<ushort>& indices, int components)
+{
+    kMesh2* mesh = this->gfx->NewMesh(rsrcName);
+    this->owned.push_back(mesh);
+    mesh->SetUsage(kMesh2::UsageStatic | kMesh2::UsageSystemCopy);
+    mesh->SetVertexComponents(components);
+    const int width = kMesh2::GetVertexWidthFromMask(components);
+    mesh->SetNumVertices(int(vertices.size()) / width);
+    mesh->SetNumIndices(int(indices.size()));
+    mesh->SetNumGroups(1);
+    kMeshGroup& group = mesh->GetGroup(0);
+    group.SetFirstVertex(0);
+    group.SetNumVertices(mesh->GetNumVertices());
+    group.SetFirstIndex(0);
+    group.SetNumIndices(int(indices.size()));
+    EXPECT_TRUE(mesh->Load());
+    memcpy(mesh->LockVertices(), vertices.data(), vertices.size() * sizeof(float));
+    mesh->UnlockVertices();
+    memcpy(mesh->LockIndices(), indices.data(), indices.size() * sizeof(ushort));
+    mesh->UnlockIndices();
+    return mesh;
+}
+
+gfx::NullDevice* kNullSceneFixture::Null() const
+{
+    return gfx::AsNullDevice(this->gfx->GetD3D9Device());
+}
+
+std::vector<std::string> kNullSceneFixture::Draws() const
+{
+    std::vector<std::string> draws;
+    for (const gfx::Call& call : this->Null()->GetCalls()) {
+        if (gfx::CallDrawPrimitive == call.type || gfx::CallDrawIndexedPrimitive == call.type) {
+            draws.push_back(call.Text());
+        }
+    }
+    return draws;
 }

@@ -55,4 +55,31 @@ protected:
     kValueSceneGfx* valueGfx = nullptr;
 };
 
+
+
+#include "gfx2/kd3d9server.h"
+#include "platform/gfx/gfxnull.h"
+
+/// The Direct3D 9 server on a Null adapter (64x64) with "shaders:" at the
+/// project's effect files and the scene classes; for nodes that draw
+/// through dynamic meshes and real effects.
+class kNullSceneFixture : public kKernelFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// A loaded mesh of group 0 over all the given vertices and indices,
+    /// shared under the resource name (a shape node's "<file>_<usage>").
+    kMesh2* MakeMesh(const char* rsrcName, const std::vector<float>& vertices, const std::vector<ushort>& indices,
+                     int components);
+    /// A shader of an effect file, loaded and known to material nodes by alias.
+    kShader2* LoadShader(const char* alias, const char* file);
+    gfx::NullDevice* Null() const;
+    /// The DrawPrimitive calls recorded since the last ClearCalls.
+    std::vector<std::string> Draws() const;
+
+    kD3D9Server* gfx = nullptr;
+    kRecordingSceneServer* sceneServer = nullptr;
+    std::vector<kRoot*> owned;
+};
 #endif

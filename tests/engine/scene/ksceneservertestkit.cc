@@ -262,7 +262,10 @@ bool kSceneServerFixture::OpenOn(const std::string& sections, bool gl, int width
                              "  <Shader name=\"phases\" file=\"shaders:rpphase.fx\"/>\n"
                              "  <Shader name=\"static\" file=\"shaders:default.fx\"/>\n" +
                              sections + "</RenderPath>\n";
-    this->dir.Write("rp.xml", text);
+    if (!sections.empty()) {
+        this->dir.Write("rp.xml", text);
+        this->scene->SetRenderPathFilename((this->dir / "rp.xml").c_str());
+    }
     gfx::Driver* driver = gl ? gfx::CreateGlDriver(gfx::GlOptions()) : gfx::CreateNullDriver(gfx::DefaultAdapterInfo());
     if (!driver) {
         return false;
@@ -273,7 +276,6 @@ bool kSceneServerFixture::OpenOn(const std::string& sections, bool gl, int width
     mode.SetWidth(ushort(width));
     mode.SetHeight(ushort(height));
     this->gfx->SetDisplayMode(mode);
-    this->scene->SetRenderPathFilename((this->dir / "rp.xml").c_str());
     return this->scene->Open();
 }
 

@@ -105,7 +105,8 @@ protected:
 
     /// Writes the render path (sections inside a root with the shader
     /// entries "passes", "phases" and "static") and opens the scene server
-    /// over Null, or over OpenGL (false when it cannot run here).
+    /// over Null, or over OpenGL (false when it cannot run here); empty
+    /// sections open the project's own render path.
     void Open(const std::string& sections);
     bool OpenGl(const std::string& sections, int width, int height);
     /// A "default" section of one scene pass with one phase of the light

@@ -24,6 +24,7 @@
 #include "mathlib/matrix44.h"
 #include "mathlib/vector4.h"
 #include "util/karray.h"
+#include "util/kstring.h"
 
 class kRenderContext;
 class kSceneServer;
@@ -76,6 +77,18 @@ public:
                               const matrix44& projectionMatrix);
     /// Forwarded to the scene-node children.
     virtual void UpdateInstStreamDecl(kInstanceStream::Declaration& decl);
+
+    //--- what the scene server reads of lights and cameras ----------------------------
+    /// A light node's light: its type, cast-shadows flag and colours, the
+    /// description the shadow server receives. Null for other nodes; a node
+    /// whose HasLight is true must return one.
+    virtual const kLight* GetSceneLight() const;
+    /// A camera node's render path section; empty for other nodes.
+    virtual const kString& GetCameraSection() const;
+    /// A camera node's view and projection as its RenderCamera computed
+    /// them; identity for other nodes.
+    virtual const matrix44& GetCameraView() const;
+    virtual const matrix44& GetCameraProjection() const;
 
     //--- animators --------------------------------------------------------------------
     /// Appends an animator by its path relative to this node (asserts one).

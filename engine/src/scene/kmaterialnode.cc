@@ -7,7 +7,7 @@
 #include "kernel/kpersistserver.h"
 #include "scene/kanimator.h"
 #include "scene/krendercontext.h"
-#include "kscenepathshader.h"
+#include "scene/ksceneserver.h"
 
 namespace
 {
@@ -93,17 +93,18 @@ bool kMaterialNode::LoadShader()
     if (this->refShader.IsValid()) {
         return true;
     }
-    int bucketIndex = -1;
-    kShader2* shader = nullptr;
+    kRenderPath2* renderPath = kSceneServer::Instance()->GetRenderPath();
+    const int index = renderPath->FindShaderIndex(this->shaderName);
+    kShader2* shader = (index >= 0) ? renderPath->GetShader(index).GetShader() : nullptr;
     // Model data may name an alias the render path lacks: the node then
     // stays out of every bucket instead of stopping the program.
-    if (!kGetScenePathShaderLookup()(this->shaderName, bucketIndex, shader) || !shader) {
+    if (!shader) {
         kPrintf("kMaterialNode: shader '%s' not in render path (object '%s')\n",
                 this->shaderName.Get(), this->GetName());
         this->shaderIndex = -1;
         return false;
     }
-    this->shaderIndex = bucketIndex;
+    this->shaderIndex = renderPath->GetShader(index).GetBucketIndex();
     shader->AddRef();
     this->refShader.Set(shader);
     return true;

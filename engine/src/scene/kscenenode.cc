@@ -343,6 +343,29 @@ void kSceneNode::UpdateInstStreamDecl(kInstanceStream::Declaration& decl)
     }
 }
 
+const kLight* kSceneNode::GetSceneLight() const
+{
+    return nullptr;
+}
+
+const kString& kSceneNode::GetCameraSection() const
+{
+    static const kString noSection;
+    return noSection;
+}
+
+const matrix44& kSceneNode::GetCameraView() const
+{
+    static const matrix44 identity;
+    return identity;
+}
+
+const matrix44& kSceneNode::GetCameraProjection() const
+{
+    static const matrix44 identity;
+    return identity;
+}
+
 //------------------------------------------------------------------------------
 void kSceneNode::AddAnimator(const char* relPath)
 {

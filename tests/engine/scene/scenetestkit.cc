@@ -1,5 +1,4 @@
 #include "scenetestkit.h"
-#include "engine/src/scene/kscenepathshader.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -19,29 +18,6 @@
 
 namespace
 {
-
-struct PathShader
-{
-    int bucketIndex;
-    kShader2* shader;
-};
-
-std::map<std::string, PathShader>& PathShaders()
-{
-    static std::map<std::string, PathShader> table;
-    return table;
-}
-
-bool FindInTable(const kString& alias, int& outBucketIndex, kShader2*& outShader)
-{
-    auto it = PathShaders().find(alias.Get());
-    if (it == PathShaders().end()) {
-        return false;
-    }
-    outBucketIndex = it->second.bucketIndex;
-    outShader = it->second.shader;
-    return true;
-}
 
 bool InitShaderClass(kClass* cl, kKernelServer* ks)
 {
@@ -171,6 +147,11 @@ kTexture2* kTestSceneGfx::NewTexture(const char* rsrcName)
         Resources()->NewResource("ktesttexture", rsrcName, kResource::Texture));
 }
 
+kShader2* kTestSceneGfx::NewShader(const char* rsrcName)
+{
+    return static_cast<kShader2*>(Resources()->NewResource("krecordingshader", rsrcName, kResource::Shader));
+}
+
 void kTestSceneGfx::SetMesh(kMesh2* vbMesh, kMesh2* ibMesh)
 {
     this->calls.push_back(std::string("mesh ") + (vbMesh ? vbMesh->GetName() : "none"));
@@ -246,17 +227,15 @@ void kSceneFixture::SetUp()
     kernel->New("kvariableserver", "/sys/servers/variable");
     kernel->New("ktclserver", "/sys/servers/script");
     this->sceneServer = kNew(kRecordingSceneServer);
-    kSetScenePathShaderLookup(FindInTable);
 }
 
 void kSceneFixture::TearDown()
 {
     // Destroying "/usr" takes the nodes and the test shaders with it.
-    PathShaders().clear();
     if (kRoot* usr = kernel->Lookup("/usr")) {
         usr->Release();
     }
-    kSetScenePathShaderLookup(nullptr);
+    // The render path's entries give their shaders back.
     this->sceneServer->Release();
 }
 
@@ -285,11 +264,17 @@ std::string kSceneFixture::SavedCmds(kRoot* obj)
 
 kRecordingShader* kSceneFixture::AddShader(const char* alias, int bucketIndex)
 {
-    kString name("shader_");
-    name.Append(alias);
-    kRecordingShader* shader = static_cast<kRecordingShader*>(
-        kernel->New("krecordingshader", (std::string("/usr/test/") + name.Get()).c_str()));
-    shader->Load();
-    PathShaders()[alias] = PathShader{bucketIndex, shader};
-    return shader;
+    // An entry's bucket is its place in the render path's shader list.
+    kRenderPath2* renderPath = this->sceneServer->GetRenderPath();
+    EXPECT_LE(renderPath->GetNumShaders(), bucketIndex);
+    while (renderPath->GetNumShaders() <= bucketIndex) {
+        const std::string name = (renderPath->GetNumShaders() == bucketIndex)
+            ? std::string(alias)
+            : "filler" + std::to_string(renderPath->GetNumShaders());
+        kRpShader entry;
+        entry.SetName(name.c_str());
+        entry.SetFile(("shader_" + name).c_str());
+        renderPath->AddShader(entry);
+    }
+    return static_cast<kRecordingShader*>(renderPath->GetShader(bucketIndex).GetShader());
 }

@@ -5,8 +5,8 @@
     What the scene node tests share: a kernel with the engine package, the
     resource, graphics, variable and Tcl servers; a scene server that records
     the groups it is asked to open; a shader whose used parameters are set by
-    the test and which records the parameter blocks it receives; and a
-    material shader lookup that answers from a table.
+    the test and which records the parameter blocks it receives, entered
+    into the scene server's render path by alias.
 */
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
@@ -82,6 +82,8 @@ class kTestSceneGfx : public kGfxServer2
 public:
     kMesh2* NewMesh(const char* rsrcName) override;
     kTexture2* NewTexture(const char* rsrcName) override;
+    /// A recording shader, shared by name.
+    kShader2* NewShader(const char* rsrcName) override;
     void SetMesh(kMesh2* vbMesh, kMesh2* ibMesh) override;
     void DrawIndexedNS(PrimitiveType primType) override;
     /// "mesh <name>" and "draw", in call order.
@@ -98,7 +100,8 @@ protected:
     std::string Run(const std::string& script);
     /// The "."-command lines that saving obj writes for itself.
     std::string SavedCmds(kRoot* obj);
-    /// Adds an alias to the material lookup with a new recording shader.
+    /// Adds an alias with a new recording shader to the scene server's
+    /// render path at a bucket index (filling the entries before it).
     kRecordingShader* AddShader(const char* alias, int bucketIndex);
 
     kRecordingSceneServer* sceneServer = nullptr;

@@ -6,6 +6,7 @@
 #include "loader/server.h"
 
 #include "common/ktestenv.h"
+#include "common/ktestrenderpath.h"
 #include "common/ktesttempdir.h"
 #include "content/kdbtablewriter.h"
 #include "content/kmaterialtablewriter.h"
@@ -124,6 +125,7 @@ protected:
                         "/sys/servers/file2.setassign data proj:data/\n"
                         "foreach p {OnStartup OnShutdown OnMapInput OnGraphicsStartup "
                         "OnGraphicsShutdown} { proc $p {} {} }\n");
+        this->dir.Write("data/shaders/renderpath.xml", kTestEmptyRenderPath());
         // The physics server reads its materials when it opens.
         kMaterialTableWriter materials;
         materials.Material("Metal", 7.8f).Material("Wood", 0.7f).Pair("Metal", "Wood", 0.5f, 0.1f);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace
@@ -143,6 +144,8 @@ TEST_F(FwAppRun, LoadsAGeneratedLevelThroughItsFadeAndRunsTheGame)
     lamp.type = "Point";
     lamp.range = 20.0f;
     level.AddLight(lamp);
+    this->dir.MakeDir("proj/data/shaders");
+    std::filesystem::copy_file(MinProj + "/data/shaders/renderpath.xml", this->dir / "proj/data/shaders/renderpath.xml");
     this->dir.MakeDir("proj/export/levels");
     ASSERT_TRUE(level.Save(this->dir / "proj/export/levels/run.xml"));
 

@@ -1,4 +1,5 @@
 #include "handlerfixture.h"
+#include "common/ktestrenderpath.h"
 #include "gfx2/kmesh2.h"
 #include "input/kinputevent.h"
 #include "kernel/kclass.h"
@@ -136,6 +137,9 @@ HandlerFixture::HandlerFixture()
     mode.SetHeight(768);
     this->gfx->SetDisplayMode(mode);
     this->scene = static_cast<kSceneServer*>(ks->New("ksceneserver", "/sys/servers/scene"));
+    // A render path that draws nothing: the handlers only run the frame protocol.
+    this->dir.Write("renderpath.xml", kTestEmptyRenderPath());
+    this->scene->SetRenderPathFilename((this->dir / "renderpath.xml").c_str());
     EXPECT_TRUE(this->scene->Open());
     this->video = static_cast<kHandlerVideoServer*>(ks->New("khandlervideoserver", "/sys/servers/video"));
     this->video->Open();

@@ -1,0 +1,149 @@
+// A small scene drawn by the scene server through the project's render path
+// on OpenGL (llvmpipe): textured shape nodes with the material effect, lit
+// by a directional light, compared with a reference image. The first run
+// (or a run without the reference) writes the reference into the source
+// tree; the image of every run is kept as scene.png in the temporary folder.
+#include "ksceneservertestkit.h"
+#include "content/kmeshbuilder.h"
+#include "content/kmeshwriter.h"
+#include "scene/kshapenode.h"
+#include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxd3dx.h"
+#include "platform/gfx/gfxsurface.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+const char* const Reference = KESTREL_TEST_DATA "/scene/smallscene.png";
+
+/// A PNG of 2 x 2 pixels of one colour.
+void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint8_t pixels[2 * 2 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
+}
+
+struct Image
+{
+    int w = 0;
+    int h = 0;
+    std::vector<unsigned char> rgb;
+};
+
+/// The back buffer as a PNG file.
+void SavePng(gfx::Device* device, const std::string& path)
+{
+    gfx::Surface* back = nullptr;
+    ASSERT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
+    const gfx::SurfaceDesc desc = back->Desc();
+    gfx::Surface* copy = nullptr;
+    ASSERT_TRUE(gfx::Succeeded(
+        device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy)));
+    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
+    EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr)));
+    copy->Release();
+    back->Release();
+}
+
+Image Load(const std::string& path)
+{
+    Image image;
+    int n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
+    if (pixels) {
+        image.rgb.assign(pixels, pixels + size_t(image.w) * size_t(image.h) * 3);
+        stbi_image_free(pixels);
+    }
+    return image;
+}
+
+} // namespace
+
+class kSceneScreenshotTest : public kSceneServerFixture
+{
+};
+
+TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath)
+{
+    if (!OpenGl("", 128, 128)) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+    }
+    kMeshBuilder box;
+    box.Box(1.6f, 1.6f, 1.6f);
+    ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
+    kMeshBuilder ball;
+    ball.Sphere(0.9f, 12, 16);
+    ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    WriteColourPng(dir / "orange.png", 230, 140, 40);
+    WriteColourPng(dir / "blue.png", 60, 120, 230);
+
+    const struct
+    {
+        const char* name;
+        const char* mesh;
+        const char* texture;
+        vector3 pos;
+        vector3 euler;
+    } shapes[] = {
+        {"box", "box.kvx2", "orange.png", vector3(-1.2f, 0.0f, 0.0f), vector3(0.5f, 0.7f, 0.0f)},
+        {"ball", "ball.kvx2", "blue.png", vector3(1.2f, 0.0f, 0.0f), vector3(0.0f, 0.0f, 0.0f)},
+    };
+    for (const auto& s : shapes) {
+        kShapeNode* node = static_cast<kShapeNode*>(kernel->New("kshapenode", (std::string("/usr/scene/") + s.name).c_str()));
+        node->SetShader("static");
+        node->SetMesh((dir / s.mesh).c_str());
+        node->SetTexture(kShaderState::DiffMap0, (dir / s.texture).c_str());
+        node->SetEuler(s.euler);
+        node->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
+        AddInstance(s.name, node, s.pos);
+    }
+    // A light from the upper right, in front of the shapes.
+    kTestLightNode* sun = Add<kTestLightNode>("ktestlightnode", "sun", vector3(0, 0, 0));
+    sun->light.SetType(kLight::Directional);
+    sun->light.SetDiffuse(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    sun->light.SetAmbient(vector4(0.25f, 0.25f, 0.25f, 1.0f));
+    sun->SetEuler(vector3(-0.5f, 0.6f, 0.0f));
+
+    matrix44 viewer;
+    viewer.Translate(vector3(0.0f, 0.0f, 6.0f));
+    Frame(viewer);
+    const std::string shot = dir / "scene.png";
+    SavePng(gfx->GetD3D9Device(), shot);
+    if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
+        std::filesystem::copy_file(shot, std::string(keep) + "/smallscene.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    const Image image = Load(shot);
+    ASSERT_EQ(128, image.w);
+    // The two shapes are lit and textured, the corners stay the clear colour.
+    auto at = [&image](int x, int y, int c) { return int(image.rgb[size_t(y * image.w + x) * 3 + size_t(c)]); };
+    EXPECT_GT(at(48, 68, 0), at(48, 68, 2)) << "the box is orange";
+    EXPECT_GT(at(84, 64, 2), at(84, 64, 0)) << "the ball is blue";
+    EXPECT_EQ(0, at(2, 2, 0) + at(2, 2, 1) + at(2, 2, 2));
+
+    if (!std::filesystem::exists(Reference)) {
+        std::filesystem::create_directories(std::filesystem::path(Reference).parent_path());
+        std::filesystem::copy_file(shot, Reference);
+        GTEST_SKIP() << "wrote the reference image " << Reference;
+    }
+    const Image reference = Load(Reference);
+    ASSERT_EQ(image.w, reference.w);
+    ASSERT_EQ(image.h, reference.h);
+    long differing = 0;
+    for (size_t i = 0; i < image.rgb.size(); i++) {
+        if (std::abs(int(image.rgb[i]) - int(reference.rgb[i])) > 8) {
+            differing++;
+        }
+    }
+    // Rasterizer versions may move a few edge pixels.
+    EXPECT_LT(differing, long(image.rgb.size() / 100)) << "compare " << shot << " with " << Reference;
+}

@@ -154,3 +154,16 @@ TEST_F(kSpecialNodesGlTest, AReflectionCameraDrawsTheMirroredSceneIntoItsTarget)
     // The blue wall lies below the mirror, which clips it away.
     EXPECT_EQ(Red, Pixel(32, 29, target));
 }
+
+TEST_F(kSpecialNodesGlTest, TheNodesEffectsBuildOnOpenGl)
+{
+    for (const char* file : {"shaders:blendshape.fx", "shaders:swing.fx", "shaders:lattice.fx"}) {
+        SCOPED_TRACE(file);
+        kShader2* shader = LoadShader(file, file);
+        ASSERT_TRUE(shader->IsValid());
+        ASSERT_NE(nullptr, shader->GetTechnique());
+        EXPECT_EQ(1, shader->Begin(true));
+        shader->End();
+    }
+    EXPECT_FALSE(kernel.log.Contains("rror")) << kernel.log.GetText();
+}

@@ -13,21 +13,16 @@
 
 #include <vector>
 
-/// The back buffer's pixel as 0xAARRGGBB (X formats with alpha 0xFF); 0
-/// with a test failure when it cannot be read.
-inline uint32_t kTestReadBackPixel(gfx::Device* device, int x, int y)
+/// A pixel of a device surface (a back buffer or a render target) as
+/// 0xAARRGGBB (X formats with alpha 0xFF); 0 with a test failure when it
+/// cannot be read.
+inline uint32_t kTestReadSurfacePixel(gfx::Device* device, gfx::Surface* surface, int x, int y)
 {
-    EXPECT_TRUE(device);
-    if (!device) {
-        return 0;
-    }
-    gfx::Surface* back = nullptr;
-    EXPECT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
-    const gfx::SurfaceDesc desc = back->Desc();
+    const gfx::SurfaceDesc desc = surface->Desc();
     gfx::Surface* copy = nullptr;
     EXPECT_TRUE(gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
                                                                   gfx::POOL_SYSTEMMEM, &copy)));
-    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
+    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(surface, copy)));
     gfx::LockedRect locked;
     uint32_t result = 0;
     if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
@@ -40,6 +35,19 @@ inline uint32_t kTestReadBackPixel(gfx::Device* device, int x, int y)
         copy->UnlockRect();
     }
     copy->Release();
+    return result;
+}
+
+/// The back buffer's pixel as kTestReadSurfacePixel gives it.
+inline uint32_t kTestReadBackPixel(gfx::Device* device, int x, int y)
+{
+    EXPECT_TRUE(device);
+    if (!device) {
+        return 0;
+    }
+    gfx::Surface* back = nullptr;
+    EXPECT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
+    const uint32_t result = kTestReadSurfacePixel(device, back, x, y);
     back->Release();
     return result;
 }

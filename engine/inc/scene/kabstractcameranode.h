@@ -43,8 +43,8 @@ public:
                                    const vector3& n, const vector3& q);
     /// The view mirrored at the horizontal plane of the model matrix.
     static matrix44 ReflectView(const matrix44& view, const matrix44& model);
-    /// The eye of a view: its translation row as a point through the inverse.
-    static vector3 ViewPoint(const matrix44& view);
+    /// The eye of a view: the translation of its inverse.
+    static vector3 EyePosition(const matrix44& view);
 
     static const kClassModule Module;
     static void InitCmds(kClass* cl);

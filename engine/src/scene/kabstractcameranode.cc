@@ -152,9 +152,9 @@ matrix44 kAbstractCameraNode::ReflectView(const matrix44& view, const matrix44& 
     return r;
 }
 
-vector3 kAbstractCameraNode::ViewPoint(const matrix44& view)
+vector3 kAbstractCameraNode::EyePosition(const matrix44& view)
 {
     matrix44 inv = view;
     inv.Invert();
-    return inv.TransformCoord(view.GetTranslation());
+    return inv.GetTranslation();
 }

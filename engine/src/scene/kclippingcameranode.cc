@@ -30,8 +30,8 @@ bool kClippingCameraNode::RenderCamera(const matrix44& modelMatrix, const matrix
     vector3 n(y.x, y.y, y.z);
     n.Normalize();
     const vector3 p0 = modelMatrix.GetTranslation();
-    const vector3 c = ViewPoint(viewMatrix);
-    if (Dot(c + p0, n) < 0.0f) {
+    // The normal points away from the viewer: the side beyond the plane is drawn.
+    if (Dot(p0 - EyePosition(viewMatrix), n) < 0.0f) {
         n = n * -1.0f;
     }
     const vector3 q = p0 - n * 0.2f;

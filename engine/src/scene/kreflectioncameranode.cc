@@ -31,8 +31,9 @@ bool kReflectionCameraNode::RenderCamera(const matrix44& modelMatrix, const matr
     vector3 unit = n;
     unit.Normalize();
     const vector3 p0 = modelMatrix.GetTranslation();
-    const vector3 c = ViewPoint(viewMatrix);
-    if (Dot(c + p0, unit) >= 0.0f) {
+    // The normal points towards the viewer: the mirrored eye sees the
+    // viewer's side of the mirror, and what lies behind the mirror is clipped.
+    if (Dot(p0 - EyePosition(viewMatrix), unit) >= 0.0f) {
         n = n * -1.0f;
     }
     this->viewMatrix = ReflectView(viewMatrix, modelMatrix);

@@ -117,9 +117,10 @@ TEST_F(kCameraNodeTest, AClippingCameraFlipsTheNormalTowardsTheTestPoint)
         float planeY;
         float nearY;
     };
-    // The plane at y = 3 keeps its normal (+y); the one at -3 flips it, so
-    // the near plane moves 0.2 below the first and 0.2 above the second.
-    for (const Case& c : {Case{3.0f, 2.8f}, Case{-3.0f, -2.8f}}) {
+    // The normal is turned away from the viewer at y = 5 and the near plane
+    // moves 0.2 towards the viewer: above a plane below the eye, below one
+    // above the eye.
+    for (const Case& c : {Case{3.0f, 3.2f}, Case{-3.0f, -2.8f}, Case{8.0f, 7.8f}}) {
         SCOPED_TRACE(c.planeY);
         matrix44 model;
         model.SetTranslation(vector3(0, c.planeY, 0));

@@ -5,11 +5,14 @@
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
 #include "resource/kresourceserver.h"
+#include "common/ktestbackbuffer.h"
 #include "gfx2/kd3d9classes.h"
+#include "gfx2/kd3d9texture.h"
 #include "gfx2/kgfx2classes.h"
 #include "gfx2/kmeshgroup.h"
 #include "kernel/kfileserver2.h"
 #include "platform/gfx/gfxdriver.h"
+#include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 #include "scene/ksceneclasses.h"
 #include "script/kscriptclasses.h"
@@ -152,16 +155,57 @@ void kNullSceneFixture::SetUp()
     kernel->New("kvariableserver", "/sys/servers/variable");
     kernel->New("ktclserver", "/sys/servers/script");
     kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
-    kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
+    this->sceneServer = kNew(kRecordingSceneServer);
+    ValueShaders().clear();
+    kSetScenePathShaderLookup(FindValueShader);
+    this->OpenServer(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
+}
+
+void kNullSceneFixture::OpenServer(gfx::Driver* driver)
+{
+    if (this->gfx) {
+        this->gfx->CloseDisplay();
+        this->gfx->Release();
+        this->gfx = nullptr;
+    }
+    if (!driver) {
+        return;
+    }
+    kD3D9Server::SetNextDriver(driver);
     this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
     kDisplayMode2 mode;
     mode.SetWidth(64);
     mode.SetHeight(64);
     this->gfx->SetDisplayMode(mode);
     ASSERT_TRUE(this->gfx->OpenDisplay());
-    this->sceneServer = kNew(kRecordingSceneServer);
-    ValueShaders().clear();
-    kSetScenePathShaderLookup(FindValueShader);
+}
+
+void kGlSceneFixture::SetUp()
+{
+    kNullSceneFixture::SetUp();
+    this->OpenServer(gfx::CreateGlDriver(gfx::GlOptions()));
+    if (!this->gfx) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+    }
+}
+
+void kGlSceneFixture::TearDown()
+{
+    if (this->gfx) {
+        kNullSceneFixture::TearDown();
+    } else {
+        kSetScenePathShaderLookup(nullptr);
+        this->sceneServer->Release();
+    }
+}
+
+uint32_t kGlSceneFixture::Pixel(int x, int y, kTexture2* target) const
+{
+    gfx::Device* device = this->gfx->GetD3D9Device();
+    if (!target) {
+        return kTestReadBackPixel(device, x, y);
+    }
+    return kTestReadSurfacePixel(device, static_cast<kD3D9Texture*>(target)->GetRenderTargetSurface(), x, y);
 }
 
 kShader2* kNullSceneFixture::LoadShader(const char* alias, const char* file)
@@ -190,11 +234,11 @@ void kNullSceneFixture::TearDown()
 }
 
 kMesh2* kNullSceneFixture::MakeMesh(const char* rsrcName, const std::vector<float>& vertices,
-                                    const std::vector<ushort>& indices, int components)
+                                    const std::vector<ushort>& indices, int components, int usage)
 {
     kMesh2* mesh = this->gfx->NewMesh(rsrcName);
     this->owned.push_back(mesh);
-    mesh->SetUsage(kMesh2::UsageStatic | kMesh2::UsageSystemCopy);
+    mesh->SetUsage(usage);
     mesh->SetVertexComponents(components);
     const int width = kMesh2::GetVertexWidthFromMask(components);
     mesh->SetNumVertices(int(vertices.size()) / width);

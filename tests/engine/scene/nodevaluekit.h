@@ -67,11 +67,14 @@ class kNullSceneFixture : public kKernelFixture
 {
 protected:
     void SetUp() override;
+    /// Makes the server on the driver and opens a 64x64 display.
+    void OpenServer(gfx::Driver* driver);
     void TearDown() override;
     /// A loaded mesh of group 0 over all the given vertices and indices,
     /// shared under the resource name (a shape node's "<file>_<usage>").
-    kMesh2* MakeMesh(const char* rsrcName, const std::vector<float>& vertices, const std::vector<ushort>& indices,
-                     int components);
+    kMesh2* MakeMesh(const char* rsrcName, const std::vector<float>& vertices,
+                     const std::vector<ushort>& indices, int components,
+                     int usage = kMesh2::UsageStatic | kMesh2::UsageSystemCopy);
     /// A shader of an effect file, loaded and known to material nodes by alias.
     kShader2* LoadShader(const char* alias, const char* file);
     gfx::NullDevice* Null() const;
@@ -81,5 +84,15 @@ protected:
     kD3D9Server* gfx = nullptr;
     kRecordingSceneServer* sceneServer = nullptr;
     std::vector<kRoot*> owned;
+};
+
+/// The same on OpenGL; tests skip where no OpenGL 3.3 context opens.
+class kGlSceneFixture : public kNullSceneFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    /// A pixel of the back buffer or of a render-target texture.
+    uint32_t Pixel(int x, int y, kTexture2* target = nullptr) const;
 };
 #endif

@@ -5,16 +5,23 @@
 #include "scene/kblendshapenode.h"
 #include "scene/kcameranode.h"
 #include "scene/kclippingcameranode.h"
+#include "scene/kfloatanimator.h"
+#include "scene/kintanimator.h"
 #include "scene/klightnode.h"
 #include "scene/klodnode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/kreflectioncameranode.h"
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
+#include "scene/kshaderanimator.h"
 #include "scene/kshapenode.h"
 #include "scene/ksubdivshapenode.h"
 #include "scene/kswingshapenode.h"
+#include "scene/ktransformanimator.h"
+#include "scene/ktransformcurveanimator.h"
 #include "scene/ktransformnode.h"
+#include "scene/kuvanimator.h"
+#include "scene/kvectoranimator.h"
 
 const kClassModule* const kSceneClasses[] = {
     &kSceneServer::Module,
@@ -33,5 +40,12 @@ const kClassModule* const kSceneClasses[] = {
     &kSubdivShapeNode::Module,
     &kSwingShapeNode::Module,
     &kAnimator::Module,
+    &kShaderAnimator::Module,
+    &kFloatAnimator::Module,
+    &kIntAnimator::Module,
+    &kVectorAnimator::Module,
+    &kUvAnimator::Module,
+    &kTransformAnimator::Module,
+    &kTransformCurveAnimator::Module,
     nullptr,
 };

@@ -9,21 +9,10 @@
 #include "scene/kanimator.h"
 #include "scene/krendercontext.h"
 #include "scene/ksceneserver.h"
+#include "kscriptangle.h"
 
 namespace
 {
-
-// The script's degree conversions, kept to these float factors so that
-// saved scripts read back to the same radians.
-float DegToRad(float deg)
-{
-    return deg * 3.1415927f * 0.0055555557f;
-}
-
-float RadToDeg(float rad)
-{
-    return rad * 180.0f * 0.31830987f;
-}
 
 bool InitClass(kClass* cl, kKernelServer* ks)
 {
@@ -115,13 +104,13 @@ void n_getposition(kRoot* obj, kCmd* cmd)
 void n_seteuler(kRoot* obj, kCmd* cmd)
 {
     const vector3 deg = GetVector3(cmd);
-    Self(obj)->SetEuler(vector3(DegToRad(deg.x), DegToRad(deg.y), DegToRad(deg.z)));
+    Self(obj)->SetEuler(kScriptDegToRad(deg));
 }
 
 void SetEulerComponent(kRoot* obj, kCmd* cmd, int component)
 {
     vector3 v = Self(obj)->GetEuler();
-    (&v.x)[component] = DegToRad(cmd->In()->GetF());
+    (&v.x)[component] = kScriptDegToRad(cmd->In()->GetF());
     Self(obj)->SetEuler(v);
 }
 
@@ -143,7 +132,7 @@ void n_seteulerz(kRoot* obj, kCmd* cmd)
 void n_geteuler(kRoot* obj, kCmd* cmd)
 {
     const vector3& rad = Self(obj)->GetEuler();
-    PutVector3(cmd, vector3(RadToDeg(rad.x), RadToDeg(rad.y), RadToDeg(rad.z)));
+    PutVector3(cmd, kScriptRadToDeg(rad));
 }
 
 void n_setquat(kRoot* obj, kCmd* cmd)
@@ -281,7 +270,7 @@ bool kTransformNode::SaveCmds(kPersistServer* ps)
         const vector3& rad = this->GetEuler();
         if (!IsZero(rad)) {
             PutVector3Cmd(ps, this, K_FOURCC('S', 'E', 'U', 'L'),
-                          vector3(RadToDeg(rad.x), RadToDeg(rad.y), RadToDeg(rad.z)));
+                          kScriptRadToDeg(rad));
         }
     } else {
         const quaternion& q = this->GetQuat();

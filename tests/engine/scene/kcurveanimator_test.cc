@@ -1,0 +1,189 @@
+#include "scenetestkit.h"
+#include "anim2/kanim2classes.h"
+#include "anim2/kanimation.h"
+#include "content/kanimwriter.h"
+#include "kernel/kkernelserver.h"
+#include "mathlib/quaternion.h"
+#include "resource/kresourceserver.h"
+#include "scene/kmaterialnode.h"
+#include "scene/krendercontext.h"
+#include "scene/ktransformcurveanimator.h"
+#include "scene/ktransformnode.h"
+#include "variable/kvariableserver.h"
+
+namespace
+{
+
+/// Scene nodes with the animation server, and a walk animation: group 0
+/// moves, turns and scales over two one-second frames; group 1 has only
+/// two curves.
+class kCurveAnimatorTest : public kSceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        kSceneFixture::SetUp();
+        kAddModules(kernel.Get(), kAnim2Classes);
+        kernel->New("kanimationserver", "/sys/servers/anim");
+        const quaternion turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+        kAnimWriter w;
+        w.AddGroup({kAnimWriter::Linear, kAnimWriter::Quat, kAnimWriter::Linear},
+                   {{vector4(0, 0, 0, 0), vector4(2, 4, 6, 0)},
+                    {vector4(0, 0, 0, 1), vector4(turned.x, turned.y, turned.z, turned.w)},
+                    {vector4(1, 1, 1, 0), vector4(3, 1, 1, 0)}},
+                   1.0f, kAnimWriter::Clamp);
+        w.AddGroup({kAnimWriter::Linear, kAnimWriter::Linear},
+                   {{vector4(0, 0, 0, 0), vector4(1, 1, 1, 0)},
+                    {vector4(0, 0, 0, 0), vector4(1, 1, 1, 0)}},
+                   1.0f, kAnimWriter::Clamp);
+        this->walk = dir / "walk.kax2";
+        ASSERT_TRUE(w.Save(this->walk));
+    }
+    void TearDown() override
+    {
+        kSceneFixture::TearDown();
+        kernel->Lookup("/sys/servers/anim")->Release();
+    }
+    kVariable::Handle Handle(const char* name)
+    {
+        return kVariableServer::Instance()->GetVariableHandleByName(name);
+    }
+    void AnimateAt(kSceneNode* node, int animatorType, float time)
+    {
+        kRenderContext rc;
+        rc.AddVariable(kVariable(Handle("time"), time));
+        node->InvokeAnimators(animatorType, &rc);
+    }
+    /// A transform node /usr/t animated by /usr/t/tc.
+    kTransformNode* NewAnimatedNode(const std::string& animation, int group)
+    {
+        Run("new ktransformnode /usr/t; sel /usr/t; new ktransformcurveanimator tc;"
+            " tc.setanimation \"" + animation + "\"; tc.setanimationgroup " +
+            std::to_string(group) + "; .addanimator tc; sel /");
+        return static_cast<kTransformNode*>(kernel->Lookup("/usr/t"));
+    }
+    kTransformCurveAnimator* Animator()
+    {
+        return static_cast<kTransformCurveAnimator*>(kernel->Lookup("/usr/t/tc"));
+    }
+
+    std::string walk;
+};
+
+} // namespace
+
+TEST_F(kCurveAnimatorTest, TransformCurvesSetPositionQuaternionAndScale)
+{
+    kTransformNode* node = NewAnimatedNode(walk, 0);
+    EXPECT_EQ(walk, Run("/usr/t/tc.getanimation"));
+    EXPECT_EQ("0", Run("/usr/t/tc.getanimationgroup"));
+    node->SetEuler(vector3(0.3f, 0.0f, 0.0f));
+    AnimateAt(node, kAnimator::Transform, 0.5f);
+
+    kAnimation* anim = Animator()->GetLoadedAnimation();
+    ASSERT_NE(nullptr, anim);
+    vector4 expected[3];
+    anim->SampleCurves(0.5f, 0, 0, 3, expected);
+    EXPECT_TRUE(node->GetPosition().IsEqual(vector3(1.0f, 2.0f, 3.0f), 1e-5f));
+    EXPECT_FALSE(node->UsesEuler());
+    const quaternion& q = node->GetQuat();
+    EXPECT_TRUE(vector4(q.x, q.y, q.z, q.w).IsEqual(expected[1], 1e-6f));
+    EXPECT_NEAR(0.38268343f, q.y, 1e-5f);
+    EXPECT_TRUE(node->GetScale().IsEqual(vector3(2.0f, 1.0f, 1.0f), 1e-5f));
+    // The group's clamp rule holds past its end, not the animator's loop type.
+    AnimateAt(node, kAnimator::Transform, 9.0f);
+    EXPECT_TRUE(node->GetPosition().IsEqual(vector3(2.0f, 4.0f, 6.0f), 1e-4f));
+}
+
+TEST_F(kCurveAnimatorTest, AnimatorsShareTheAnimationAndGiveItBack)
+{
+    NewAnimatedNode(walk, 0);
+    Run("new ktransformcurveanimator /usr/t/other; /usr/t/other.setanimation \"" + walk + "\"");
+    kCurveAnimator* other = static_cast<kCurveAnimator*>(kernel->Lookup("/usr/t/other"));
+    ASSERT_TRUE(Animator()->LoadResources());
+    ASSERT_TRUE(other->LoadResources());
+    kAnimation* anim = Animator()->GetLoadedAnimation();
+    ASSERT_EQ(anim, other->GetLoadedAnimation());
+    EXPECT_EQ(2, anim->GetRefCount());
+
+    other->SetAnimation(walk.c_str());
+    EXPECT_EQ(nullptr, other->GetLoadedAnimation());
+    EXPECT_FALSE(other->AreResourcesValid());
+    EXPECT_EQ(1, anim->GetRefCount());
+    Animator()->UnloadResources();
+    EXPECT_EQ(nullptr, Animator()->GetLoadedAnimation());
+    kResourceServer* rs = static_cast<kResourceServer*>(kernel->Lookup("/sys/servers/resource"));
+    EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
+}
+
+TEST_F(kCurveAnimatorTest, AnimatorsWithoutAFittingAnimationDoNothing)
+{
+    struct Case
+    {
+        std::string animation;
+        int group;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"", 0, ""},
+        {(dir / "walk.nope"), 0,
+         "kTransformCurveAnimator: Error loading animation '"},
+        {walk, 1, "has no group 1 of 3 curves (object 'tc')"},
+        {walk, 7, "has no group 7 of 3 curves (object 'tc')"},
+        {walk, -1, "has no group -1 of 3 curves (object 'tc')"},
+    };
+    for (const Case& c : cases) {
+        kTransformNode* node = NewAnimatedNode(c.animation, c.group);
+        node->SetPosition(vector3(7.0f, 8.0f, 9.0f));
+        kernel.log.Mute();
+        kernel.log.Clear();
+        AnimateAt(node, kAnimator::Transform, 0.5f);
+        const std::string firstFrame = kernel.log.GetText();
+        AnimateAt(node, kAnimator::Transform, 0.6f);
+        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << c.animation << " " << c.group;
+        // Reported once, not every frame.
+        EXPECT_EQ(firstFrame, kernel.log.GetText()) << c.animation << " " << c.group;
+        EXPECT_TRUE(node->GetPosition().IsEqual(vector3(7.0f, 8.0f, 9.0f), 0.0f));
+        node->Release();
+    }
+}
+
+TEST_F(kCurveAnimatorTest, ATransformAnimatorMovesANodeOfAScriptBuiltScene)
+{
+    Run("new ktransformnode /usr/scene; sel /usr/scene;"
+        " new ktransformnode box; sel box; .setposition 0 1 0;"
+        " new ktransformanimator mover; mover.setlooptype clamp;"
+        " mover.addposkey 0 0 0 0; mover.addposkey 4 8 0 0; .addanimator mover; sel /");
+    kRenderContext rc;
+    rc.AddVariable(kVariable(Handle("time"), 1.0f));
+    rc.SetRootNode(static_cast<kSceneNode*>(kernel->Lookup("/usr/scene")));
+    sceneServer->Attach(&rc);
+    ASSERT_EQ(2, sceneServer->GetNumGroups());
+    EXPECT_TRUE(sceneServer->GetGroupAt(1).modelTransform.GetTranslation().IsEqual(
+        vector3(2.0f, 0.0f, 0.0f), 1e-5f));
+
+    // Past the last key the clamped animator holds just before it.
+    rc.GetVariable(Handle("time"))->SetFloat(10.0f);
+    sceneServer->Attach(&rc);
+    ASSERT_EQ(4, sceneServer->GetNumGroups());
+    EXPECT_TRUE(sceneServer->GetGroupAt(3).modelTransform.GetTranslation().IsEqual(
+        vector3(7.998f, 0.0f, 0.0f), 1e-4f));
+}
+
+TEST_F(kCurveAnimatorTest, AMaterialNodeHandsTheAnimatedValueToItsShader)
+{
+    kRecordingShader* shader = AddShader("solid", 0);
+    shader->used = {kShaderState::MatEmissiveIntensity};
+    Run("new kmaterialnode /usr/m; sel /usr/m; .setshader solid;"
+        " new kfloatanimator glow; glow.setparamname MatEmissiveIntensity;"
+        " glow.addkey 0 0; glow.addkey 1 4; .addanimator glow; sel /");
+    kMaterialNode* node = static_cast<kMaterialNode*>(kernel->Lookup("/usr/m"));
+    ASSERT_TRUE(node->LoadResources());
+    kRenderContext rc;
+    rc.AddVariable(kVariable(Handle("time"), 0.25f));
+    ASSERT_TRUE(node->RenderShader(sceneServer, &rc));
+    ASSERT_FALSE(shader->received.empty());
+    const kShaderParams& params = shader->received.front();
+    ASSERT_TRUE(params.IsParameterValid(kShaderState::MatEmissiveIntensity));
+    EXPECT_FLOAT_EQ(1.0f, params.GetArg(kShaderState::MatEmissiveIntensity).GetFloat());
+}

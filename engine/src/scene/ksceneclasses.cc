@@ -5,6 +5,8 @@
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
 #include "scene/kshapenode.h"
+#include "scene/kskinanimator.h"
+#include "scene/kskinshapenode.h"
 #include "scene/ktransformnode.h"
 
 const kClassModule* const kSceneClasses[] = {
@@ -15,5 +17,7 @@ const kClassModule* const kSceneClasses[] = {
     &kMaterialNode::Module,
     &kShapeNode::Module,
     &kAnimator::Module,
+    &kSkinAnimator::Module,
+    &kSkinShapeNode::Module,
     nullptr,
 };

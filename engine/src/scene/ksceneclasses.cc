@@ -11,10 +11,12 @@
 #include "scene/klodnode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/kreflectioncameranode.h"
-#include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
+#include "scene/ksceneserver.h"
 #include "scene/kshaderanimator.h"
 #include "scene/kshapenode.h"
+#include "scene/kskinanimator.h"
+#include "scene/kskinshapenode.h"
 #include "scene/ksubdivshapenode.h"
 #include "scene/kswingshapenode.h"
 #include "scene/ktransformanimator.h"
@@ -47,5 +49,7 @@ const kClassModule* const kSceneClasses[] = {
     &kUvAnimator::Module,
     &kTransformAnimator::Module,
     &kTransformCurveAnimator::Module,
+    &kSkinAnimator::Module,
+    &kSkinShapeNode::Module,
     nullptr,
 };

@@ -5,12 +5,14 @@
     Reads a pixel of a device's back buffer, for tests that look at what was
     drawn (also after Present, which keeps the back buffer).
 */
+#include "platform/gfx/gfxd3dx.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxformat.h"
 #include "platform/gfx/gfxsurface.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 /// A pixel of a device surface (a back buffer or a render target) as
@@ -50,6 +52,38 @@ inline uint32_t kTestReadBackPixel(gfx::Device* device, int x, int y)
     const uint32_t result = kTestReadSurfacePixel(device, back, x, y);
     back->Release();
     return result;
+}
+
+/// Saves the back buffer as a PNG at path and returns its pixels, rows top
+/// first, 4 bytes (R, G, B, A) each; empty with a test failure when it
+/// cannot be read.
+inline std::vector<uint8_t> kTestSaveBackBuffer(gfx::Device* device, const std::string& path)
+{
+    std::vector<uint8_t> pixels;
+    gfx::Surface* back = nullptr;
+    if (!device || gfx::Failed(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back))) {
+        ADD_FAILURE() << "no back buffer";
+        return pixels;
+    }
+    const gfx::SurfaceDesc desc = back->Desc();
+    gfx::Surface* copy = nullptr;
+    EXPECT_TRUE(gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                                  gfx::POOL_SYSTEMMEM, &copy)));
+    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
+    EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr))) << path;
+    gfx::LockedRect locked;
+    if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
+        pixels.resize(size_t(desc.width) * desc.height * 4);
+        for (uint32_t y = 0; y < desc.height; y++) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + y * locked.pitch;
+            EXPECT_TRUE(gfx::ConvertRowToRgba8(desc.format, row, &pixels[size_t(y) * desc.width * 4],
+                                               int(desc.width)));
+        }
+        copy->UnlockRect();
+    }
+    copy->Release();
+    back->Release();
+    return pixels;
 }
 
 #endif

@@ -98,6 +98,8 @@ public:
     bool IsLoaded() const;
     /// Process-wide number of this resource, from 1 up, never reused.
     int GetUniqueId() const;
+    /// Marks an Empty resource Valid once code has filled it (asserts Empty).
+    void SetFilled();
 
     /// The class module of kresource.
     static const kClassModule Module;
@@ -149,6 +151,12 @@ inline bool kResource::IsUnloaded() const
 inline bool kResource::IsLoaded() const
 {
     return Unloaded != this->state;
+}
+
+inline void kResource::SetFilled()
+{
+    k_assert(Empty == this->state);
+    this->state = Valid;
 }
 
 inline int kResource::GetUniqueId() const

@@ -4,8 +4,7 @@
 /**
     The terrain package: the chunked level-of-detail terrain classes
     (kchunklodmesh, kchunklodtree, kterrainnode, kterraingrassnode),
-    registered after the engine package. The list holds the classes that
-    exist.
+    registered after the engine package.
 */
 #include "kernel/kclassmodule.h"
 

@@ -1,6 +1,14 @@
 #include "terrain/kterrainclasses.h"
+#include "terrain/kchunklodmesh.h"
+#include "terrain/kchunklodtree.h"
+#include "terrain/kterraingrassnode.h"
+#include "terrain/kterrainnode.h"
 
 const kClassModule* const kTerrainClasses[] = {
+    &kChunkLodMesh::Module,
+    &kChunkLodTree::Module,
+    &kTerrainNode::Module,
+    &kTerrainGrassNode::Module,
     nullptr,
 };
 

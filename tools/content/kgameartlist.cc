@@ -114,7 +114,7 @@ const kArtResource kArtResources[] = {
     K_SCENE("levels/w2_sky", 10, 460, 400, "a stormy blue-grey sky"),
     // Scenery of the iron citadel.
     K_SCENE("levels/w3_ground", 40, 12, 100, "riveted steel floor with rails"),
-    K_SCENE("levels/w3_factory", 60, 40, 120, "factory halls with lit windows far behind"),
+    K_SCENE("levels/w3_factory", 60, 40, 200, "factory halls with lit windows far behind"),
     K_SCENE("levels/w3_chimney", 10, 60, 10, "a smoking brick chimney"),
     K_SCENE("levels/w3_tower", 10, 26, 10, "a steel tower with warning lights"),
     K_SCENE("levels/w3_girder", 40, 10, 100, "a ceiling of girders and pipes, its bottom at -5"),
@@ -278,6 +278,8 @@ const int kArtCharacterEventsSize = int(sizeof(kArtCharacterEvents) / sizeof(kAr
 
 const char* const kArtJoints[] = { "root", "muzzle" };
 const int kArtJointsSize = int(sizeof(kArtJoints) / sizeof(kArtJoints[0]));
+const char* const kArtCollidingScenery[] = { "levels/w2_ceiling", "levels/w3_girder" };
+const int kArtCollidingScenerySize = int(sizeof(kArtCollidingScenery) / sizeof(kArtCollidingScenery[0]));
 
 namespace
 {

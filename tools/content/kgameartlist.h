@@ -87,6 +87,10 @@ extern const int kArtCharacterEventsSize;
 /// Joints the tables name as hardpoints.
 extern const char* const kArtJoints[];
 extern const int kArtJointsSize;
+/// The scenery in the player's plane (the roofs): each has a collide mesh
+/// "meshes:<name>_c_0.kvx2", a closed hull from its bottom up.
+extern const char* const kArtCollidingScenery[];
+extern const int kArtCollidingScenerySize;
 
 /// The resource of that exact name, or null.
 const kArtResource* kFindArtResource(const char* name);

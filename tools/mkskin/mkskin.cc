@@ -22,7 +22,8 @@
 namespace
 {
 
-const uint32_t AtlasSize = 512;
+const uint32_t AtlasWidth = 1024;
+const uint32_t AtlasHeight = 512;
 
 /// 0xAARRGGBB.
 uint32_t Argb(int a, int r, int g, int b)
@@ -225,23 +226,24 @@ struct Brush
 class Atlas
 {
 public:
-    Atlas() : image(AtlasSize, AtlasSize, 0x00000000), painter(image) {}
+    Atlas() : image(AtlasWidth, AtlasHeight, 0x00000000), painter(image) {}
 
     /// A brush of size w x h painted by paint, placed in the current row.
     void Add(const std::string& name, int w, int h, const std::function<void(Painter&, const Rect&)>& paint)
     {
         // One pixel of air between brushes keeps filtering from bleeding.
-        if (this->x + w > int(AtlasSize)) {
+        if (this->x + w > int(AtlasWidth)) {
             this->x = 0;
             this->y += this->rowHeight + 1;
             this->rowHeight = 0;
         }
         const Rect r = { this->x, this->y, w, h };
-        if (r.y + r.h > int(AtlasSize)) {
+        if (r.y + r.h > int(AtlasHeight)) {
             fprintf(stderr, "mkskin: the atlas is full at brush '%s'\n", name.c_str());
             exit(1);
         }
         paint(this->painter, r);
+        this->ExtendEdges(r);
         this->brushes.push_back({ name, r });
         this->x += w + 1;
         this->rowHeight = h > this->rowHeight ? h : this->rowHeight;
@@ -260,6 +262,27 @@ public:
     std::vector<Brush> brushes;
 
 private:
+    /// Copies the brush's right column and bottom row into the air beside
+    /// them. A brush's uv rectangle ends on its last pixel's outer edge, so
+    /// a stretched brush filters half of that pixel with its neighbour;
+    /// transparent air there darkens every magnified brush's right and
+    /// bottom edges.
+    void ExtendEdges(const Rect& r)
+    {
+        for (int y = r.y; y < r.y + r.h; y++) {
+            this->painter.Put(r.x + r.w, y, this->Pixel(r.x + r.w - 1, y));
+        }
+        for (int x = r.x; x <= r.x + r.w; x++) {
+            this->painter.Put(x, r.y + r.h, this->Pixel(x, r.y + r.h - 1));
+        }
+    }
+    uint32_t Pixel(int x, int y)
+    {
+        const uint32_t cx = uint32_t(x) < this->image.width ? uint32_t(x) : this->image.width - 1;
+        const uint32_t cy = uint32_t(y) < this->image.height ? uint32_t(y) : this->image.height - 1;
+        return this->image.At(cx, cy);
+    }
+
     int x = 0;
     int y = 0;
     int rowHeight = 0;
@@ -267,7 +290,9 @@ private:
 
 void PaintAtlas(Atlas& a)
 {
-    a.Add("window", 32, 32, [](Painter& p, const Rect& r) {
+    // Windows stretch their brush over hundreds of pixels: a small one
+    // would smear its one-pixel frame into a wide shadow.
+    a.Add("window", 128, 128, [](Painter& p, const Rect& r) {
         p.Fill(r, Panel);
         p.Frame(r, Ink);
     });
@@ -301,12 +326,12 @@ void PaintAtlas(Atlas& a)
     a.AddStates("sliderknobvert", 16, 16, [](Painter& p, const Rect& r, State s) {
         p.Bevel(r, StateFace(Face, s), false);
     });
-    a.AddStates("textentry", 64, 20, [](Painter& p, const Rect& r, State s) {
+    a.AddStates("textentry", 128, 20, [](Painter& p, const Rect& r, State s) {
         p.Fill(r, StateFace(Field, s == Pressed ? Highlight : s));
         p.Frame(r, Shade(Face, 0.6f));
     });
     a.Add("textcursor", 2, 16, [](Painter& p, const Rect& r) { p.Fill(r, Ink); });
-    a.Add("list_background", 32, 32, [](Painter& p, const Rect& r) {
+    a.Add("list_background", 128, 128, [](Painter& p, const Rect& r) {
         p.Fill(r, Field);
         p.Frame(r, Shade(Face, 0.6f));
     });

@@ -20,10 +20,17 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-/// The alpha of a pixel of an uncompressed (A8R8G8B8) DDS image.
+/// A pixel of an uncompressed (A8R8G8B8) DDS image.
+uint32_t Pixel(const std::string& dds, int width, int x, int y)
+{
+    uint32_t p;
+    memcpy(&p, dds.data() + 128 + (size_t(y) * width + x) * 4, sizeof(p));
+    return p;
+}
+
 int Alpha(const std::string& dds, int width, int x, int y)
 {
-    return uchar(dds[128 + (size_t(y) * width + x) * 4 + 3]);
+    return int(Pixel(dds, width, x, y) >> 24);
 }
 
 } // namespace
@@ -62,6 +69,20 @@ TEST_F(kGuiFixture, DefaultSkinDefinesEveryBrushOfTheSystemGuiOnItsAtlas)
         // Every brush has art: its middle pixel is not transparent.
         const vector2 mid = r.Midpoint();
         EXPECT_GT(Alpha(atlas, width, int(mid.x), int(mid.y)), 0) << name;
+        // The pixels just right of and below a brush repeat its edge: its uv
+        // rectangle ends on its last pixel's outer edge, so a stretched brush
+        // filters them in.
+        const int x1 = int(r.v1.x), y1 = int(r.v1.y);
+        if (x1 < width) {
+            for (int y = int(r.v0.y); y < y1; y++) {
+                ASSERT_EQ(Pixel(atlas, width, x1 - 1, y), Pixel(atlas, width, x1, y)) << name << " row " << y;
+            }
+        }
+        if (y1 < height) {
+            for (int x = int(r.v0.x); x < x1; x++) {
+                ASSERT_EQ(Pixel(atlas, width, x, y1 - 1), Pixel(atlas, width, x, y1)) << name << " column " << x;
+            }
+        }
     }
 
     // A client window builds its frame in the default skin.

@@ -19,7 +19,9 @@
 #include "gui/kguislider2.h"
 #include "gui/kguitextentry.h"
 #include "gui/kguitextlabel.h"
+#include "gui/kguiskin.h"
 #include "gui/kguitexttable.h"
+#include "gui/kguitickerwidget.h"
 #include "input/kinputclasses.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
@@ -36,6 +38,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -213,6 +216,19 @@ protected:
         return n;
     }
 
+    /// How many pixels of the rectangle are dark like the skin's text ink.
+    int CountInk(const rectangle& r) const
+    {
+        int n = 0;
+        for (int y = int(r.v0.y * Height); y < int(r.v1.y * Height); y++) {
+            for (int x = int(r.v0.x * Width); x < int(r.v1.x * Width); x++) {
+                const Rgb& p = pixels[size_t(y) * Width + x];
+                n += (p.r + p.g + p.b < 240) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
     /// A shown client window at r; its form layout exists once shown.
     kGuiClientWindow* OpenWindow(const char* title, const rectangle& r)
     {
@@ -224,9 +240,10 @@ protected:
         return w;
     }
     /// A widget in the window's form, its edges at fractions of the form.
+    /// setUp runs before the widget is shown.
     template<class TYPE>
     TYPE* Add(kGuiClientWindow* w, const char* className, const char* name, const rectangle& at,
-              const char* brush = nullptr)
+              const char* brush = nullptr, const std::function<void(TYPE*)>& setUp = nullptr)
     {
         kGuiFormLayout* form = w->GetFormLayout();
         kernel->PushCwd(form);
@@ -234,6 +251,9 @@ protected:
         kernel->PopCwd();
         if (brush) {
             widget->SetDefaultBrush(brush);
+        }
+        if (setUp) {
+            setUp(widget);
         }
         form->AttachPos(widget, kGuiFormLayout::Left, at.v0.x);
         form->AttachPos(widget, kGuiFormLayout::Top, at.v0.y);
@@ -265,9 +285,6 @@ const Rgb kGuiScreenshotTest::Background = { 20, 30, 90 };
 
 } // namespace
 
-// Off until the GUI's quads draw right on OpenGL: on llvmpipe they come out
-// as 64-pixel tiles of black and stipple inside the quads' bounds, also with
-// a fragment program that writes a constant colour (see the GUI's notes).
 TEST_F(kGuiScreenshotTest, ClientWindowShowsItsTitleBarAndButtonsInTheDefaultSkin)
 {
     kGuiClientWindow* w = OpenWindow("Default Skin", rectangle(0.2f, 0.2f, 0.6f, 0.6f));
@@ -297,6 +314,10 @@ TEST_F(kGuiScreenshotTest, ClientWindowShowsItsTitleBarAndButtonsInTheDefaultSki
 TEST_F(kGuiScreenshotTest, FormWithOneOfEachWidgetDraws)
 {
     kGuiClientWindow* w = OpenWindow("Widgets", rectangle(0.05f, 0.05f, 0.95f, 0.95f));
+    const kGuiSkin* skin = gui->GetSkin();
+    // Each widget is set up as the system's windows set theirs up, before
+    // it is shown: texts in the skin's colours, the slider's orientation,
+    // the table's size and columns, the ticker started.
     struct Row
     {
         const char* className;
@@ -315,33 +336,129 @@ TEST_F(kGuiScreenshotTest, FormWithOneOfEachWidgetDraws)
         { "kguitextureview", "pink", rectangle(0.55f, 0.55f, 0.95f, 0.8f) },
         { "kguitickerwidget", "white", rectangle(0.05f, 0.86f, 0.95f, 0.94f) },
     };
+    enum
+    {
+        Label,
+        TextLabel,
+        TextButton,
+        CheckButton,
+        Entry,
+        Slider,
+        Bar,
+        Table,
+        TextureView,
+        Ticker,
+    };
+    const vector4 ink = skin->GetTextColor();
+    auto setUp = [&](int n, kGuiWidget* widget) {
+        switch (n) {
+        case TextLabel:
+            static_cast<kGuiTextLabel*>(widget)->SetText("Label");
+            static_cast<kGuiTextLabel*>(widget)->SetColor(skin->GetLabelTextColor());
+            break;
+        case TextButton:
+            static_cast<kGuiTextLabel*>(widget)->SetText("Button");
+            static_cast<kGuiTextLabel*>(widget)->SetColor(skin->GetButtonTextColor());
+            break;
+        case Entry:
+            static_cast<kGuiTextEntry*>(widget)->SetText("entry text");
+            static_cast<kGuiTextEntry*>(widget)->SetColor(skin->GetEntryTextColor());
+            break;
+        case Slider: {
+            kGuiSlider2* slider = static_cast<kGuiSlider2*>(widget);
+            slider->SetHorizontal(true);
+            slider->SetRangeSize(10.0f);
+            slider->SetVisibleRangeSize(2.0f);
+            slider->SetValue(4.0f);
+            break;
+        }
+        case Bar:
+            static_cast<kGuiBar*>(widget)->SetDisabledBrush("white");
+            static_cast<kGuiBar*>(widget)->SetFillState(0.5f);
+            break;
+        case Table: {
+            kGuiTextTable* table = static_cast<kGuiTextTable*>(widget);
+            table->SetTableSize(2, 2);
+            table->SetNumColAttrs(2);
+            table->SetColAttrs(0, ink, kGuiTextLabel::Left, 0.5f);
+            table->SetColAttrs(1, ink, kGuiTextLabel::Right, 0.5f);
+            table->SetText(0, 0, "a");
+            table->SetText(1, 1, "d");
+            break;
+        }
+        case Ticker: {
+            kGuiTickerWidget* ticker = static_cast<kGuiTickerWidget*>(widget);
+            ticker->SetText("ticker");
+            ticker->SetColor(ink);
+            // A second of frames at 0.3 screen widths a second leaves it
+            // inside the widget.
+            ticker->SetScrollSpeed(0.3f);
+            ticker->Restart();
+            break;
+        }
+        default:
+            break;
+        }
+    };
     std::vector<kGuiWidget*> widgets;
-    int i = 0;
-    for (const Row& row : rows) {
-        const std::string name = "w" + std::to_string(i++);
-        widgets.push_back(Add<kGuiWidget>(w, row.className, name.c_str(), row.at, row.brush));
+    for (int n = 0; n < int(sizeof(rows) / sizeof(rows[0])); n++) {
+        const std::string name = "w" + std::to_string(n);
+        widgets.push_back(Add<kGuiWidget>(w, rows[n].className, name.c_str(), rows[n].at, rows[n].brush,
+                                          [&](kGuiWidget* widget) { setUp(n, widget); }));
     }
-    static_cast<kGuiTextLabel*>(widgets[1])->SetText("Label");
-    static_cast<kGuiTextLabel*>(widgets[2])->SetText("Button");
-    static_cast<kGuiTextEntry*>(widgets[4])->SetText("entry text");
-    static_cast<kGuiBar*>(widgets[6])->SetDisabledBrush("white");
-    static_cast<kGuiBar*>(widgets[6])->SetFillState(0.5f);
-    kGuiTextTable* table = static_cast<kGuiTextTable*>(widgets[7]);
-    table->SetTableSize(2, 2);
-    table->SetText(0, 0, "a");
-    table->SetText(1, 1, "d");
-    static_cast<kGuiTextLabel*>(widgets[9])->SetText("ticker");
     Relayout(w);
     Frame("widgetform");
+
     // The widgets with a brush of their own stand out from the window body
     // (a point of the form between the rows).
     const rectangle& f = w->GetFormLayout()->GetScreenSpaceRect();
     const Rgb body = At(vector2(f.v0.x + f.Width() * 0.5f, f.v0.y + f.Height() * 0.26f));
     EXPECT_GT(body.Distance(Background), 60);
-    for (size_t n : { 0, 1, 2, 3, 4, 6, 8 }) {
+    for (int n : { Label, TextLabel, TextButton, CheckButton, Entry, Bar, Table, TextureView }) {
         EXPECT_GT(At(widgets[n]->GetScreenSpaceRect().Midpoint()).Distance(body), 30)
             << rows[n].className;
     }
+    // A stretched brush keeps its colour up to its right and bottom edges.
+    for (int n : { Label, TextLabel, TextureView }) {
+        const rectangle r = widgets[n]->GetScreenSpaceRect();
+        // Clear of the label's text.
+        const vector2 inside(r.v0.x + r.Width() * 0.1f, r.v0.y + r.Height() * 0.5f);
+        const Rgb face = At(inside);
+        EXPECT_LT(At(vector2(r.v1.x - 2.0f / Width, inside.y)).Distance(face), 24) << rows[n].className;
+        EXPECT_LT(At(vector2(inside.x, r.v1.y - 2.0f / Height)).Distance(face), 24) << rows[n].className;
+    }
+    // Texts are drawn in ink that shows on their brushes.
+    for (int n : { TextLabel, TextButton, Entry }) {
+        EXPECT_GT(CountInk(widgets[n]->GetScreenSpaceRect()), 40) << rows[n].className;
+    }
+
+    // The slider runs across the form: its track shows between the arrows,
+    // with the knob over it at 0.42 - 0.58 of its length.
+    const rectangle s = widgets[Slider]->GetScreenSpaceRect();
+    EXPECT_GT(s.Width(), 0.5f);
+    const Rgb track = At(vector2(s.v0.x + s.Width() * 0.25f, s.Midpoint().y));
+    EXPECT_GT(track.Distance(body), 25);
+    EXPECT_GT(At(vector2(s.v0.x + s.Width() * 0.5f, s.Midpoint().y)).Distance(track), 10);
+    EXPECT_EQ(0, CountInk(rectangle(vector2(s.v0.x + s.Width() * 0.2f, s.v0.y + 3.0f / Height),
+                                    vector2(s.v0.x + s.Width() * 0.38f, s.v1.y - 3.0f / Height))));
+    EXPECT_GT(CountInk(rectangle(vector2(s.v0.x + s.Width() * 0.41f, s.v0.y),
+                                 vector2(s.v0.x + s.Width() * 0.43f, s.v1.y))), 0);
+
+    // The table: "a" in row 0 at the left, "d" in row 1 at the right, and
+    // nothing in the other cells.
+    const rectangle t = widgets[Table]->GetScreenSpaceRect();
+    ASSERT_GT(t.Height(), 0.0f);
+    const float cx = t.Midpoint().x;
+    const float cy = t.Midpoint().y;
+    EXPECT_GT(CountInk(rectangle(t.v0, vector2(cx, cy))), 5);
+    EXPECT_GT(CountInk(rectangle(vector2(cx, cy), t.v1)), 5);
+    EXPECT_EQ(0, CountInk(rectangle(vector2(cx, t.v0.y + 2.0f / Height), vector2(t.v1.x - 3.0f / Width, cy))));
+    EXPECT_EQ(0, CountInk(rectangle(vector2(t.v0.x + 3.0f / Width, cy), vector2(cx, t.v1.y - 2.0f / Height))));
+
+    // The ticker's text has moved 0.3 in from the right edge.
+    const rectangle k = widgets[Ticker]->GetScreenSpaceRect();
+    EXPECT_GT(CountInk(rectangle(vector2(k.v1.x - 0.32f, k.v0.y), vector2(k.v1.x - 0.2f, k.v1.y))), 20);
+    EXPECT_EQ(0, CountInk(rectangle(vector2(k.v1.x - 0.15f, k.v0.y), k.v1)));
 }
 
 TEST_F(kGuiScreenshotTest, DockOpensEveryToolWindowOnTheRealServer)

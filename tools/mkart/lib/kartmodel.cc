@@ -46,6 +46,11 @@ std::string kArtMeshFile(const std::string& name)
     return "meshes:" + name + ".kvx2";
 }
 
+std::string kArtCollideMeshFile(const std::string& name)
+{
+    return "meshes:" + name + "_c_0.kvx2";
+}
+
 std::string kArtAnimFile(const std::string& name)
 {
     return "anims:" + name + ".kax2";

@@ -37,6 +37,8 @@ extern const char* const ParticleAdd;
 } // namespace kArtShader
 
 std::string kArtMeshFile(const std::string& name);
+/// "meshes:<name>_c_0.kvx2", the mesh the physics collides with.
+std::string kArtCollideMeshFile(const std::string& name);
 std::string kArtAnimFile(const std::string& name);
 std::string kArtScriptFile(const std::string& name);
 /// "textures:art/<name>.dds".

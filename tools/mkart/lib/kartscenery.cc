@@ -130,6 +130,14 @@ void Roof(kArtFiles& files, const kArtResource& r)
         b.Pop();
     }
     kArtStaticModel(files, r, palette, b);
+    // The player is hurt where the roof begins: a slab from its lowest
+    // point up.
+    const float lowest = b.Box().vmin.y;
+    kMeshBuilder hull;
+    hull.Push().Translate(0, (lowest + top) * 0.5f, 0);
+    hull.Box(r.x, top - lowest, r.z);
+    hull.Pop();
+    kArtAddMesh(files, kArtCollideMeshFile(r.name), hull.Finish());
 }
 
 void Backdrop(kArtFiles& files, const kArtResource& r)

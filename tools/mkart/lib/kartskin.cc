@@ -642,9 +642,13 @@ void kArtMakeSkin(kArtFiles& files)
     for (const Placed& p : packed) {
         kCanvas brush(p.brush->width, p.brush->height);
         PaintBrush(brush, *p.brush);
-        for (int y = 0; y < p.brush->height; y++) {
-            for (int x = 0; x < p.brush->width; x++) {
-                atlas.Set(p.x + x, p.y + y, p.x + x + 1, p.y + y + 1, brush.At(x, y));
+        // The gutter right of and below a brush repeats its edge: a brush's uv
+        // rectangle ends on its last pixel's outer edge, so a scaled brush
+        // filters in the pixels beyond it.
+        const int w = p.brush->width, h = p.brush->height;
+        for (int y = 0; y <= h && p.y + y < AtlasSize; y++) {
+            for (int x = 0; x <= w && p.x + x < AtlasSize; x++) {
+                atlas.Set(p.x + x, p.y + y, p.x + x + 1, p.y + y + 1, brush.At(std::min(x, w - 1), std::min(y, h - 1)));
             }
         }
     }

@@ -2,19 +2,17 @@
 #include "application/app.h"
 #include "audio/server.h"
 #include "game/server.h"
+#include "graphics/server.h"
 #include "input/server.h"
 #include "navigation/server.h"
 #include "physics/server.h"
 #include "ui/uiserver.h"
 #include "vfx/server.h"
-#include "gfx2/kgfxserver2.h"
 #include "gui/kguiserver.h"
 #include "input/kinputserver.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kscriptserver.h"
-#include "mathlib/matrix44.h"
 #include "particle/kparticleserver.h"
-#include "scene/ksceneserver.h"
 #include "video/kvideoserver.h"
 
 TOLL_IMPLEMENT_RTTI(Application::GameStateHandler, Application::StateHandler)
@@ -127,17 +125,12 @@ GameStateHandler::TriggerGame(bool paused)
 }
 
 //------------------------------------------------------------------------------
-/**
-    Until the framework's graphics server renders a level through its
-    camera, the frame is the scene server's with the identity view: the UI
-    attaches between its begin and its render, the debug views draw into
-    the rendered scene before it is presented.
-*/
 bool
 GameStateHandler::RenderFrame()
 {
     this->profRenderFrame.Start();
     VFX::Server* vfx = VFX::Server::Instance();
+    Graphics::Server* graphics = Graphics::Server::Instance();
 
     this->profVfxBegin.Start();
     vfx->BeginScene();
@@ -148,19 +141,17 @@ GameStateHandler::RenderFrame()
     this->profParticleTrigger.Stop();
 
     this->profGfxTrigger.Start();
-    const bool displayOpen = kGfxServer2::Instance()->Trigger();
+    const bool displayOpen = graphics->Trigger();
     this->profGfxTrigger.Stop();
 
     this->profGfxBeginRender.Start();
-    kSceneServer* scene = kSceneServer::Instance();
-    if (scene->BeginScene(matrix44())) {
+    if (graphics->BeginRender()) {
         this->profUIRender.Start();
         UI::UIServer::Instance()->Render();
         this->profUIRender.Stop();
 
         this->profGfxRender.Start();
-        scene->EndScene();
-        scene->RenderScene();
+        graphics->Render();
         this->profGfxRender.Stop();
 
         this->profGfxRenderDebug.Start();
@@ -168,7 +159,7 @@ GameStateHandler::RenderFrame()
         this->profGfxRenderDebug.Stop();
 
         this->profGfxEndRender.Start();
-        scene->PresentScene();
+        graphics->EndRender();
         this->profGfxEndRender.Stop();
     }
     this->profGfxBeginRender.Stop();
@@ -182,12 +173,12 @@ GameStateHandler::RenderFrame()
 }
 
 //------------------------------------------------------------------------------
-/**
-    The graphics server's own debug view comes with its level rendering.
-*/
 void
 GameStateHandler::RenderDebug()
 {
+    if (this->graphicsVisualization) {
+        Graphics::Server::Instance()->RenderDebug();
+    }
     if (this->physicsVisualization) {
         Physics::Server::Instance()->RenderDebug();
     }

@@ -4,8 +4,8 @@
 /**
     @class Application::LoadLevelHandler
     The fade state that loads the application's start level once its
-    picture has faded in. The level gets a physics level when there is
-    none; the loading time counts as one (clamped) frame of the application
+    picture has faded in. The level gets a physics level and a graphics
+    level (a small cell tree) when there are none; the loading time counts as one (clamped) frame of the application
     clock.
 */
 #include "application/fadeinouthandler.h"
@@ -20,6 +20,9 @@ public:
 
     /// Loads the start level; a level file that does not load is fatal.
     void OnFadeInDone() override;
+
+    /// Depth of the cell tree of a graphics level made here.
+    static const int LevelTreeDepth = 5;
 };
 
 } // namespace Application

@@ -38,6 +38,8 @@ public:
     virtual ~Server();
     /// The singleton; asserts that it exists.
     static Server* Instance();
+    /// Whether the singleton exists.
+    static bool HasInstance();
 
     /// Asserts that it is closed and empty; true.
     bool Open();
@@ -91,6 +93,12 @@ Server::Instance()
 {
     k_assert(0 != Singleton);
     return Singleton;
+}
+
+inline bool
+Server::HasInstance()
+{
+    return 0 != Singleton;
 }
 
 inline bool

@@ -4,6 +4,9 @@
 #include "game/level.h"
 #include "game/server.h"
 #include "db/server.h"
+#include "graphics/entity.h"
+#include "graphics/level.h"
+#include "graphics/server.h"
 #include "message/server.h"
 #include "physics/entity.h"
 #include "physics/level.h"
@@ -18,6 +21,7 @@ namespace Game
 
 //------------------------------------------------------------------------------
 Entity::Entity() :
+    graphicsEntities(0, 16),
     attachTime(0.0),
     entityTime(0.0),
     hasCameraFocus(false),
@@ -145,6 +149,7 @@ Entity::OnRemoveFromLevel()
     }
     this->physicsEntity = 0;
     this->audioEntity = 0;
+    this->graphicsEntities.Clear();
     this->dbEntity = 0;
     this->resourceSet = 0;
 
@@ -200,6 +205,11 @@ Entity::OnBeginFrame()
     if (this->entityTime < 0.0) {
         this->attachTime = time;
         this->entityTime = 0.0;
+    }
+    const double frameTime = Server::Instance()->GetFrameTime();
+    for (int i = 0; i < this->graphicsEntities.Size(); i++) {
+        this->graphicsEntities[i]->SetTime(this->entityTime);
+        this->graphicsEntities[i]->SetFrameTime(frameTime);
     }
 }
 
@@ -376,18 +386,46 @@ Entity::SetupDbEntity()
 
 //------------------------------------------------------------------------------
 void
+Entity::AddGraphicsEntity(Graphics::Entity* e)
+{
+    k_assert(e);
+    this->graphicsEntities.Append(Ptr<Graphics::Entity>(e));
+}
+
+//------------------------------------------------------------------------------
+void
 Entity::CreateGraphicsEntities()
 {
 }
 
+/**
+    The row's "Graphics" attribute names the first graphics entity's
+    resource; subclasses with more entities set the others up themselves.
+*/
 void
 Entity::SetupGraphicsEntities()
 {
+    k_assert(this->GetNumGraphicsEntities() > 0);
+    k_assert(this->dbEntity.isvalid());
+    Graphics::Entity* graphicsEntity = this->graphicsEntities[0].get();
+    graphicsEntity->SetResourceName(this->dbEntity->GetAttr("Graphics").GetString());
+    graphicsEntity->SetTransform(this->transform);
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    k_assert(graphicsLevel);
+    graphicsLevel->AttachEntity(graphicsEntity);
 }
 
 void
 Entity::CleanupGraphicsEntities()
 {
+    for (int i = 0; i < this->graphicsEntities.Size(); i++) {
+        Graphics::Entity* graphicsEntity = this->graphicsEntities[i].get();
+        if (graphicsEntity->GetCell()) {
+            Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+            k_assert(graphicsLevel);
+            graphicsLevel->RemoveEntity(graphicsEntity);
+        }
+    }
 }
 
 void

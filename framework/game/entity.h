@@ -36,6 +36,10 @@ namespace Audio
 {
 class Entity;
 }
+namespace Graphics
+{
+class Entity;
+}
 namespace Physics
 {
 class Entity;
@@ -140,6 +144,9 @@ public:
     Physics::Entity* GetPhysicsEntity() const;
     /// Null unless CreateAudioEntity made one.
     Audio::Entity* GetAudioEntity() const;
+    /// The graphics entities CreateGraphicsEntities added.
+    int GetNumGraphicsEntities() const;
+    Graphics::Entity* GetGraphicsEntityAt(int index) const;
     const matrix44& GetTransform() const;
     const vector3& GetVelocity() const;
     /// Seconds since the entity was attached, by the game time.
@@ -163,6 +170,9 @@ public:
     void SetDbEntity(Db::Entity* e);
     /// Given once by the game server.
     void SetUniqueId(int id);
+    /// For CreateGraphicsEntities: appends one; the first is the one the
+    /// base set-up gives the row's "Graphics" resource.
+    void AddGraphicsEntity(Graphics::Entity* e);
 
 protected:
     /// For CreatePhysicsEntity of the entity types that have physics.
@@ -171,10 +181,10 @@ protected:
     void SetAudioEntity(Audio::Entity* e);
 
 private:
-    /// Graphics entities and controllers have no classes in the framework
-    /// yet, so no entity holds one; the set-up and clean-up steps below ask
-    /// here whether one exists.
-    bool HasGraphicsEntities() const { return false; }
+    /// Controllers have no classes in the framework yet, so no entity
+    /// holds one; the set-up and clean-up steps below ask here whether one
+    /// exists.
+    bool HasGraphicsEntities() const { return this->graphicsEntities.Size() > 0; }
     bool HasPhysicsEntity() const { return this->physicsEntity.isvalid(); }
     bool HasAudioEntity() const { return this->audioEntity.isvalid(); }
     enum ControllerSlot
@@ -197,6 +207,7 @@ private:
     Ptr<Db::Entity> dbEntity;
     Ptr<Physics::Entity> physicsEntity;
     Ptr<Audio::Entity> audioEntity;
+    kArray<Ptr<Graphics::Entity>> graphicsEntities;
     /// The attributes set on the entity, kept while it is detached.
     kArray<Db::Attr> keptAttrs;
 
@@ -249,6 +260,18 @@ inline Db::ResourceSet*
 Entity::GetResourceSet() const
 {
     return this->resourceSet.isvalid() ? this->resourceSet.get() : nullptr;
+}
+
+inline int
+Entity::GetNumGraphicsEntities() const
+{
+    return this->graphicsEntities.Size();
+}
+
+inline Graphics::Entity*
+Entity::GetGraphicsEntityAt(int index) const
+{
+    return this->graphicsEntities[index].get();
 }
 
 inline const matrix44&

@@ -39,6 +39,8 @@ public:
     virtual ~Server();
     /// The singleton; asserts that it exists.
     static Server* Instance();
+    /// Whether the singleton exists.
+    static bool HasInstance();
 
     /// Registers the handler for broadcasts (asserts closed); true.
     virtual bool Open();
@@ -89,6 +91,12 @@ Server::Instance()
 {
     k_assert(0 != Singleton);
     return Singleton;
+}
+
+inline bool
+Server::HasInstance()
+{
+    return 0 != Singleton;
 }
 
 inline bool

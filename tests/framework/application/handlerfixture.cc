@@ -10,6 +10,8 @@
 #include "particle/kparticleclasses.h"
 #include "resource/kresourceserver.h"
 #include "scene/ksceneclasses.h"
+#include "misc/kmiscclasses.h"
+#include "variable/kvariableclasses.h"
 #include "video/kvideoclasses.h"
 
 #include <cstdio>
@@ -125,6 +127,7 @@ HandlerFixture::HandlerFixture()
 {
     kKernelServer* ks = this->kernel.Get();
     for (const kClassModule* const* list : { kSceneClasses, kVideoClasses, kParticleClasses, kLocaleClasses,
+                                             kVariableClasses, kMiscClasses,
                                              HandlerTestClasses }) {
         kAddModules(ks, list);
     }
@@ -137,12 +140,14 @@ HandlerFixture::HandlerFixture()
     mode.SetHeight(768);
     this->gfx->SetDisplayMode(mode);
     this->scene = static_cast<kSceneServer*>(ks->New("ksceneserver", "/sys/servers/scene"));
-    // A render path that draws nothing: the handlers only run the frame protocol.
+    // A render path that draws nothing: the handlers only run the frame
+    // protocol. The graphics server opens the scene server with it.
     this->dir.Write("renderpath.xml", kTestEmptyRenderPath());
     this->scene->SetRenderPathFilename((this->dir / "renderpath.xml").c_str());
-    EXPECT_TRUE(this->scene->Open());
     this->video = static_cast<kHandlerVideoServer*>(ks->New("khandlervideoserver", "/sys/servers/video"));
-    this->video->Open();
+    ks->New("kvariableserver", "/sys/servers/variable");
+    ks->New("kcaptureserver", "/sys/servers/capture");
+    ks->New("kroot", "/res/gfx");
     ks->New("kparticleserver", "/sys/servers/particle");
     this->locale = static_cast<kLocaleServer*>(ks->New("klocaleserver", "/sys/servers/locale"));
     this->locale->Open();
@@ -155,6 +160,13 @@ HandlerFixture::HandlerFixture()
     EXPECT_TRUE(materials.Save(this->dir / "tables/materials.xml"));
 
     this->Run(InputMappings);
+    this->Run("proc OnGraphicsStartup {} {}\nproc OnGraphicsShutdown {} {}");
+    // Opens the scene and video servers and makes the default level.
+    this->graphics.Create();
+    this->graphics->SetDisplayMode(mode);
+    EXPECT_TRUE(this->graphics->Startup());
+    // The start-up's black frame is no handler's.
+    this->handlerGfx->log.clear();
     this->messages.Create();
     this->messages->Open(kNew(Message::MsgFactory));
     this->port = kNew(Message::Port);
@@ -209,9 +221,10 @@ HandlerFixture::~HandlerFixture()
     this->port = 0;
     this->messages->Close();
     this->messages = 0;
+    this->graphics->Shutdown();
+    this->graphics = 0;
     // The scene server closes the display, which the kernel removes first.
     this->scene->Release();
-    this->video->Close();
 }
 
 //------------------------------------------------------------------------------

@@ -5,8 +5,9 @@
     The state handler tests' world: the GUI tests' engine (recording
     graphics server, Tcl, input, GUI, locked time server at 0.05 s a step)
     with a graphics server whose window can be closed and which logs the
-    fade quad's draws and the shader's matrices, a scene, video, particle
-    and locale server, the framework servers the handlers drive (message,
+    fade quad's draws and the shader's matrices, a scene, video, particle,
+    variable, capture and locale server, the framework's graphics server
+    (started, with its default level), the framework servers the handlers drive (message,
     input, database, game, physics, navigation, loader, audio,
     visual effects, UI) and an application
     that is never opened. Frame() runs one step of the application's main
@@ -17,6 +18,7 @@
 #include "audio/server.h"
 #include "db/server.h"
 #include "game/server.h"
+#include "graphics/server.h"
 #include "input/server.h"
 #include "loader/server.h"
 #include "message/msgfactory.h"
@@ -108,6 +110,7 @@ protected:
     kLocaleServer* locale = nullptr;
     kTestTempDir dir;
     Application::App app;
+    Ptr<Graphics::Server> graphics;
     Ptr<Message::Server> messages;
     Ptr<Message::Port> port;
     Ptr<Input::Server> inputServer;

@@ -1,0 +1,137 @@
+#include "graphics/cameraentity.h"
+#include "gfx2/kgfxserver2.h"
+
+#include <cmath>
+
+TOLL_IMPLEMENT_RTTI(Graphics::CameraEntity, Graphics::Entity)
+
+namespace Graphics
+{
+
+//------------------------------------------------------------------------------
+CameraEntity::CameraEntity() :
+    camera(60.0f, 4.0f / 3.0f, 0.1f, 5000.0f),
+    viewProjDirty(true)
+{
+}
+
+//------------------------------------------------------------------------------
+/**
+    Controllers change the camera description directly, so the
+    view-projection cannot know when; it is rebuilt once per frame.
+*/
+void
+CameraEntity::UpdateProjection()
+{
+    this->viewProjDirty = true;
+}
+
+//------------------------------------------------------------------------------
+Entity::Type
+CameraEntity::GetType() const
+{
+    return Camera;
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::OnActivate()
+{
+    Entity::OnActivate();
+    this->SetLocalBox(this->GetViewBox());
+}
+
+//------------------------------------------------------------------------------
+bbox3
+CameraEntity::GetViewBox() const
+{
+    bbox3 box;
+    if (kCamera2::Perspective == this->camera.GetType()) {
+        const float far = this->camera.GetFarPlane();
+        const float t = std::tan(this->camera.GetAngleOfView() * 0.5f) * far;
+        const float aspect = this->camera.GetAspectRatio();
+        box.vmin.Set(-t * aspect, -t, this->camera.GetNearPlane());
+        box.vmax.Set(t * aspect, t, far);
+    } else {
+        const float w = this->camera.GetWidth() * 0.5f;
+        const float h = this->camera.GetHeight() * 0.5f;
+        box.vmin.Set(-w, -h, -1000000.0f);
+        box.vmax.Set(w, h, 1000000.0f);
+    }
+    return box;
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::SetTransform(const matrix44& m)
+{
+    this->viewProjDirty = true;
+    Entity::SetTransform(m);
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::UpdateViewProjection()
+{
+    k_assert(this->viewProjDirty);
+    matrix44 view = this->transform;
+    view.InvertSimple();
+    this->viewProjection = view * this->camera.GetProjection();
+    this->viewProjDirty = false;
+}
+
+//------------------------------------------------------------------------------
+const matrix44&
+CameraEntity::GetViewProjection()
+{
+    if (this->viewProjDirty) {
+        this->UpdateViewProjection();
+    }
+    return this->viewProjection;
+}
+
+//------------------------------------------------------------------------------
+Entity::ClipStatus
+CameraEntity::GetBoxClipStatus(const bbox3& box)
+{
+    return ToClipStatus(box.GetClipStatus(this->GetViewProjection()));
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::OnRenderBefore()
+{
+    kGfxServer2::Instance()->SetCamera(this->camera);
+    const int num = this->GetNumLinks(CameraLink);
+    for (int i = 0; i < num; i++) {
+        Entity* link = this->GetLinkAt(CameraLink, i);
+        k_assert(link && (link != this));
+        link->OnRenderBefore();
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::OnRenderAfter()
+{
+    const int num = this->GetNumLinks(CameraLink);
+    for (int i = 0; i < num; i++) {
+        Entity* link = this->GetLinkAt(CameraLink, i);
+        k_assert(link && (link != this));
+        link->OnRenderAfter();
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+CameraEntity::Render()
+{
+    const int num = this->GetNumLinks(CameraLink);
+    for (int i = 0; i < num; i++) {
+        Entity* link = this->GetLinkAt(CameraLink, i);
+        k_assert(link && (link != this) && (link->IsVisible()));
+        link->Render();
+    }
+}
+
+} // namespace Graphics

@@ -40,6 +40,11 @@ namespace Physics
 {
 class Entity;
 }
+namespace Control
+{
+class Controller;
+class Motion;
+}
 
 namespace Game
 {
@@ -152,6 +157,13 @@ public:
     bool IsPaused() const;
     /// One resource the resource set gives for the name, or null.
     const char* GetResource(const char* name) const;
+    /// The controllers, each null unless its Create operation made one.
+    Control::Controller* GetInputController() const;
+    Control::Motion* GetMotionController() const;
+    Control::Controller* GetCameraController() const;
+    Control::Controller* GetAudioController() const;
+    Control::Controller* GetGraphicsController() const;
+    Control::Controller* GetFsmController() const;
 
     //--- setters --------------------------------------------------------------
     void SetName(const kString& n);
@@ -160,9 +172,24 @@ public:
     /// The level removes a marked entity at the start of its next frame.
     void SetMarkedForRemoval(bool b);
     void SetPaused(bool b);
+    /// Restarts the entity's clock: its time is 0 from the game time on.
+    void ResetEntityTime();
     void SetDbEntity(Db::Entity* e);
     /// Given once by the game server.
     void SetUniqueId(int id);
+    /// For the Create operations of the controllers.
+    void SetInputController(Control::Controller* c);
+    void SetMotionController(Control::Motion* c);
+    void SetCameraController(Control::Controller* c);
+    void SetAudioController(Control::Controller* c);
+    void SetGraphicsController(Control::Controller* c);
+    void SetFsmController(Control::Controller* c);
+
+    /// Attaches a held controller to the dispatcher and activates it.
+    void AttachController(Control::Controller* c);
+    /// Takes it off the dispatcher, drops what it still queues and
+    /// deactivates it.
+    void RemoveController(Control::Controller* c);
 
 protected:
     /// For CreatePhysicsEntity of the entity types that have physics.
@@ -171,9 +198,9 @@ protected:
     void SetAudioEntity(Audio::Entity* e);
 
 private:
-    /// Graphics entities and controllers have no classes in the framework
-    /// yet, so no entity holds one; the set-up and clean-up steps below ask
-    /// here whether one exists.
+    /// Graphics entities have no classes in the framework yet, so no entity
+    /// holds one; the set-up and clean-up steps below ask here whether one
+    /// exists.
     bool HasGraphicsEntities() const { return false; }
     bool HasPhysicsEntity() const { return this->physicsEntity.isvalid(); }
     bool HasAudioEntity() const { return this->audioEntity.isvalid(); }
@@ -186,7 +213,8 @@ private:
         GraphicsController,
         FsmController,
     };
-    bool HasController(ControllerSlot) const { return false; }
+    bool HasController(ControllerSlot slot) const;
+    void ReleaseControllers();
 
     void CreateComponents();
     void SetupComponents();
@@ -197,6 +225,12 @@ private:
     Ptr<Db::Entity> dbEntity;
     Ptr<Physics::Entity> physicsEntity;
     Ptr<Audio::Entity> audioEntity;
+    Ptr<Control::Controller> inputController;
+    Ptr<Control::Motion> motionController;
+    Ptr<Control::Controller> cameraController;
+    Ptr<Control::Controller> audioController;
+    Ptr<Control::Controller> graphicsController;
+    Ptr<Control::Controller> fsmController;
     /// The attributes set on the entity, kept while it is detached.
     kArray<Db::Attr> keptAttrs;
 

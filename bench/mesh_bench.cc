@@ -126,6 +126,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "could not open the display\n");
         return 1;
     }
+    // The call log is a test aid; left on it would grow across the runs.
+    gfx::AsNullDevice(gfxServer->GetD3D9Device())->SetRecording(false);
     MakeMeshFile();
     kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);

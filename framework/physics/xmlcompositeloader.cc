@@ -241,6 +241,13 @@ CompositeReader::ReadShape(const TiXmlElement* e)
         this->Refuse(e, "has a size that is not positive");
         return nullptr;
     }
+    // Beyond this the shape's mass and inertia overflow and the simulation
+    // stops on a broken rotation.
+    const float MaxSize = 1.0e6f;
+    if (size.x > MaxSize || size.y > MaxSize || size.z > MaxSize || radius > MaxSize || length > MaxSize) {
+        this->Refuse(e, "has a size larger than 1000000");
+        return nullptr;
+    }
 
     matrix44 m;
     m.FromQuaternion(quaternion(rot.x, rot.y, rot.z, rot.w));

@@ -50,35 +50,20 @@ struct World
         std::filesystem::remove_all(dir);
     }
 
+    ~World()
+    {
+        this->physics->Close();
+        this->physics = 0;
+        this->game->Close();
+        this->game = 0;
+        this->messages->Close();
+        this->messages = 0;
+    }
+
     Ptr<Message::Server> messages;
     Ptr<Game::Server> game;
     Ptr<Physics::Server> physics;
 };
-
-World* world = nullptr;
-
-/// The servers go before the list of live framework objects is destroyed.
-void CloseWorld()
-{
-    world->physics->Close();
-    world->physics = 0;
-    world->game->Close();
-    world->game = 0;
-    world->messages->Close();
-    world->messages = 0;
-    kDelete(world);
-    world = nullptr;
-}
-
-World& TheWorld()
-{
-    if (!world) {
-        kNew(kfuzz::Kernel);
-        world = kNew(World);
-        atexit(CloseWorld);
-    }
-    return *world;
-}
 
 } // namespace
 
@@ -87,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 14)) {
         return 0;
     }
-    World& w = TheWorld();
+    World& w = kfuzz::TheWorld<World>();
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument doc;
     doc.Parse(text.c_str());

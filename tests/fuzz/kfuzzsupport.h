@@ -91,6 +91,24 @@ inline const FileFuzzer& TheFileFuzzer(const char* stem, const char* extension)
     return *fuzzer;
 }
 
+/// The fuzzer's servers, made once on the first call, after a kernel of
+/// their own (kept for the whole run). World's destructor closes them at
+/// exit, while the list of live framework objects still exists.
+template <class World>
+World& TheWorld()
+{
+    static World* world = nullptr;
+    if (!world) {
+        kNew(Kernel);
+        world = kNew(World);
+        atexit([] {
+            kDelete(world);
+            world = nullptr;
+        });
+    }
+    return *world;
+}
+
 } // namespace kfuzz
 
 #endif

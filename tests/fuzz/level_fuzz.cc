@@ -83,6 +83,21 @@ struct World
         this->dir = dir;
     }
 
+    ~World()
+    {
+        this->game->Close();
+        this->game = 0;
+        this->loader->Close();
+        this->loader = 0;
+        this->navigation->Close();
+        this->navigation = 0;
+        this->db->Close();
+        this->db = 0;
+        this->messages->Close();
+        this->messages = 0;
+        std::filesystem::remove_all(this->dir);
+    }
+
     /// Two tables with every column type.
     static void WriteTables(const std::string& path)
     {
@@ -123,36 +138,6 @@ struct World
     std::string dir;
 };
 
-World* world = nullptr;
-
-/// The servers go before the list of live framework objects is destroyed.
-void CloseWorld()
-{
-    world->game->Close();
-    world->game = 0;
-    world->loader->Close();
-    world->loader = 0;
-    world->navigation->Close();
-    world->navigation = 0;
-    world->db->Close();
-    world->db = 0;
-    world->messages->Close();
-    world->messages = 0;
-    std::filesystem::remove_all(world->dir);
-    kDelete(world);
-    world = nullptr;
-}
-
-World& TheWorld()
-{
-    if (!world) {
-        kNew(kfuzz::Kernel);
-        world = kNew(World);
-        atexit(CloseWorld);
-    }
-    return *world;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -160,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 14)) {
         return 0;
     }
-    World& w = TheWorld();
+    World& w = kfuzz::TheWorld<World>();
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument doc;
     doc.Parse(text.c_str());

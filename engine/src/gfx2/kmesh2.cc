@@ -34,42 +34,58 @@ const int EmulatedComponents = 0x67F;
 /// Where a group's box starts, so that any vertex extends it.
 const float BoxStart = 1000000.0f;
 
-/// Marks the vertices that count indices use and returns the largest
-/// distance of one from first (as unsigned, so one below first counts as
-/// far). Four at a time in locals: the comparisons then do not wait for
-/// each other, and the byte stores cannot make the compiler reload them.
-uint MarkUsed(const ushort* indices, int count, uchar* used, int first)
+/// Four floats in one register where the compiler has them.
+typedef float Float4 __attribute__((vector_size(16)));
+
+/// The position of vertex i (x, y, z and a copy of z or the next float).
+/// Vertices of three floats are not read as four: the last one would reach
+/// past the buffer.
+template <bool Wide>
+inline Float4 LoadPosition(const float* vertices, size_t i, size_t width)
 {
-    uint far0 = 0, far1 = 0, far2 = 0, far3 = 0;
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const int a = indices[i];
-        const int b = indices[i + 1];
-        const int c = indices[i + 2];
-        const int d = indices[i + 3];
-        used[a] = 1;
-        used[b] = 1;
-        used[c] = 1;
-        used[d] = 1;
-        far0 = uint(a - first) > far0 ? uint(a - first) : far0;
-        far1 = uint(b - first) > far1 ? uint(b - first) : far1;
-        far2 = uint(c - first) > far2 ? uint(c - first) : far2;
-        far3 = uint(d - first) > far3 ? uint(d - first) : far3;
+    const float* v = vertices + i * width;
+    if (Wide) {
+        Float4 p;
+        memcpy(&p, v, sizeof(p));
+        return p;
     }
-    for (; i < count; i++) {
-        const int a = indices[i];
-        used[a] = 1;
-        far0 = uint(a - first) > far0 ? uint(a - first) : far0;
-    }
-    far0 = far1 > far0 ? far1 : far0;
-    far2 = far3 > far2 ? far3 : far2;
-    return far2 > far0 ? far2 : far0;
+    return Float4{ v[0], v[1], v[2], v[2] };
 }
 
-static_assert(kMesh2::Coord == kVertexComponentTable[0].bit &&
-                  kMesh2::Coord4 == kVertexComponentTable[kNumVertexComponents - 1].bit &&
-                  kMesh2::NumVertexComponents == kNumVertexComponents,
-              "the component bits follow the component table");
+inline Float4 Min4(Float4 a, Float4 b)
+{
+    return a < b ? a : b;
+}
+
+inline Float4 Max4(Float4 a, Float4 b)
+{
+    return a > b ? a : b;
+}
+
+/// Widens lo/hi over the positions of the vertices that count indices use,
+/// two at a time so that neither chain waits for the other.
+template <bool Wide>
+void ExtendByIndices(const float* vertices, size_t width, const ushort* indices, int count, Float4& lo,
+                     Float4& hi)
+{
+    Float4 lo1 = lo, hi1 = hi;
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const Float4 a = LoadPosition<Wide>(vertices, indices[i], width);
+        const Float4 b = LoadPosition<Wide>(vertices, indices[i + 1], width);
+        lo = Min4(lo, a);
+        hi = Max4(hi, a);
+        lo1 = Min4(lo1, b);
+        hi1 = Max4(hi1, b);
+    }
+    if (i < count) {
+        const Float4 a = LoadPosition<Wide>(vertices, indices[i], width);
+        lo = Min4(lo, a);
+        hi = Max4(hi, a);
+    }
+    lo = Min4(lo, lo1);
+    hi = Max4(hi, hi1);
+}
 
 } // namespace
 
@@ -353,42 +369,22 @@ bool kMesh2::LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal)
 
 void kMesh2::UpdateGroupBoundingBoxes(const float* vertices, const ushort* indices)
 {
-    // Vertices are shared by several triangles: each used one is marked
-    // first and then taken once, in memory order.
-    kArray<uchar> used;
-    used.SetFixedSize(this->numVertices);
-    memset(&used[0], 0, size_t(this->numVertices));
+    // The loader has checked every index against the vertex count.
     for (int g = 0; g < this->numGroups; g++) {
         kMeshGroup& group = this->groups[g];
-        float minX = BoxStart, minY = BoxStart, minZ = BoxStart;
-        float maxX = -BoxStart, maxY = -BoxStart, maxZ = -BoxStart;
+        Float4 lo = { BoxStart, BoxStart, BoxStart, BoxStart };
+        Float4 hi = { -BoxStart, -BoxStart, -BoxStart, -BoxStart };
         // A vertex of fewer than three floats has no position to take.
-        if (this->vertexWidth >= 3 && group.GetNumIndices() > 0) {
-            // The group's own vertices hold its triangles' vertices in good
-            // files; otherwise every vertex is looked at.
-            const int first = group.GetFirstVertex();
-            const uint farthest = MarkUsed(indices + group.GetFirstIndex(), group.GetNumIndices(),
-                                           &used[0], first);
-            const bool inside = farthest < uint(group.GetNumVertices());
-            const int lowest = inside ? first : 0;
-            const int highest = inside ? first + int(farthest) : this->numVertices - 1;
-            for (int i = lowest; i <= highest; i++) {
-                if (!used[i]) {
-                    continue;
-                }
-                used[i] = 0;
-                const float* v = vertices + size_t(i) * size_t(this->vertexWidth);
-                minX = v[0] < minX ? v[0] : minX;
-                maxX = v[0] > maxX ? v[0] : maxX;
-                minY = v[1] < minY ? v[1] : minY;
-                maxY = v[1] > maxY ? v[1] : maxY;
-                minZ = v[2] < minZ ? v[2] : minZ;
-                maxZ = v[2] > maxZ ? v[2] : maxZ;
-            }
+        const ushort* first = indices + group.GetFirstIndex();
+        const size_t width = size_t(this->vertexWidth);
+        if (this->vertexWidth >= 4) {
+            ExtendByIndices<true>(vertices, width, first, group.GetNumIndices(), lo, hi);
+        } else if (this->vertexWidth == 3) {
+            ExtendByIndices<false>(vertices, width, first, group.GetNumIndices(), lo, hi);
         }
         bbox3 box;
-        box.vmin.Set(minX, minY, minZ);
-        box.vmax.Set(maxX, maxY, maxZ);
+        box.vmin.Set(lo[0], lo[1], lo[2]);
+        box.vmax.Set(hi[0], hi[1], hi[2]);
         group.SetBoundingBox(box);
     }
 }

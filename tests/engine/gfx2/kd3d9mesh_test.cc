@@ -351,6 +351,47 @@ TEST_F(kD3D9MeshTest, GroupWithoutTrianglesKeepsTheStartBox)
     EXPECT_TRUE(box.vmax.IsEqual(vector3(-1000000, -1000000, -1000000), 0.0f));
 }
 
+TEST_F(kD3D9MeshTest, GroupBoxesTakeEveryIndexedPosition)
+{
+    // Vertex v sits at (10v, 10v + 1, 10v + 2); the two groups of the
+    // standard mesh hold two triangles and one.
+    const std::vector<kMeshData::Group> standard = { { 0, 4, 0, 2, 0, 0 }, { 4, 3, 2, 1, 0, 0 } };
+    struct Case
+    {
+        int components;
+        std::vector<ushort> indices;
+        std::vector<kMeshData::Group> groups;
+        float min0, max0, min1, max1;
+    };
+    const Case cases[] = {
+        // Three floats a vertex: the last vertex is read without reaching past the buffer.
+        { kMesh2::Coord, { 0, 1, 2, 2, 1, 3, 4, 5, 6 }, standard, 0, 30, 40, 60 },
+        { CoordNormalUv0, { 0, 1, 2, 2, 1, 3, 4, 5, 6 }, standard, 0, 30, 40, 60 },
+        // A group whose triangles use vertices outside its own range still boxes them.
+        { kMesh2::Coord, { 6, 1, 2, 2, 1, 3, 4, 5, 0 }, standard, 10, 60, 0, 50 },
+        // Groups of an odd number of indices.
+        { CoordNormalUv0, { 3, 3, 3, 2, 2, 1, 6, 6, 6 }, { { 0, 4, 0, 1, 0, 0 }, { 0, 7, 1, 2, 0, 0 } },
+          30, 30, 10, 60 },
+    };
+    Open();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(n);
+        kMeshData data = TwoGroupMesh(c.components);
+        data.indices = c.indices;
+        data.groups = c.groups;
+        data.edges.clear();
+        kD3D9Mesh* mesh = LoadFile("box" + std::to_string(n++) + ".kvx2", data);
+        ASSERT_TRUE(loaded) << kernel.log.GetText();
+        const bbox3& box0 = mesh->GetGroup(0).GetBoundingBox();
+        const bbox3& box1 = mesh->GetGroup(1).GetBoundingBox();
+        EXPECT_TRUE(box0.vmin.IsEqual(vector3(c.min0, c.min0 + 1, c.min0 + 2), 0.0f));
+        EXPECT_TRUE(box0.vmax.IsEqual(vector3(c.max0, c.max0 + 1, c.max0 + 2), 0.0f));
+        EXPECT_TRUE(box1.vmin.IsEqual(vector3(c.min1, c.min1 + 1, c.min1 + 2), 0.0f));
+        EXPECT_TRUE(box1.vmax.IsEqual(vector3(c.max1, c.max1 + 1, c.max1 + 2), 0.0f));
+    }
+}
+
 TEST_F(kD3D9MeshTest, UnloadForgetsGroupsAndReloads)
 {
     Open();

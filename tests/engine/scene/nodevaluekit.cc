@@ -1,0 +1,230 @@
+#include "nodevaluekit.h"
+#include "engine/src/scene/kscenepathshader.h"
+#include "gfx2/kmesharray.h"
+#include "kernel/kclass.h"
+#include "kernel/kclassmodule.h"
+#include "kernel/kkernelserver.h"
+#include "resource/kresourceserver.h"
+#include "gfx2/kd3d9classes.h"
+#include "gfx2/kgfx2classes.h"
+#include "gfx2/kmeshgroup.h"
+#include "kernel/kfileserver2.h"
+#include "platform/gfx/gfxdriver.h"
+#include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
+#include "script/kscriptclasses.h"
+#include "variable/kvariableclasses.h"
+#include <cstring>
+
+namespace
+{
+
+bool InitShaderClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("kValueShader");
+    cl->SetInstanceSize(sizeof(kValueShader));
+    ks->AddClass("krecordingshader", cl);
+    return true;
+}
+
+kRoot* NewShader()
+{
+    return kNew(kValueShader);
+}
+
+bool InitGfxClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("kValueSceneGfx");
+    cl->SetInstanceSize(sizeof(kValueSceneGfx));
+    ks->AddClass("ktestscenegfx", cl);
+    return true;
+}
+
+kRoot* NewGfx()
+{
+    return kNew(kValueSceneGfx);
+}
+
+std::map<std::string, kShader2*>& ValueShaders()
+{
+    static std::map<std::string, kShader2*> table;
+    return table;
+}
+
+bool FindValueShader(const kString& alias, int& outBucketIndex, kShader2*& outShader)
+{
+    auto it = ValueShaders().find(alias.Get());
+    if (it == ValueShaders().end()) {
+        return false;
+    }
+    outBucketIndex = 0;
+    outShader = it->second;
+    return true;
+}
+
+} // namespace
+
+const kClassModule kValueShader::Module = {"kvalueshader", InitShaderClass, NewShader};
+const kClassModule kValueSceneGfx::Module = {"kvaluescenegfx", InitGfxClass, NewGfx};
+
+void kValueShader::SetInt(kShaderState::Param p, int val)
+{
+    this->ints[p] = val;
+}
+
+void kValueShader::SetFloat(kShaderState::Param p, float val)
+{
+    this->floats[p] = val;
+}
+
+void kValueShader::SetVector4(kShaderState::Param p, const vector4& val)
+{
+    this->vectors[p] = val;
+}
+
+void kValueShader::SetVector3(kShaderState::Param p, const vector3& val)
+{
+    this->vectors[p] = vector4(val.x, val.y, val.z, 1.0f);
+}
+
+void kValueShader::SetMatrix(kShaderState::Param p, const matrix44& val)
+{
+    this->matrices[p] = val;
+}
+
+bool kValueShader::Has(kShaderState::Param p) const
+{
+    return this->ints.count(p) || this->floats.count(p) || this->vectors.count(p) ||
+           this->matrices.count(p);
+}
+
+kMeshArray* kValueSceneGfx::NewMeshArray(const char* rsrcName)
+{
+    auto* rs = static_cast<kResourceServer*>(kKernelServer::Instance()->Lookup("/sys/servers/resource"));
+    return static_cast<kMeshArray*>(rs->NewResource("kmesharray", rsrcName, kResource::Mesh));
+}
+
+kGfxServer2::FeatureSet kValueSceneGfx::GetFeatureSet()
+{
+    return this->featureSet;
+}
+
+void kValueSceneGfx::DrawIndexedNS(PrimitiveType primType)
+{
+    this->primitives.push_back(primType);
+    kTestSceneGfx::DrawIndexedNS(primType);
+}
+
+void kValueFixture::SetUp()
+{
+    kSceneFixture::SetUp();
+    kernel.log.Mute();
+    const kClassModule* const classes[] = {&kValueShader::Module, &kValueSceneGfx::Module, nullptr};
+    kAddModules(kernel.Get(), classes);
+    // The base fixture's server steps aside for one that makes mesh arrays.
+    this->gfx->Release();
+    this->valueGfx = static_cast<kValueSceneGfx*>(kernel->New("kvaluescenegfx", "/sys/servers/gfx"));
+    this->gfx = this->valueGfx;
+    ValueShaders().clear();
+    kSetScenePathShaderLookup(FindValueShader);
+}
+
+kValueShader* kValueFixture::BindShader(const char* alias)
+{
+    const std::string path = std::string("/usr/test/value_") + alias;
+    auto* shader = static_cast<kValueShader*>(kernel->New("kvalueshader", path.c_str()));
+    shader->Load();
+    this->valueGfx->SetShader(shader);
+    ValueShaders()[alias] = shader;
+    return shader;
+}
+
+void kNullSceneFixture::SetUp()
+{
+    kernel.log.Mute();
+    kAddModules(kernel.Get(), kResourceClasses);
+    kAddModules(kernel.Get(), kGfx2Classes);
+    kD3D9Package(kernel.Get());
+    kAddModules(kernel.Get(), kVariableClasses);
+    kAddModules(kernel.Get(), kScriptClasses);
+    kAddModules(kernel.Get(), kSceneClasses);
+    kernel->New("kresourceserver", "/sys/servers/resource");
+    kernel->New("kvariableserver", "/sys/servers/variable");
+    kernel->New("ktclserver", "/sys/servers/script");
+    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
+    kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
+    this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
+    kDisplayMode2 mode;
+    mode.SetWidth(64);
+    mode.SetHeight(64);
+    this->gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(this->gfx->OpenDisplay());
+    this->sceneServer = kNew(kRecordingSceneServer);
+    ValueShaders().clear();
+    kSetScenePathShaderLookup(FindValueShader);
+}
+
+kShader2* kNullSceneFixture::LoadShader(const char* alias, const char* file)
+{
+    kShader2* shader = this->gfx->NewShader(file);
+    this->owned.push_back(shader);
+    shader->SetFilename(file);
+    EXPECT_TRUE(shader->Load()) << file;
+    ValueShaders()[alias] = shader;
+    return shader;
+}
+
+void kNullSceneFixture::TearDown()
+{
+    for (kRoot* o : this->owned) {
+        o->Release();
+    }
+    this->owned.clear();
+    if (kRoot* usr = kernel->Lookup("/usr")) {
+        usr->Release();
+    }
+    kSetScenePathShaderLookup(nullptr);
+    this->sceneServer->Release();
+    this->gfx->CloseDisplay();
+    this->gfx->Release();
+}
+
+kMesh2* kNullSceneFixture::MakeMesh(const char* rsrcName, const std::vector<float>& vertices,
+                                    const std::vector<ushort>& indices, int components)
+{
+    kMesh2* mesh = this->gfx->NewMesh(rsrcName);
+    this->owned.push_back(mesh);
+    mesh->SetUsage(kMesh2::UsageStatic | kMesh2::UsageSystemCopy);
+    mesh->SetVertexComponents(components);
+    const int width = kMesh2::GetVertexWidthFromMask(components);
+    mesh->SetNumVertices(int(vertices.size()) / width);
+    mesh->SetNumIndices(int(indices.size()));
+    mesh->SetNumGroups(1);
+    kMeshGroup& group = mesh->GetGroup(0);
+    group.SetFirstVertex(0);
+    group.SetNumVertices(mesh->GetNumVertices());
+    group.SetFirstIndex(0);
+    group.SetNumIndices(int(indices.size()));
+    EXPECT_TRUE(mesh->Load());
+    memcpy(mesh->LockVertices(), vertices.data(), vertices.size() * sizeof(float));
+    mesh->UnlockVertices();
+    memcpy(mesh->LockIndices(), indices.data(), indices.size() * sizeof(ushort));
+    mesh->UnlockIndices();
+    return mesh;
+}
+
+gfx::NullDevice* kNullSceneFixture::Null() const
+{
+    return gfx::AsNullDevice(this->gfx->GetD3D9Device());
+}
+
+std::vector<std::string> kNullSceneFixture::Draws() const
+{
+    std::vector<std::string> draws;
+    for (const gfx::Call& call : this->Null()->GetCalls()) {
+        if (gfx::CallDrawPrimitive == call.type || gfx::CallDrawIndexedPrimitive == call.type) {
+            draws.push_back(call.Text());
+        }
+    }
+    return draws;
+}

@@ -342,7 +342,8 @@ ActiveMotion::GetGotoPath() const
 vector3
 ActiveMotion::CameraRelative(const vector3& dir) const
 {
-    // TODO camera of the graphics level
+    // Until the graphics level has a current camera, the world's axes
+    // stand in for the camera's.
     vector3 d = dir;
     d.y = 0.0f;
     d.Normalize();

@@ -2,6 +2,7 @@
 #include "audio/entity.h"
 #include "control/distaudiocontroller.h"
 #include "db/entity.h"
+#include "game/audioplayerentity.h"
 #include "game/entity.h"
 #include "game/level.h"
 #include "game/server.h"
@@ -163,6 +164,45 @@ TEST_F(DistAudioTest, InnerRadiusAboveOuterIsAnAssertion)
     this->gameServer->GetCurrentLevel()->AddEntity(speaker);
     EXPECT_DEATH(Step(0), "innerRadius <= this->outerRadius");
     this->gameServer->GetCurrentLevel()->RemoveEntity(speaker);
+}
+
+TEST_F(DistAudioTest, AudioEntityTypeTakesItsRadiiFromItsAttributesAndStopsOnRemoval)
+{
+    Ptr<Game::Entity> player = this->gameServer->CreateEntity("Audio");
+    ASSERT_TRUE(player->IsA(Game::AudioPlayerEntity::RTTI));
+    player->SetDbEntity(kNew(Db::Entity));
+    kVariant v;
+    v.SetString("hum");
+    player->SetAttr("Audio", v);
+    v.SetFloat(1.0f);
+    player->SetAttr("AudioInnerRadius", v);
+    v.SetFloat(3.0f);
+    player->SetAttr("AudioOuterRadius", v);
+    v.SetBool(false);
+    player->SetAttr("AudioFadein", v);
+    this->gameServer->GetCurrentLevel()->AddEntity(player);
+    this->gameServer->SetFocusEntity(this->listener);
+
+    ASSERT_NE(nullptr, player->GetAudioController());
+    auto* dist = static_cast<DistAudioController*>(player->GetAudioController());
+    ASSERT_TRUE(dist->IsA(DistAudioController::RTTI));
+    EXPECT_EQ(1.0f, dist->GetInnerRadius());
+    EXPECT_EQ(3.0f, dist->GetOuterRadius());
+    EXPECT_FALSE(dist->GetFadeIn());
+    EXPECT_EQ(nullptr, player->GetGraphicsController());
+
+    Step(2); // between the radii, not yet started
+    EXPECT_FALSE(dist->IsPlaying());
+    Step(0.5f);
+    Ptr<Audio::Entity> audio = player->GetAudioEntity();
+    EXPECT_TRUE(audio->IsPlaying());
+
+    this->gameServer->GetCurrentLevel()->RemoveEntity(player);
+    EXPECT_FALSE(audio->IsPlaying());
+    EXPECT_FALSE(audio->IsActive());
+    EXPECT_EQ(nullptr, player->GetAudioController());
+    EXPECT_EQ(nullptr, dist->GetEntity());
+    EXPECT_EQ(0, this->server->GetNumEntities());
 }
 
 } // namespace

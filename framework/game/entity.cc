@@ -1,6 +1,8 @@
 #include "game/entity.h"
 #include "audio/entity.h"
 #include "audio/server.h"
+#include "control/controller.h"
+#include "control/motion.h"
 #include "game/level.h"
 #include "game/server.h"
 #include "db/server.h"
@@ -42,6 +44,12 @@ Entity::~Entity()
     k_assert(this->physicsEntity == 0);
     k_assert(this->audioEntity == 0);
     k_assert(this->dbEntity == 0);
+    k_assert(this->inputController == 0);
+    k_assert(this->motionController == 0);
+    k_assert(this->cameraController == 0);
+    k_assert(this->audioController == 0);
+    k_assert(this->graphicsController == 0);
+    k_assert(this->fsmController == 0);
 }
 
 //------------------------------------------------------------------------------
@@ -147,6 +155,7 @@ Entity::OnRemoveFromLevel()
             this->keptAttrs.Append(this->dbEntity->GetOwnAttrAt(i));
         }
     }
+    this->ReleaseControllers();
     this->physicsEntity = 0;
     this->audioEntity = 0;
     this->graphicsEntities.Clear();
@@ -215,34 +224,71 @@ Entity::OnBeginFrame()
 
 //------------------------------------------------------------------------------
 void
+Entity::ResetEntityTime()
+{
+    this->attachTime = Server::Instance()->GetTime();
+    this->entityTime = 0.0;
+}
+
+//------------------------------------------------------------------------------
+/**
+    A paused entity still runs its motion controller, which ignores what
+    would move it; its input is dropped, so no queue outlives the frame.
+*/
+void
 Entity::OnMoveBefore()
 {
+    if (this->hasInputFocus && this->inputController.isvalid()) {
+        if (this->paused) {
+            this->inputController->DiscardMsgs();
+        } else {
+            this->inputController->OnFrame();
+        }
+    }
+    if (this->motionController.isvalid()) {
+        this->motionController->OnFrame();
+    }
 }
 
 void
 Entity::OnMoveAfter()
 {
+    if (!this->paused && this->motionController.isvalid()) {
+        this->motionController->OnMoveAfter();
+    }
 }
 
 void
 Entity::OnUpdateAudio()
 {
+    if (this->audioController.isvalid()) {
+        this->audioController->OnFrame();
+    }
 }
 
 void
 Entity::OnUpdateGraphics()
 {
+    if (this->graphicsController.isvalid()) {
+        this->graphicsController->OnFrame();
+    }
 }
 
 void
 Entity::OnUpdateFsm()
 {
+    if (this->fsmController.isvalid()) {
+        this->fsmController->OnFrame();
+    }
 }
 
 void
 Entity::OnUpdateCamera()
 {
     k_assert(this->HasCameraFocus());
+    if (this->cameraController.isvalid()) {
+        this->cameraController->OnFrame();
+    }
 }
 
 void
@@ -263,6 +309,9 @@ Entity::OnObtainCameraFocus()
     k_assert(this->CanControlCamera());
     k_assert(!this->hasCameraFocus);
     this->hasCameraFocus = true;
+    if (this->cameraController.isvalid()) {
+        this->AttachController(this->cameraController);
+    }
 }
 
 void
@@ -270,6 +319,9 @@ Entity::OnLoseCameraFocus()
 {
     k_assert(this->CanControlCamera());
     k_assert(this->hasCameraFocus);
+    if (this->cameraController.isvalid()) {
+        this->RemoveController(this->cameraController);
+    }
     this->hasCameraFocus = false;
 }
 
@@ -285,6 +337,9 @@ Entity::OnObtainInputFocus()
     k_assert(this->CanHandleInput());
     k_assert(!this->hasInputFocus);
     this->hasInputFocus = true;
+    if (this->inputController.isvalid()) {
+        this->AttachController(this->inputController);
+    }
 }
 
 void
@@ -292,6 +347,9 @@ Entity::OnLoseInputFocus()
 {
     k_assert(this->CanHandleInput());
     k_assert(this->hasInputFocus);
+    if (this->inputController.isvalid()) {
+        this->RemoveController(this->inputController);
+    }
     this->hasInputFocus = false;
 }
 
@@ -313,6 +371,9 @@ Entity::GetAttr(const char* attrName) const
 void
 Entity::OnRenderDebug()
 {
+    if (this->motionController.isvalid()) {
+        this->motionController->RenderDebug();
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -518,11 +579,14 @@ Entity::CreateMotionController()
 void
 Entity::SetupMotionController()
 {
+    k_assert(this->motionController.isvalid());
+    this->AttachController(this->motionController);
 }
 
 void
 Entity::CleanupMotionController()
 {
+    this->RemoveController(this->motionController);
 }
 
 void
@@ -551,11 +615,14 @@ Entity::CreateAudioController()
 void
 Entity::SetupAudioController()
 {
+    k_assert(this->audioController.isvalid());
+    this->AttachController(this->audioController);
 }
 
 void
 Entity::CleanupAudioController()
 {
+    this->RemoveController(this->audioController);
 }
 
 void
@@ -566,11 +633,13 @@ Entity::CreateGraphicsController()
 void
 Entity::SetupGraphicsController()
 {
+    this->AttachController(this->graphicsController);
 }
 
 void
 Entity::CleanupGraphicsController()
 {
+    this->RemoveController(this->graphicsController);
 }
 
 void
@@ -581,11 +650,136 @@ Entity::CreateFsmController()
 void
 Entity::SetupFsmController()
 {
+    this->AttachController(this->fsmController);
 }
 
 void
 Entity::CleanupFsmController()
 {
+    this->RemoveController(this->fsmController);
+}
+
+//------------------------------------------------------------------------------
+bool
+Entity::HasController(ControllerSlot slot) const
+{
+    switch (slot) {
+    case InputController:
+        return this->inputController.isvalid();
+    case MotionController:
+        return this->motionController.isvalid();
+    case CameraController:
+        return this->cameraController.isvalid();
+    case AudioController:
+        return this->audioController.isvalid();
+    case GraphicsController:
+        return this->graphicsController.isvalid();
+    case FsmController:
+        return this->fsmController.isvalid();
+    }
+    return false;
+}
+
+void
+Entity::ReleaseControllers()
+{
+    this->inputController = 0;
+    this->motionController = 0;
+    this->cameraController = 0;
+    this->audioController = 0;
+    this->graphicsController = 0;
+    this->fsmController = 0;
+}
+
+void
+Entity::AttachController(Control::Controller* c)
+{
+    k_assert(c);
+    k_assert(c->GetRefCount() > 0);
+    this->dispatcher->AttachHandler(c);
+    c->OnActivate(this);
+}
+
+void
+Entity::RemoveController(Control::Controller* c)
+{
+    k_assert(c);
+    k_assert(c->GetRefCount() > 0);
+    this->dispatcher->RemoveHandler(c);
+    c->DiscardMsgs();
+    c->OnDeactivate();
+}
+
+Control::Controller*
+Entity::GetInputController() const
+{
+    return this->inputController.isvalid() ? this->inputController.get() : nullptr;
+}
+
+Control::Motion*
+Entity::GetMotionController() const
+{
+    return this->motionController.isvalid() ? this->motionController.get() : nullptr;
+}
+
+Control::Controller*
+Entity::GetCameraController() const
+{
+    return this->cameraController.isvalid() ? this->cameraController.get() : nullptr;
+}
+
+Control::Controller*
+Entity::GetAudioController() const
+{
+    return this->audioController.isvalid() ? this->audioController.get() : nullptr;
+}
+
+Control::Controller*
+Entity::GetGraphicsController() const
+{
+    return this->graphicsController.isvalid() ? this->graphicsController.get() : nullptr;
+}
+
+Control::Controller*
+Entity::GetFsmController() const
+{
+    return this->fsmController.isvalid() ? this->fsmController.get() : nullptr;
+}
+
+void
+Entity::SetInputController(Control::Controller* c)
+{
+    this->inputController = c;
+}
+
+void
+Entity::SetMotionController(Control::Motion* c)
+{
+    this->motionController = c;
+}
+
+void
+Entity::SetCameraController(Control::Controller* c)
+{
+    this->cameraController = c;
+}
+
+void
+Entity::SetAudioController(Control::Controller* c)
+{
+    this->audioController = c;
+}
+
+void
+Entity::SetGraphicsController(Control::Controller* c)
+{
+    this->graphicsController = c;
+}
+
+void
+Entity::SetFsmController(Control::Controller* c)
+{
+    this->fsmController = c;
 }
 
 } // namespace Game

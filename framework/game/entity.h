@@ -44,6 +44,11 @@ namespace Physics
 {
 class Entity;
 }
+namespace Control
+{
+class Controller;
+class Motion;
+}
 
 namespace Game
 {
@@ -159,6 +164,13 @@ public:
     bool IsPaused() const;
     /// One resource the resource set gives for the name, or null.
     const char* GetResource(const char* name) const;
+    /// The controllers, each null unless its Create operation made one.
+    Control::Controller* GetInputController() const;
+    Control::Motion* GetMotionController() const;
+    Control::Controller* GetCameraController() const;
+    Control::Controller* GetAudioController() const;
+    Control::Controller* GetGraphicsController() const;
+    Control::Controller* GetFsmController() const;
 
     //--- setters --------------------------------------------------------------
     void SetName(const kString& n);
@@ -167,12 +179,27 @@ public:
     /// The level removes a marked entity at the start of its next frame.
     void SetMarkedForRemoval(bool b);
     void SetPaused(bool b);
+    /// Restarts the entity's clock: its time is 0 from the game time on.
+    void ResetEntityTime();
     void SetDbEntity(Db::Entity* e);
     /// Given once by the game server.
     void SetUniqueId(int id);
     /// For CreateGraphicsEntities: appends one; the first is the one the
     /// base set-up gives the row's "Graphics" resource.
     void AddGraphicsEntity(Graphics::Entity* e);
+    /// For the Create operations of the controllers.
+    void SetInputController(Control::Controller* c);
+    void SetMotionController(Control::Motion* c);
+    void SetCameraController(Control::Controller* c);
+    void SetAudioController(Control::Controller* c);
+    void SetGraphicsController(Control::Controller* c);
+    void SetFsmController(Control::Controller* c);
+
+    /// Attaches a held controller to the dispatcher and activates it.
+    void AttachController(Control::Controller* c);
+    /// Takes it off the dispatcher, drops what it still queues and
+    /// deactivates it.
+    void RemoveController(Control::Controller* c);
 
 protected:
     /// For CreatePhysicsEntity of the entity types that have physics.
@@ -181,9 +208,7 @@ protected:
     void SetAudioEntity(Audio::Entity* e);
 
 private:
-    /// Controllers have no classes in the framework yet, so no entity
-    /// holds one; the set-up and clean-up steps below ask here whether one
-    /// exists.
+    /// The set-up and clean-up steps below ask here whether one exists.
     bool HasGraphicsEntities() const { return this->graphicsEntities.Size() > 0; }
     bool HasPhysicsEntity() const { return this->physicsEntity.isvalid(); }
     bool HasAudioEntity() const { return this->audioEntity.isvalid(); }
@@ -196,7 +221,8 @@ private:
         GraphicsController,
         FsmController,
     };
-    bool HasController(ControllerSlot) const { return false; }
+    bool HasController(ControllerSlot slot) const;
+    void ReleaseControllers();
 
     void CreateComponents();
     void SetupComponents();
@@ -208,6 +234,12 @@ private:
     Ptr<Physics::Entity> physicsEntity;
     Ptr<Audio::Entity> audioEntity;
     kArray<Ptr<Graphics::Entity>> graphicsEntities;
+    Ptr<Control::Controller> inputController;
+    Ptr<Control::Motion> motionController;
+    Ptr<Control::Controller> cameraController;
+    Ptr<Control::Controller> audioController;
+    Ptr<Control::Controller> graphicsController;
+    Ptr<Control::Controller> fsmController;
     /// The attributes set on the entity, kept while it is detached.
     kArray<Db::Attr> keptAttrs;
 

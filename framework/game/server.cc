@@ -1,4 +1,5 @@
 #include "game/server.h"
+#include "game/audioplayerentity.h"
 #include "game/lightentity.h"
 
 TOLL_IMPLEMENT_RTTI(Game::Server, Foundation::RefCounted)
@@ -96,6 +97,9 @@ Server::CreateEntity(const kString& typeName)
 {
     if (typeName == "Light") {
         return kNew(LightEntity);
+    }
+    if (typeName == "Audio") {
+        return kNew(AudioPlayerEntity);
     }
     kError("Game::Server::CreateEntity(): invalid entity type '%s'!", typeName.Get());
 }

@@ -8,6 +8,7 @@
 #include "physics/rigidbody.h"
 #include "physics/server.h"
 #include "physics/xmlcompositeloader.h"
+#include "character/kcharacter2.h"
 #include "mathlib/kmath.h"
 
 TOLL_IMPLEMENT_RTTI(Physics::CharEntity, Physics::Entity)
@@ -28,6 +29,7 @@ const float GroundPull = 50.0f;
 //------------------------------------------------------------------------------
 CharEntity::CharEntity() :
     desiredVelocitySet(true),
+    kesCharacter(0),
     radius(0.3f),
     height(1.75f),
     hover(0.2f),
@@ -39,6 +41,7 @@ CharEntity::CharEntity() :
 CharEntity::~CharEntity()
 {
     k_assert(this->baseBody == 0);
+    this->SetCharacter(0);
 }
 
 //------------------------------------------------------------------------------
@@ -85,6 +88,8 @@ CharEntity::OnActivate()
         k_assert(loaded->IsA(Ragdoll::RTTI));
         this->ragdollComposite = static_cast<Ragdoll*>(loaded.get());
         this->ragdollComposite->SetTransform(this->transform);
+        this->ragdollComposite->SetCharacter(this->kesCharacter);
+        this->ragdollComposite->Bind();
     }
 
     this->SetComposite(this->defaultComposite);
@@ -277,6 +282,25 @@ CharEntity::GetBaseBody() const
     return this->baseBody.isvalid() ? this->baseBody.get() : nullptr;
 }
 
+void
+CharEntity::SetCharacter(kCharacter2* c)
+{
+    if (c) {
+        c->AddRef();
+    }
+    if (this->kesCharacter) {
+        this->kesCharacter->Release();
+    }
+    this->kesCharacter = c;
+}
+
+kCharacter2*
+CharEntity::GetCharacter() const
+{
+    return this->kesCharacter;
+}
+
+//------------------------------------------------------------------------------
 Ragdoll*
 CharEntity::GetRagdoll() const
 {

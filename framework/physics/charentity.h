@@ -11,11 +11,15 @@
     Transforms given and returned are foot transforms: the body's centre
     sits radius + hover above the foot point, and the rotation comes from
     the desired look-at direction. A composite name, when set, names a
-    ragdoll composite that is loaded at activation but never attached.
+    ragdoll composite that is loaded at activation but never attached; it
+    is bound to the character given by SetCharacter, which must be set by
+    then.
 */
 #include "physics/entity.h"
 #include "physics/filterset.h"
 #include "mathlib/vector3.h"
+
+class kCharacter2;
 
 namespace Physics
 {
@@ -74,6 +78,10 @@ public:
     RigidBody* GetBaseBody() const;
     /// The ragdoll loaded from the composite name, or null.
     Ragdoll* GetRagdoll() const;
+    /// The engine character of the entity's graphics; one reference is
+    /// held (null lets go).
+    void SetCharacter(kCharacter2* c);
+    kCharacter2* GetCharacter() const;
 
 private:
     /// The rotation from the look-at direction, when it gives a heading.
@@ -86,6 +94,7 @@ private:
     Ptr<AMotor> motor;
     Ptr<Composite> defaultComposite;
     Ptr<Ragdoll> ragdollComposite;
+    kCharacter2* kesCharacter;
     float radius;
     float height;
     float hover;

@@ -1,4 +1,5 @@
 #include "physics/ragdoll.h"
+#include "character/kcharacter2.h"
 #include "mathlib/kmath.h"
 
 TOLL_IMPLEMENT_RTTI(Physics::Ragdoll, Physics::Composite)
@@ -7,8 +8,15 @@ namespace Physics
 {
 
 //------------------------------------------------------------------------------
-Ragdoll::Ragdoll()
+Ragdoll::Ragdoll() :
+    kesCharacter(0)
 {
+}
+
+//------------------------------------------------------------------------------
+Ragdoll::~Ragdoll()
+{
+    this->SetCharacter(0);
 }
 
 //------------------------------------------------------------------------------
@@ -22,6 +30,78 @@ Ragdoll::Attach(dWorldID world, dSpaceID dynamicSpace, dSpaceID staticSpace)
         dBodySetAutoDisableSteps(body, 2);
         dBodySetAutoDisableLinearThreshold(body, 0.2);
         dBodySetAutoDisableAngularThreshold(body, 1.0);
+    }
+}
+
+//------------------------------------------------------------------------------
+/**
+    A ragdoll without a character (physics alone, as a loaded file may be
+    used) detaches like any composite.
+*/
+void
+Ragdoll::Detach()
+{
+    Composite::Detach();
+    if (this->kesCharacter) {
+        this->kesCharacter->SetAnimEnabled(true);
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Ragdoll::SetCharacter(kCharacter2* c)
+{
+    if (c) {
+        c->AddRef();
+    }
+    if (this->kesCharacter) {
+        this->kesCharacter->Release();
+    }
+    this->kesCharacter = c;
+}
+
+kCharacter2*
+Ragdoll::GetCharacter() const
+{
+    return this->kesCharacter;
+}
+
+//------------------------------------------------------------------------------
+void
+Ragdoll::Bind()
+{
+    k_assert(this->kesCharacter);
+    const kCharSkeleton& skeleton = this->kesCharacter->GetSkeleton();
+    for (int i = 0; i < this->GetNumBodies(); i++) {
+        RigidBody* body = this->GetBodyAt(i);
+        k_assert(body->IsLinkValid(RigidBody::JointNode));
+        const kString& jointName = body->GetLinkName(RigidBody::JointNode);
+        const int jointIndex = skeleton.GetJointIndexByName(jointName);
+        if (-1 == jointIndex) {
+            kError("Ragdoll::Bind(): invalid joint name '%s'!", jointName.Get());
+        }
+        body->SetJointIndex(jointIndex);
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+Ragdoll::WriteJoints()
+{
+    k_assert(this->kesCharacter);
+    this->kesCharacter->SetAnimEnabled(false);
+    kCharSkeleton& skeleton = this->kesCharacter->GetSkeleton();
+    for (int i = 0; i < this->GetNumBodies(); i++) {
+        const RigidBody* body = this->GetBodyAt(i);
+        if (!body->IsLinkValid(RigidBody::JointNode)) {
+            continue;
+        }
+        // Bind gives every linked body its joint.
+        const int jointIndex = body->GetJointIndex();
+        k_assert((jointIndex >= 0) && (jointIndex < skeleton.GetNumJoints()));
+        kCharJoint& joint = skeleton.GetJointAt(jointIndex);
+        joint.SetMatrix(this->GetJointMatrix(i, joint.GetPoseMatrix()));
+        joint.SetLockMatrix(true);
     }
 }
 

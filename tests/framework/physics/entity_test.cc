@@ -1,6 +1,7 @@
 #include "physicsfixture.h"
 #include "physics/charentity.h"
 #include "physics/ragdoll.h"
+#include "character/kcharacter2.h"
 #include "physics/xmlcompositeloader.h"
 #include "db/server.h"
 #include "game/entity.h"
@@ -181,8 +182,14 @@ TEST_F(EntityTest, CharacterLoadsItsRagdollWithoutAttachingIt)
     w.Body({{"name", "torso"}, {"joint", "spine"}});
     w.Shape("BoxShape", {});
     ASSERT_TRUE(w.Save(dir / "physics/doll.xml"));
+    kCharacter2* character = new kCharacter2;
+    character->GetSkeleton().BeginJoints(1);
+    character->GetSkeleton().SetJoint(0, -1, vector3(), quaternion(), vector3(1, 1, 1), "spine");
+    character->GetSkeleton().EndJoints();
     Ptr<Physics::CharEntity> ch = kNew(Physics::CharEntity);
     ch->SetCompositeName("doll");
+    ch->SetCharacter(character);
+    character->Release();
     PhysicsLevel()->AttachEntity(ch);
     ASSERT_NE(nullptr, ch->GetRagdoll());
     EXPECT_FALSE(ch->GetRagdoll()->IsAttached());

@@ -22,6 +22,7 @@ public:
 
     bool SaveCmds(kPersistServer* ps) override;
     bool HasLight() const override;
+    const kLight* GetSceneLight() const override;
     /// Fills the light from the transform, the parameters and the shadow
     /// channel, adds it to the graphics server and returns it.
     const kLight& ApplyLight(kSceneServer* sceneServer, kRenderContext* renderContext,

@@ -88,6 +88,11 @@ bool kLightNode::HasLight() const
     return true;
 }
 
+const kLight* kLightNode::GetSceneLight() const
+{
+    return &this->light;
+}
+
 const kLight& kLightNode::ApplyLight(kSceneServer* /*sceneServer*/, kRenderContext* /*renderContext*/,
                                      const matrix44& lightTransform,
                                      const vector4& shadowLightIndex)

@@ -1,11 +1,11 @@
 #include "nodevaluekit.h"
-#include "engine/src/scene/kscenepathshader.h"
 #include "gfx2/kmesharray.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
 #include "resource/kresourceserver.h"
 #include "common/ktestbackbuffer.h"
+#include "common/ktestrenderpath.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9texture.h"
 #include "gfx2/kgfx2classes.h"
@@ -46,23 +46,6 @@ bool InitGfxClass(kClass* cl, kKernelServer* ks)
 kRoot* NewGfx()
 {
     return kNew(kValueSceneGfx);
-}
-
-std::map<std::string, kShader2*>& ValueShaders()
-{
-    static std::map<std::string, kShader2*> table;
-    return table;
-}
-
-bool FindValueShader(const kString& alias, int& outBucketIndex, kShader2*& outShader)
-{
-    auto it = ValueShaders().find(alias.Get());
-    if (it == ValueShaders().end()) {
-        return false;
-    }
-    outBucketIndex = 0;
-    outShader = it->second;
-    return true;
 }
 
 } // namespace
@@ -128,17 +111,18 @@ void kValueFixture::SetUp()
     this->gfx->Release();
     this->valueGfx = static_cast<kValueSceneGfx*>(kernel->New("kvaluescenegfx", "/sys/servers/gfx"));
     this->gfx = this->valueGfx;
-    ValueShaders().clear();
-    kSetScenePathShaderLookup(FindValueShader);
 }
 
 kValueShader* kValueFixture::BindShader(const char* alias)
 {
-    const std::string path = std::string("/usr/test/value_") + alias;
-    auto* shader = static_cast<kValueShader*>(kernel->New("kvalueshader", path.c_str()));
+    const std::string name = std::string("value_") + alias;
+    auto* rs = static_cast<kResourceServer*>(kKernelServer::Instance()->Lookup("/sys/servers/resource"));
+    auto* shader = static_cast<kValueShader*>(rs->NewResource("kvalueshader", name.c_str(), kResource::Shader));
     shader->Load();
+    kTestAddPathShader(this->sceneServer, alias, name.c_str());
+    // The render path's entry keeps it.
+    shader->Release();
     this->valueGfx->SetShader(shader);
-    ValueShaders()[alias] = shader;
     return shader;
 }
 
@@ -156,8 +140,6 @@ void kNullSceneFixture::SetUp()
     kernel->New("ktclserver", "/sys/servers/script");
     kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
     this->sceneServer = kNew(kRecordingSceneServer);
-    ValueShaders().clear();
-    kSetScenePathShaderLookup(FindValueShader);
     this->OpenServer(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
 }
 
@@ -194,7 +176,6 @@ void kGlSceneFixture::TearDown()
     if (this->gfx) {
         kNullSceneFixture::TearDown();
     } else {
-        kSetScenePathShaderLookup(nullptr);
         this->sceneServer->Release();
     }
 }
@@ -214,7 +195,7 @@ kShader2* kNullSceneFixture::LoadShader(const char* alias, const char* file)
     this->owned.push_back(shader);
     shader->SetFilename(file);
     EXPECT_TRUE(shader->Load()) << file;
-    ValueShaders()[alias] = shader;
+    kTestAddPathShader(this->sceneServer, alias, file);
     return shader;
 }
 
@@ -227,7 +208,6 @@ void kNullSceneFixture::TearDown()
     if (kRoot* usr = kernel->Lookup("/usr")) {
         usr->Release();
     }
-    kSetScenePathShaderLookup(nullptr);
     this->sceneServer->Release();
     this->gfx->CloseDisplay();
     this->gfx->Release();

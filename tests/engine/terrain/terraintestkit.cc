@@ -1,5 +1,4 @@
 #include "terraintestkit.h"
-#include "engine/src/scene/kscenepathshader.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kgfx2classes.h"
 #include "kernel/kclass.h"
@@ -13,6 +12,7 @@
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
 #include "script/kscriptclasses.h"
+#include "common/ktestrenderpath.h"
 #include "terrain/kterrainclasses.h"
 #include "variable/kvariableclasses.h"
 
@@ -33,23 +33,6 @@ bool InitTestGfx(kClass* cl, kKernelServer* ks)
 kRoot* NewTestGfx()
 {
     return kNew(kTerrainTestGfx);
-}
-
-kShader2* terrainAlias = nullptr;
-kShader2* grassAlias = nullptr;
-
-bool FindAlias(const kString& alias, int& outBucketIndex, kShader2*& outShader)
-{
-    if (alias == "terrain") {
-        outBucketIndex = 0;
-        outShader = terrainAlias;
-    } else if (alias == "grass") {
-        outBucketIndex = 1;
-        outShader = grassAlias;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -107,13 +90,15 @@ void kTerrainFixture::SetUp()
     gfx->SetDisplayMode(mode);
     ASSERT_TRUE(gfx->OpenDisplay());
     for (kShader2** shader : {&terrainShader, &grassShader}) {
-        *shader = gfx->NewShader(nullptr);
-        (*shader)->SetFilename(shader == &terrainShader ? "shaders:terrain.fx" : "shaders:grass.fx");
+        const char* file = shader == &terrainShader ? "shaders:terrain.fx" : "shaders:grass.fx";
+        *shader = gfx->NewShader(file);
+        (*shader)->SetFilename(file);
         ASSERT_TRUE((*shader)->Load());
     }
-    terrainAlias = terrainShader;
-    grassAlias = grassShader;
-    kSetScenePathShaderLookup(FindAlias);
+    // Buckets 0 and 1, shared with the shaders above.
+    kSceneServer* scene = kSceneServer::Instance();
+    kTestAddPathShader(scene, "terrain", "shaders:terrain.fx");
+    kTestAddPathShader(scene, "grass", "shaders:grass.fx");
 }
 
 gfx::Driver* kTerrainFixture::MakeDriver()
@@ -123,7 +108,6 @@ gfx::Driver* kTerrainFixture::MakeDriver()
 
 void kTerrainFixture::TearDown()
 {
-    kSetScenePathShaderLookup(nullptr);
     if (kRoot* usr = kernel->Lookup("/usr")) {
         usr->Release();
     }

@@ -126,6 +126,11 @@ protected:
                         "foreach p {OnStartup OnShutdown OnMapInput OnGraphicsStartup "
                         "OnGraphicsShutdown} { proc $p {} {} }\n");
         this->dir.Write("data/shaders/renderpath.xml", kTestEmptyRenderPath());
+        // The scene server opens the shadow server, which loads its effect.
+        for (const char* fx : { "shadow.fx", "shared.fx" }) {
+            std::filesystem::copy_file(std::string(KESTREL_SOURCE_DIR "/data/shaders/") + fx,
+                                       this->dir / (std::string("data/shaders/") + fx));
+        }
         // The physics server reads its materials when it opens.
         kMaterialTableWriter materials;
         materials.Material("Metal", 7.8f).Material("Wood", 0.7f).Pair("Metal", "Wood", 0.5f, 0.1f);

@@ -9,6 +9,7 @@
 #include "variable/kvariableclasses.h"
 #include "video/kvideoclasses.h"
 #include "content/kobjectscript.h"
+#include "common/ktestrenderpath.h"
 
 namespace
 {
@@ -121,6 +122,8 @@ GraphicsFixture::GraphicsFixture()
     mode.SetHeight(480);
     this->gfx->SetDisplayMode(mode);
     this->scene = static_cast<kGfxTestSceneServer*>(ks->New("kgfxtestsceneserver", "/sys/servers/scene"));
+    this->dir.Write("renderpath.xml", kTestEmptyRenderPath());
+    this->scene->SetRenderPathFilename((this->dir / "renderpath.xml").c_str());
     ks->New("kvideoserver", "/sys/servers/video");
     ks->New("kcaptureserver", "/sys/servers/capture");
     ks->New("kroot", "/res/gfx");

@@ -45,7 +45,8 @@ protected:
     /// Loads the animation unless one is set or no name is; false with
     /// "<owner>: Error loading animation '<name>'" when the file fails.
     bool LoadAnimation(const char* owner);
-    /// Loads the resources when invalid; the loaded animation, or null.
+    /// Loads the resources when invalid, unless the animation failed to
+    /// load already; the loaded animation, or null.
     kAnimation* PrepareAnimation();
     /// True once per animation and group, for reporting a misfit once.
     bool FirstReport();
@@ -60,6 +61,9 @@ private:
 
     kFourCC setGroupCmdId;
     bool reported;
+    /// Set by a failed load until the next name or unload, so that a
+    /// missing file is not tried every frame.
+    bool loadFailed;
 };
 
 //------------------------------------------------------------------------------

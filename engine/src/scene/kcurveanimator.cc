@@ -48,7 +48,8 @@ kCurveAnimator::kCurveAnimator(kFourCC setGroupId) :
     animationGroup(0),
     refAnimServer("/sys/servers/anim"),
     setGroupCmdId(setGroupId),
-    reported(false)
+    reported(false),
+    loadFailed(false)
 {
 }
 
@@ -113,6 +114,7 @@ bool kCurveAnimator::LoadAnimation(const char* owner)
         if (!anim->Load()) {
             kPrintf("%s: Error loading animation '%s'\n", owner, this->animationName.Get());
             anim->Release();
+            this->loadFailed = true;
             return false;
         }
     }
@@ -122,7 +124,7 @@ bool kCurveAnimator::LoadAnimation(const char* owner)
 
 kAnimation* kCurveAnimator::PrepareAnimation()
 {
-    if (!this->AreResourcesValid()) {
+    if (!this->AreResourcesValid() && !this->loadFailed) {
         this->LoadResources();
     }
     return this->GetLoadedAnimation();
@@ -142,4 +144,5 @@ void kCurveAnimator::ReleaseAnimation()
         this->refAnimation.Invalidate();
     }
     this->reported = false;
+    this->loadFailed = false;
 }

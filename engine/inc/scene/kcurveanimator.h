@@ -46,10 +46,10 @@ protected:
     /// "<owner>: Error loading animation '<name>'" when the file fails.
     bool LoadAnimation(const char* owner);
     /// Loads the resources when invalid, unless the animation failed to
-    /// load already; the loaded animation, or null.
-    kAnimation* PrepareAnimation();
-    /// True once per animation and group, for reporting a misfit once.
-    bool FirstReport();
+    /// load already; the loaded animation when it has group animationGroup
+    /// with at least minCurves curves, else null (a misfit is said once,
+    /// as "<owner>: animation '<name>' has no group <g>...").
+    kAnimation* PrepareGroup(const char* owner, int minCurves);
 
     int animationGroup;
     kString animationName;

@@ -54,18 +54,11 @@ void kBlendShapeAnimator::Animate(kSceneNode* sceneNode, kRenderContext* renderC
 {
     k_assert(sceneNode);
     k_assert(renderContext);
-    kAnimation* anim = this->PrepareAnimation();
+    kAnimation* anim = this->PrepareGroup("kBlendShapeAnimator", 0);
     if (!anim) {
         return;
     }
     const int group = this->animationGroup;
-    if ((group < 0) || (group >= anim->GetNumGroups())) {
-        if (this->FirstReport()) {
-            kPrintf("kBlendShapeAnimator: animation '%s' has no group %d (object '%s')\n",
-                    this->animationName.Get(), group, this->GetName());
-        }
-        return;
-    }
     // Only blend shape nodes run blend shape animators.
     kBlendShapeNode* node = static_cast<kBlendShapeNode*>(sceneNode);
     const int numCurves = std::min(std::min(anim->GetGroupAt(group).GetNumCurves(),

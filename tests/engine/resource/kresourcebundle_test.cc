@@ -480,7 +480,8 @@ TEST_F(kResourceBundleDeviceTest, MeshesTexturesAndAnimationsLoadFromTheBundle)
     ASSERT_NE(nullptr, tex);
     EXPECT_TRUE(tex->IsValid());
     EXPECT_EQ(4, tex->GetWidth());
-    kAnimation* anim = static_cast<kAnimation*>(this->rs->FindResource("walk", kResource::Animation));
+    kAnimation* anim =
+        static_cast<kAnimation*>(this->rs->FindResource("walk", kResource::Animation));
     ASSERT_NE(nullptr, anim);
     vector4 v;
     anim->SampleCurves(0.5f, 0, 0, 1, &v);

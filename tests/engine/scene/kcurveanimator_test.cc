@@ -14,6 +14,7 @@
 #include "variable/kvariableserver.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -156,36 +157,64 @@ TEST_F(kCurveAnimatorTest, AnimatorsShareTheAnimationAndGiveItBack)
     EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
 }
 
+// Either curve animator without a fitting animation changes nothing and
+// says so once, not every frame.
 TEST_F(kCurveAnimatorTest, AnimatorsWithoutAFittingAnimationDoNothing)
 {
     struct Case
     {
+        bool blendShape;
         std::string animation;
         int group;
-        const char* logged;
+        std::string logged;
     };
+    dir.Write("cut.kax2", "2XAK");
     const Case cases[] = {
-        {"", 0, ""},
-        {(dir / "walk.nope"), 0,
-         "kTransformCurveAnimator: Error loading animation '"},
-        {walk, 1, "has no group 1 of 3 curves (object 'tc')"},
-        {walk, 7, "has no group 7 of 3 curves (object 'tc')"},
-        {walk, -1, "has no group -1 of 3 curves (object 'tc')"},
+        {false, "", 0, ""},
+        {false, (dir / "walk.nope"), 0, "kTransformCurveAnimator: Error loading animation '"},
+        {false, walk, 1, "has no group 1 of 3 curves (object 'tc')"},
+        {false, walk, 7, "has no group 7 of 3 curves (object 'tc')"},
+        {false, walk, -1, "has no group -1 of 3 curves (object 'tc')"},
+        {true, "", 0, ""},
+        {true, (dir / "faces.nope"), 0, "kBlendShapeAnimator: Error loading animation '"},
+        // A truncated file fails the load, not the program.
+        {true, (dir / "cut.kax2"), 0, "kBlendShapeAnimator: Error loading animation '"},
+        {true, faces, 2,
+         "kBlendShapeAnimator: animation '" + faces + "' has no group 2 (object 'bs')"},
+        {true, faces, -1, "has no group -1 (object 'bs')"},
     };
     for (const Case& c : cases) {
-        kTransformNode* node = NewAnimatedNode(c.animation, c.group);
-        node->SetPosition(vector3(7.0f, 8.0f, 9.0f));
+        SCOPED_TRACE(c.animation + " " + std::to_string(c.group));
+        kSceneNode* node = nullptr;
+        int type = kAnimator::Transform;
+        std::function<std::vector<float>()> state;
+        if (c.blendShape) {
+            kBlendShapeNode* b = NewBlendShapeNode(2, c.animation, c.group);
+            state = [this, b]() { return Weights(b); };
+            node = b;
+            type = kAnimator::BlendShape;
+        } else {
+            kTransformNode* t = NewAnimatedNode(c.animation, c.group);
+            t->SetPosition(vector3(7.0f, 8.0f, 9.0f));
+            state = [t]() {
+                const vector3& p = t->GetPosition();
+                return std::vector<float>{p.x, p.y, p.z};
+            };
+            node = t;
+        }
+        const std::vector<float> before = state();
         kernel.log.Mute();
         kernel.log.Clear();
-        AnimateAt(node, kAnimator::Transform, 0.5f);
+        AnimateAt(node, type, 0.5f);
         const std::string firstFrame = kernel.log.GetText();
-        AnimateAt(node, kAnimator::Transform, 0.6f);
-        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << c.animation << " " << c.group;
-        // Reported once, not every frame.
-        EXPECT_EQ(firstFrame, kernel.log.GetText()) << c.animation << " " << c.group;
-        EXPECT_TRUE(node->GetPosition().IsEqual(vector3(7.0f, 8.0f, 9.0f), 0.0f));
+        AnimateAt(node, type, 0.6f);
+        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << firstFrame;
+        EXPECT_EQ(firstFrame, kernel.log.GetText());
+        EXPECT_EQ(before, state());
         node->Release();
     }
+    kResourceServer* rs = static_cast<kResourceServer*>(kernel->Lookup("/sys/servers/resource"));
+    EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
 }
 
 TEST_F(kCurveAnimatorTest, ATransformAnimatorMovesANodeOfAScriptBuiltScene)
@@ -258,44 +287,6 @@ TEST_F(kCurveAnimatorTest, BlendShapeCurvesSetTheTargetWeights)
         EXPECT_EQ(c.weights, Weights(node));
         node->Release();
     }
-}
-
-TEST_F(kCurveAnimatorTest, BlendShapeAnimatorsWithoutTheirAnimationDoNothing)
-{
-    struct Case
-    {
-        std::string animation;
-        int group;
-        const char* logged;
-    };
-    const Case cases[] = {
-        {"", 0, ""},
-        {(dir / "faces.nope"), 0, "kBlendShapeAnimator: Error loading animation '"},
-        {(dir / "missing.kax2"), 0, "kBlendShapeAnimator: Error loading animation '"},
-        {faces, 2, "has no group 2 (object 'bs')"},
-        {faces, -1, "has no group -1 (object 'bs')"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.animation + " " + std::to_string(c.group));
-        if (c.animation == dir / "missing.kax2") {
-            // An unreadable file fails the load, not the program.
-            dir.Write("missing.kax2", "2XAK");
-        }
-        kBlendShapeNode* node = NewBlendShapeNode(2, c.animation, c.group);
-        kernel.log.Mute();
-        kernel.log.Clear();
-        AnimateAt(node, kAnimator::BlendShape, 0.5f);
-        const std::string firstFrame = kernel.log.GetText();
-        AnimateAt(node, kAnimator::BlendShape, 0.6f);
-        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << firstFrame;
-        // Reported once, not every frame.
-        EXPECT_EQ(firstFrame, kernel.log.GetText());
-        EXPECT_EQ(100.0f, node->GetWeightAt(0));
-        EXPECT_EQ(100.0f, node->GetWeightAt(1));
-        node->Release();
-    }
-    kResourceServer* rs = static_cast<kResourceServer*>(kernel->Lookup("/sys/servers/resource"));
-    EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
 }
 
 TEST_F(kCurveAnimatorTest, AFailedBlendShapeLoadIsTriedAgainForANewName)

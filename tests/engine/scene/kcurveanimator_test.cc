@@ -1,4 +1,4 @@
-#include "scenetestkit.h"
+#include "nodevaluekit.h"
 #include "anim2/kanim2classes.h"
 #include "anim2/kanimation.h"
 #include "content/kanimwriter.h"
@@ -22,12 +22,12 @@ namespace
 /// Scene nodes with the animation server, and a walk animation: group 0
 /// moves, turns and scales over two one-second frames; group 1 has only
 /// two curves.
-class kCurveAnimatorTest : public kSceneFixture
+class kCurveAnimatorTest : public kValueFixture
 {
 protected:
     void SetUp() override
     {
-        kSceneFixture::SetUp();
+        kValueFixture::SetUp();
         kAddModules(kernel.Get(), kAnim2Classes);
         kernel->New("kanimationserver", "/sys/servers/anim");
         const quaternion turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
@@ -312,4 +312,20 @@ TEST_F(kCurveAnimatorTest, AFailedBlendShapeLoadIsTriedAgainForANewName)
     AnimateAt(node, kAnimator::BlendShape, 0.5f);
     EXPECT_EQ(5.0f, node->GetWeightAt(0));
     EXPECT_TRUE(bs->AreResourcesValid());
+}
+
+TEST_F(kCurveAnimatorTest, ABlendShapeNodeDrawsWithTheAnimatedWeights)
+{
+    kValueShader* shader = BindShader("blend");
+    NewBlendShapeNode(5, faces, 0);
+    Run("/usr/b/bs.setchannel smile");
+    kBlendShapeNode* node = static_cast<kBlendShapeNode*>(kernel->Lookup("/usr/b"));
+    kRenderContext rc;
+    rc.AddVariable(kVariable(Handle("smile"), 0.25f));
+    ASSERT_TRUE(node->RenderGeometry(sceneServer, &rc));
+    EXPECT_EQ(5, shader->ints[kShaderState::VertexStreams]);
+    EXPECT_TRUE(shader->vectors[kShaderState::VertexWeights1].IsEqual(
+        vector4(2.5f, 3.5f, 4.5f, 5.5f), 1e-5f));
+    EXPECT_TRUE(shader->vectors[kShaderState::VertexWeights2].IsEqual(
+        vector4(6.5f, 0.0f, 0.0f, 0.0f), 1e-5f));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 using Game::RsHighscore;
+using Rec = RsHighscore::PlayerRecord;
 
 namespace
 {
@@ -20,34 +21,26 @@ std::vector<std::string> Names(const RsHighscore& hs)
     return names;
 }
 
-RsHighscore::PlayerRecord Rec(const char* name, int score)
-{
-    RsHighscore::PlayerRecord r;
-    r.name = name;
-    r.score = score;
-    return r;
-}
-
 } // namespace
 
 TEST(RsHighscoreTest, InsertKeepsTheTenBestHighestFirstAndEqualScoresInArrivalOrder)
 {
     RsHighscore hs;
-    EXPECT_EQ(0, hs.Insert(Rec("A", 100)));
-    EXPECT_EQ(1, hs.Insert(Rec("B", 50)));
-    EXPECT_EQ(0, hs.Insert(Rec("C", 200)));
+    EXPECT_EQ(0, hs.Insert(Rec{"A", 100}));
+    EXPECT_EQ(1, hs.Insert(Rec{"B", 50}));
+    EXPECT_EQ(0, hs.Insert(Rec{"C", 200}));
     // Equal scores: the newcomer goes behind.
-    EXPECT_EQ(2, hs.Insert(Rec("D", 100)));
+    EXPECT_EQ(2, hs.Insert(Rec{"D", 100}));
     EXPECT_EQ((std::vector<std::string>{"C:200", "A:100", "D:100", "B:50"}), Names(hs));
 
     for (int i = 0; i < 6; i++) {
-        hs.Insert(Rec("F", 10 + i));
+        hs.Insert(Rec{"F", 10 + i});
     }
     ASSERT_EQ(RsHighscore::MaxRecords, hs.GetNumPlayerRecords());
     // A full list: a lower score is not taken, a higher one pushes the last out.
-    EXPECT_EQ(RsHighscore::MaxRecords, hs.Insert(Rec("LOW", 1)));
-    EXPECT_EQ(RsHighscore::MaxRecords, hs.Insert(Rec("TIE", 10)));
-    EXPECT_EQ(1, hs.Insert(Rec("HI", 150)));
+    EXPECT_EQ(RsHighscore::MaxRecords, hs.Insert(Rec{"LOW", 1}));
+    EXPECT_EQ(RsHighscore::MaxRecords, hs.Insert(Rec{"TIE", 10}));
+    EXPECT_EQ(1, hs.Insert(Rec{"HI", 150}));
     ASSERT_EQ(RsHighscore::MaxRecords, hs.GetNumPlayerRecords());
     EXPECT_EQ("HI:150", Names(hs)[1]);
     EXPECT_EQ("F:11", Names(hs).back()) << "the lowest, 10, fell out";
@@ -79,6 +72,6 @@ TEST(RsHighscoreDeathTest, ARecordOutsideTheListIsAProgrammingError)
 {
     kTestKernel kernel;
     RsHighscore hs;
-    hs.Insert(Rec("A", 1));
+    hs.Insert(Rec{"A", 1});
     EXPECT_DEATH(hs.GetRecord(1), "i >= 0 && i < this->GetNumPlayerRecords");
 }

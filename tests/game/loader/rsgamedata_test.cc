@@ -13,6 +13,7 @@
 #include <string>
 
 using Game::RsHighscore;
+using Rec = RsHighscore::PlayerRecord;
 
 namespace
 {
@@ -67,21 +68,13 @@ protected:
     SaveDataApp app;
 };
 
-RsHighscore::PlayerRecord Rec(const char* name, int score)
-{
-    RsHighscore::PlayerRecord r;
-    r.name = name;
-    r.score = score;
-    return r;
-}
-
 } // namespace
 
 TEST_F(RsGameDataTest, SavedListReadsBackWithItsLatin1NamesAndMakesItsFolder)
 {
     RsHighscore hs;
-    hs.Insert(Rec("REN\xc9", 900));
-    hs.Insert(Rec("BOB", 100));
+    hs.Insert(Rec{"REN\xc9", 900});
+    hs.Insert(Rec{"BOB", 100});
     Loader::RsGameDataSaver saver(hs);
     ASSERT_TRUE(saver.Save("appdata:highscore.xml"));
 

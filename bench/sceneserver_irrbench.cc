@@ -221,7 +221,6 @@ void Kestrel::Close()
         usr->Release();
     }
     if (this->scene) {
-        this->scene->Close();
         this->scene->Release();
     }
     if (this->gfx) {
@@ -401,10 +400,24 @@ int RunUnderXvfb(int argc, char** argv)
     return 0;
 }
 
-/// Draws a few frames of both sides, so shaders and buffers are made before timing.
-bool RunSide(const char* filter)
+/// Opens one side, draws a few frames so that programs and buffers exist
+/// before the timing, keeps a picture when asked, times it and closes it.
+/// One side at a time: each owns the current GL context while it runs.
+template <class Side> bool RunSide(Side& side, const std::string& name)
 {
-    return benchmark::RunSpecifiedBenchmarks(reporter, filter) > 0;
+    const bool opened = side.Open();
+    if (opened) {
+        for (int i = 0; i < 3; i++) {
+            side.Frame();
+        }
+        // A folder for one picture of each side, to look at what both draw.
+        if (const char* shots = getenv("KESTREL_BENCH_SHOTS")) {
+            side.SaveShot(std::string(shots) + "/scene-" + name + ".png");
+        }
+        benchmark::RunSpecifiedBenchmarks(reporter, "Scene1000/" + name);
+    }
+    side.Close();
+    return opened;
 }
 
 } // namespace
@@ -433,45 +446,15 @@ int main(int argc, char** argv)
     // The fastest of the runs: llvmpipe's threads feel every other job.
     kBenchReporter theReporter(kBenchReporter::Real, kBenchReporter::Fastest);
     reporter = &theReporter;
-    int status = 0;
-    // A folder for one picture of each side, to look at what both draw.
-    const char* shots = getenv("KESTREL_BENCH_SHOTS");
-
-    // One side at a time: each owns the current GL context while it runs.
     Kestrel ours;
     kestrel = &ours;
-    if (ours.Open()) {
-        for (int i = 0; i < 3; i++) {
-            ours.Frame();
-        }
-        if (shots) {
-            ours.SaveShot(std::string(shots) + "/scene-kestrel.png");
-        }
-        RunSide("Scene1000/kestrel");
-    } else {
-        status = 1;
-    }
-    ours.Close();
-
     Irrlicht theirs;
     irrlicht = &theirs;
-    if (theirs.Open()) {
-        for (int i = 0; i < 3; i++) {
-            theirs.Frame();
-        }
-        if (shots) {
-            theirs.SaveShot(std::string(shots) + "/scene-irrlicht.png");
-        }
-        RunSide("Scene1000/irrlicht");
-    } else {
-        status = 1;
-    }
-    theirs.Close();
-
+    const bool ran = RunSide(ours, "kestrel") && RunSide(theirs, "irrlicht");
     reporter->PrintRatio("1,000 shape nodes, scene server / Irrlicht 1.8", "Scene1000/kestrel",
                          "Scene1000/irrlicht", 1.0);
     std::error_code ec;
     std::filesystem::remove_all(workDir, ec);
     benchmark::Shutdown();
-    return status;
+    return ran ? 0 : 1;
 }

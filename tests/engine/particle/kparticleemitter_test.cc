@@ -254,3 +254,13 @@ TEST_F(kParticleFixture, ADisabledServerStopsEveryEmitterUntilEnabledAgain)
     EXPECT_TRUE(emitter->IsAlive());
     EXPECT_EQ(3, emitter->GetNumParticles());
 }
+
+TEST_F(kParticleFixture, RandomKeysPastTheSignedRangeStayInTheTables)
+{
+    // An emitter's key counts up for its whole life and wraps past 2^31.
+    for (uint key : {0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(server->RandomInt(key % 511u), server->RandomInt(key));
+        EXPECT_EQ(server->RandomFloat(key % 65535u), server->RandomFloat(key));
+        EXPECT_GE(server->RandomInt(key), 0);
+    }
+}

@@ -38,6 +38,15 @@ public:
         kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
         RsApp::SetupFoundationServer();
     }
+
+    /// Notes each state entered.
+    void DoStateTransition() override
+    {
+        RsApp::DoStateTransition();
+        this->states.push_back(this->GetCurrentState().Get());
+    }
+
+    std::vector<std::string> states;
 };
 
 class RsAppOpen : public ::testing::Test
@@ -176,4 +185,16 @@ TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)
     };
     EXPECT_EQ(0, brightness(10, 10));
     EXPECT_GT(brightness(512, 384 + 100), 30);
+}
+
+TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
+{
+    this->Open("-w 320 -h 240");
+    // Steps of 0.1 s: the three videos (3, 4 and 3 s) end within 150 frames.
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    this->app.SetFrameLimit(150);
+    this->app.Run();
+    const std::vector<std::string> expected = {"VeriVideo", "DeveloperIntro", "GameIntro",
+                                               "MainMenu", "Exit"};
+    EXPECT_EQ(expected, this->app.states);
 }

@@ -14,6 +14,8 @@
 #include "kernel/ktimeserver.h"
 #include "locale/klocaleserver.h"
 #include "foundation/server.h"
+#include "game/loader/rsgameschema.h"
+#include "vfx/effect.h"
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
@@ -106,7 +108,10 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
         "Help", "LevelEnd", "LoadLevel", "Game", "CreditsMenu", "Shutdown",
     };
     for (const char* state : states) {
-        EXPECT_TRUE(this->app.FindStateHandler(state)) << state;
+        Application::StateHandler* handler = this->app.FindStateHandler(state);
+        ASSERT_TRUE(handler) << state;
+        // Only the application holds its handlers.
+        EXPECT_EQ(1, handler->GetRefCount()) << state;
     }
     const auto* veri =
         static_cast<Application::PlayVideoHandler*>(this->app.FindStateHandler("VeriVideo"));
@@ -137,7 +142,13 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
         EXPECT_TRUE(texture->IsLoaded()) << this->app.GetMenuTextureName(i).Get();
     }
     for (int i = 0; i < RsApp::NumEffects; i++) {
-        EXPECT_TRUE(this->app.GetEffect(i)) << i;
+        VFX::Effect* effect = this->app.GetEffect(i);
+        ASSERT_TRUE(effect) << i;
+        EXPECT_STREQ(Game::RsEffectNames[i], effect->GetName().Get());
+        const vector3 at = effect->GetTransform().GetTranslation();
+        EXPECT_FLOAT_EQ(-100.0f, at.y) << i;
+        EXPECT_FLOAT_EQ(0.0f, at.x) << i;
+        EXPECT_FLOAT_EQ(0.0f, at.z) << i;
     }
     // The locale table is loaded.
     EXPECT_STRNE("Localize: shutdown",

@@ -177,7 +177,8 @@ protected:
         std::vector<uint8_t> pixels;
         for (int frame = 0; frame < 4; frame++) {
             rc.SetFrameId(frameId++);
-            rc.GetVariable(timeHandle)->SetFloat(0.25f * float(frame));
+            // Time runs down to 0, where animated items face the camera.
+            rc.GetVariable(timeHandle)->SetFloat(0.25f * float(3 - frame));
             lightContext.SetFrameId(frameId);
             EXPECT_TRUE(scene->BeginScene(viewer));
             scene->Attach(&lightContext);

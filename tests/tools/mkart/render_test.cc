@@ -15,15 +15,14 @@
 #include "kernel/kkernelserver.h"
 #include "package/kenginepackage.h"
 #include "platform/gfx/gfxopengl.h"
-#include "scene/klightnode.h"
 #include "renderpath/krenderpath2.h"
+#include "scene/klightnode.h"
 #include "scene/krendercontext.h"
 #include "scene/ksceneserver.h"
 #include "variable/kvariableserver.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <sstream>
 
 namespace
@@ -48,12 +47,12 @@ std::vector<std::string> Complaints(const std::string& log)
     return out;
 }
 
-/// Enemies, items and the player's three vehicles: what the player must
-/// tell apart at a glance.
+/// Enemies (the thunder clouds by their first frame), items and the
+/// player's three vehicles: what the player must tell apart at a glance.
 bool OnContactSheet(const kArtResource& r)
 {
     const std::string name = r.name;
-    if (name.rfind("items/", 0) == 0) {
+    if (name.rfind("items/", 0) == 0 || (name.find("cloud_thunder_") != std::string::npos && name.find("_01_") != std::string::npos)) {
         return true;
     }
     if (r.kind != kArtKind::Character || name.find("_death") != std::string::npos) {

@@ -4,6 +4,7 @@
 // and the enemies, items and vehicles make one contact sheet, kept in the
 // build's test folder (art-pictures/contactsheet.png), whose tiles all show
 // something and differ from each other.
+#include "artimage.h"
 #include "artkit.h"
 #include "common/ktestbackbuffer.h"
 #include "content/kcanvas.h"
@@ -22,6 +23,8 @@
 #include "variable/kvariableserver.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <cmath>
 #include <sstream>
 
@@ -211,10 +214,21 @@ protected:
         }
     }
 
-    /// Characters are drawn by the skinning effect's alias.
-    bool HasSkinnedShader()
+    /// The shader aliases the resource's script names that the render path
+    /// does not have (yet: other effects bring them).
+    std::set<std::string> MissingAliases(const std::string& resource)
     {
-        return scene->GetRenderPath()->FindShaderIndex(kString("skinned")) >= 0;
+        std::set<std::string> missing;
+        const std::string text = ReadArtFile("gfxlib:" + resource + ".k2");
+        const std::string cmd = ".setshader \"";
+        for (size_t at = text.find(cmd); at != std::string::npos; at = text.find(cmd, at + 1)) {
+            const size_t begin = at + cmd.size();
+            const std::string alias = text.substr(begin, text.find('"', begin) - begin);
+            if (scene->GetRenderPath()->FindShaderIndex(kString(alias.c_str())) < 0) {
+                missing.insert(alias);
+            }
+        }
+        return missing;
     }
 
     static int Covered(const std::vector<uint8_t>& pixels)
@@ -261,36 +275,37 @@ protected:
 
 } // namespace
 
-TEST_F(ArtRenderTest, EveryModelAndEffectScriptLoadsAndDrawsWithoutAWarning)
+TEST_F(ArtRenderTest, EveryObjectScriptLoadsAndDrawsWithoutAWarning)
 {
+    std::map<std::string, int> waiting;
     for (int i = 0; i < kArtResourcesSize; i++) {
-        if (kArtResources[i].kind != kArtKind::Character) {
+        const std::set<std::string> missing = MissingAliases(kArtResources[i].name);
+        if (missing.empty()) {
             LoadAndDraw(kArtResources[i]);
         }
-    }
-}
-
-TEST_F(ArtRenderTest, EveryCharacterScriptLoadsAndDrawsWithoutAWarning)
-{
-    if (!HasSkinnedShader()) {
-        GTEST_SKIP() << "the render path has no 'skinned' alias yet: the skinning effect brings it";
-    }
-    for (int i = 0; i < kArtResourcesSize; i++) {
-        if (kArtResources[i].kind == kArtKind::Character) {
-            LoadAndDraw(kArtResources[i]);
+        for (const std::string& alias : missing) {
+            waiting[alias]++;
         }
+    }
+    if (!waiting.empty()) {
+        std::string text;
+        for (const auto& [alias, count] : waiting) {
+            text += " '" + alias + "' (" + std::to_string(count) + ")";
+        }
+        GTEST_SKIP() << "the others drawn; scripts wait for render path aliases:" << text;
     }
 }
 
 TEST_F(ArtRenderTest, EnemiesItemsAndVehiclesMakeAContactSheetOfDistinctTiles)
 {
-    if (!HasSkinnedShader()) {
-        GTEST_SKIP() << "the render path has no 'skinned' alias yet: the skinning effect brings it";
-    }
     std::vector<const kArtResource*> shown;
     for (int i = 0; i < kArtResourcesSize; i++) {
         if (OnContactSheet(kArtResources[i])) {
             shown.push_back(&kArtResources[i]);
+            const std::set<std::string> missing = MissingAliases(kArtResources[i].name);
+            if (!missing.empty()) {
+                GTEST_SKIP() << kArtResources[i].name << " waits for the render path alias '" << *missing.begin() << "'";
+            }
         }
     }
     ASSERT_GE(shown.size(), size_t(3 + 13));

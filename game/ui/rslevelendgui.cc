@@ -83,7 +83,7 @@ RsLevelEndGui::KillPercent(int killed, int enemies)
     if (killed == enemies || enemies <= 0) {
         return 100;
     }
-    // In integers: the whole part of killed x (100 / enemies), exactly.
+    // In integers, so no rounding of 100 / enemies can cost a percent.
     const int percent = killed * 100 / enemies;
     return percent > 100 ? 100 : percent;
 }

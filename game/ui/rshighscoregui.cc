@@ -1,7 +1,6 @@
 #include "game/ui/rshighscoregui.h"
 #include "game/ui/rsassaymenumain.h"
 #include "game/ui/rsscreenrules.h"
-#include "gfx2/kgfxserver2.h"
 #include "gui/kguievent.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguitextbutton.h"
@@ -160,6 +159,7 @@ RsHighscoreGui::OnShow()
     label->SetFont("FontRsIngame42");
     label->SetAlignment(kGuiTextLabel::Center);
     label->SetColor(White);
+    label->SetClipping(false);
     const vector2 extent = label->GetTextExtent();
     label->SetMinSize(extent);
     label->SetMaxSize(extent);
@@ -178,11 +178,14 @@ RsHighscoreGui::OnShow()
 
     kGuiTextButton* cont =
         static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "continuebutton"));
+    // Measured in the button's own font: whichever font was current
+    // before may be smaller and would cut the text.
+    cont->SetFont(TableFont);
+    cont->SetText(" Continue ");
+    const vector2 size = cont->GetTextExtent();
     cont->SetText("Continue");
-    const vector2 size = kGfxServer2::Instance()->GetTextExtent(" Continue ");
     cont->SetMinSize(size);
     cont->SetMaxSize(size);
-    cont->SetFont(TableFont);
     cont->SetColor(White);
     RsAttachCentre(layout, cont, 0.5f, 0.7f);
     if (IsContinueShown(rules->GetCurrentLevel(), rules->IsGameCompleted())) {

@@ -238,20 +238,20 @@ kCanvas Screen(const std::string& name)
             "Pennyroyal - Gale Rigs",
             "made with the Kestrel engine",
             "and the Tollgate game framework",
-            "",
-            "Every model, picture, sound and tune",
-            "is made by code when the game is built",
-            "",
+            "Every model, picture and sound is made by code",
+            "Physics by ODE, scripts by Tcl 8.6",
+            "XML by TinyXML, music by Ogg Vorbis",
+            "Windows by SDL, sound by OpenAL",
+            "Videos by FFmpeg",
             "Lettering in DejaVu and Liberation fonts",
-            "Physics by ODE, scripts by Tcl",
         };
         kArtTextStyle t = Plain(30, kRgbaHex(0xF4F0E4));
         for (size_t i = 0; i < lines.size(); i++) {
             kArtText(c, lines[i], i == 0 ? Plain(36, GoldLight) : t, 512, 220 + 50 * float(i), 700);
         }
     } else if (name == "menuhc_bg") {
+        // The screen letters its own title over the top.
         SkyBackground(c, 0x101C40, 0x4A6AA8, 13);
-        kArtText(c, "Highscores", Title(92), 512, 80, 900);
         Panel(c, 140, 150, 884, 660);
     } else if (name == "rsendabrechnung") {
         SkyBackground(c, 0x1A3A2A, 0x8AB070, 17);

@@ -190,7 +190,7 @@ ScActorEntity::DropRandomItem()
 void
 ScActorEntity::GetRandomItemName(kString& outLocation)
 {
-    outLocation = RandomItems[std::rand() % 18];
+    outLocation = RandomItems[kRand() % 18];
 }
 
 //------------------------------------------------------------------------------
@@ -214,8 +214,8 @@ ScActorEntity::DropNumberItem()
 {
     matrix44 m = this->GetTransform();
     vector3 pos = m.GetTranslation();
-    pos.y += float(std::rand() / 10000);
-    pos.z += float(std::rand() / 10000);
+    pos.y += float(kRand() / 10000);
+    pos.z += float(kRand() / 10000);
     m.SetTranslation(pos);
     this->AddItem("db:Items:Number10", m);
 }

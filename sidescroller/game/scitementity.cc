@@ -9,7 +9,6 @@
 #include "physics/filterset.h"
 #include "physics/shape.h"
 
-#include <cstdlib>
 
 TOLL_IMPLEMENT_RTTI(Game::ScItemEntity, Game::ScPassiveEntity)
 
@@ -56,7 +55,7 @@ ScItemEntity::SetupGraphicsEntities()
     this->speed = this->GetRowAttr("Speed").GetFloat();
 
     // Up and toward positive z, at random.
-    vector3 direction(0.0f, float(std::rand()), float(std::rand()));
+    vector3 direction(0.0f, float(kRand()), float(kRand()));
     direction.Normalize();
     this->baseDirection = direction * 0.01f;
     this->speedFactor = 1.0f;

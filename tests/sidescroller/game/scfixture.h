@@ -13,7 +13,9 @@
 #include "application/loadlevelhandler.h"
 #include "game/level.h"
 #include "game/scserver.h"
+#include "graphics/cell.h"
 #include "graphics/celltreebuilder.h"
+#include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/server.h"
 #include "kernel/kfileserver2.h"
@@ -120,6 +122,24 @@ protected:
         this->server->SetFrameTime(frameTime);
         this->server->OnFrame();
         this->server->Trigger();
+    }
+
+    /// Shapes in the physics level.
+    static int NumShapes() { return Physics::Server::Instance()->GetLevel()->GetNumShapes(); }
+    /// Shape graphics entities in the graphics level.
+    static int NumGraphics()
+    {
+        return Graphics::Server::Instance()->GetLevel()->GetRootCell()->GetNumEntitiesInHierarchy(Graphics::Entity::Shape);
+    }
+    /// One rendered graphics frame.
+    static void Render()
+    {
+        Graphics::Server* graphics = Graphics::Server::Instance();
+        graphics->Trigger();
+        if (graphics->BeginRender()) {
+            graphics->Render();
+            graphics->EndRender();
+        }
     }
 
     bool InLevel(const Game::Entity* entity) const

@@ -11,18 +11,14 @@ TOLL_IMPLEMENT_RTTI(Game::ScParticleEntity, Game::Entity)
 namespace Game
 {
 
-kClass* ScParticleEntity::particleShapeClass = nullptr;
-
 //------------------------------------------------------------------------------
 ScParticleEntity::ScParticleEntity() :
     emitting(true),
     fadeTime(0.0f),
-    stopTime(0.0)
+    stopTime(0.0),
+    particleShapeClass(kKernelServer::Instance()->FindClass("kparticleshapenode"))
 {
-    if (nullptr == particleShapeClass) {
-        particleShapeClass = kKernelServer::Instance()->FindClass("kparticleshapenode");
-        k_assert(particleShapeClass);
-    }
+    k_assert(this->particleShapeClass);
 }
 
 //------------------------------------------------------------------------------
@@ -79,7 +75,7 @@ ScParticleEntity::WalkNodes(kSceneNode* node, kRenderContext* context,
     }
     for (kRoot* child = node->GetHead(); child; child = child->GetSucc()) {
         kSceneNode* childNode = static_cast<kSceneNode*>(child);
-        if (child->IsA(particleShapeClass)) {
+        if (child->IsA(this->particleShapeClass)) {
             (this->*visit)(childNode, context);
         }
         this->WalkNodes(childNode, context, visit);

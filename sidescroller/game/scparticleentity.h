@@ -51,11 +51,11 @@ private:
     /// the node has none.
     static bool SetEmitter(kSceneNode* node, kRenderContext* context, bool on);
 
-    static kClass* particleShapeClass;
-
     bool emitting;
     float fadeTime;
     double stopTime;
+    /// Looked up per entity: a class outlives no kernel server.
+    kClass* particleShapeClass;
 };
 
 //------------------------------------------------------------------------------

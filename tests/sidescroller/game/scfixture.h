@@ -22,10 +22,12 @@
 #include "physics/level.h"
 #include "physics/server.h"
 #include "common/ktestenv.h"
+#include "common/ktestlogcapture.h"
 #include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,9 @@ protected:
     {
         this->app.SetupDisplayMode();
         EXPECT_TRUE(this->app.Open());
+        // After the application's own log target: keeps lines for the
+        // tests and sends fatal errors to standard error.
+        this->log.reset(new kTestLogCapture);
         this->server = static_cast<ScTestServer*>(Game::ScServer::Instance());
         Physics::Server::Instance()->SetLevel(kNew(Physics::Level));
         Ptr<Graphics::Level> graphicsLevel(kNew(Graphics::Level));
@@ -88,6 +93,7 @@ protected:
         this->level = 0;
         Physics::Server::Instance()->SetLevel(nullptr);
         this->app.Close();
+        this->log.reset();
     }
 
     static matrix44 At(float x, float y, float z)
@@ -157,6 +163,7 @@ protected:
     kTestScopedEnv home;
     kTestScopedEnv backend;
     ScTestApp app;
+    std::unique_ptr<kTestLogCapture> log;
     ScTestServer* server = nullptr;
     Ptr<Game::Level> level;
 };

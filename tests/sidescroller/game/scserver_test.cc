@@ -75,7 +75,6 @@ TEST_F(ScServerTest, FactoryMakesEachCategory)
 
 TEST_F(ScServerTest, UnknownCategoryIsReported)
 {
-    kTestLogCapture log;
     EXPECT_DEATH(this->server->CreateEntity("Spaceship"), "invalid entity type 'Spaceship'");
 }
 
@@ -149,13 +148,13 @@ TEST_F(ScServerTest, EffectsRunUntilTheirTimeout)
 
 TEST_F(ScServerTest, UnknownOrEmptyEffectGivesNullWithOneLinePerName)
 {
-    kTestLogCapture log;
+    this->log->Clear();
     EXPECT_EQ(nullptr, this->server->CreateEffect("No Such Effect", At(0, 0, 0)));
     EXPECT_EQ(nullptr, this->server->CreateEffect("No Such Effect", At(0, 0, 0)));
     EXPECT_EQ(nullptr, this->server->CreateEffect("", At(0, 0, 0)));
     EXPECT_EQ(nullptr, this->server->CreateEffect("", At(0, 0, 0)));
     EXPECT_EQ(0, this->server->GetNumRunningEffects());
-    const std::string& text = log.GetText();
+    const std::string& text = this->log->GetText();
     EXPECT_EQ(2, std::count(text.begin(), text.end(), '\n')) << text;
     EXPECT_NE(std::string::npos, text.find("'No Such Effect'")) << text;
     EXPECT_NE(std::string::npos, text.find("''")) << text;
@@ -199,7 +198,6 @@ TEST_F(ScServerTest, ZeroStandardFrameTimeIsFatalNamingTheRow)
     kVariant zero;
     zero.SetFloat(0.0f);
     camera->SetAttr("StdFrametime", zero);
-    kTestLogCapture log;
     EXPECT_DEATH(this->level->AddEntity(camera), "StdFrametime.*db:SideScrollCamera:Default SideScrollCamera");
     // Never attached here: it must let go of its database entity.
     camera->SetDbEntity(nullptr);

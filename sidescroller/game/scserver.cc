@@ -2,12 +2,17 @@
 #include "db/locator.h"
 #include "game/level.h"
 #include "game/scbulletentity.h"
+#include "game/scgroupnpcentity.h"
+#include "game/schelicoptercharacters.h"
 #include "game/scitementity.h"
+#include "game/scnpcentity.h"
 #include "game/scparticleentity.h"
 #include "game/scplatformentity.h"
 #include "game/scplayerentity.h"
 #include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
+#include "game/sctriggerentity.h"
+#include "game/scturrententity.h"
 #include "game/scweaponentity.h"
 #include "input/server.h"
 #include "vfx/server.h"
@@ -78,10 +83,6 @@ ScServer::Close()
 }
 
 //------------------------------------------------------------------------------
-/**
-    The enemies, weapons, turrets, triggers, groups and riders join this
-    table with their classes.
-*/
 Entity*
 ScServer::CreateEntity(const kString& category)
 {
@@ -100,6 +101,14 @@ ScServer::CreateEntity(const kString& category)
         entity->SetFov(locator.GetAttr("FOV").GetFloat());
         return entity;
     }
+    if (category == "NPC") {
+        ScNpcEntity* entity = kNew(ScNpcEntity);
+        entity->SetGroupMember(false);
+        return entity;
+    }
+    if (category == "GroupNPC") {
+        return kNew(ScGroupNpcEntity);
+    }
     if (category == "Weapon") {
         return kNew(ScWeaponEntity);
     }
@@ -111,6 +120,15 @@ ScServer::CreateEntity(const kString& category)
     }
     if (category == "Simple") {
         return kNew(ScSimpleEntity);
+    }
+    if (category == "HelicopterCharacters") {
+        return kNew(ScHelicopterCharacters);
+    }
+    if (category == "Geschuetz") {
+        return kNew(ScTurrentEntity);
+    }
+    if (category == "Trigger") {
+        return kNew(ScTriggerEntity);
     }
     if (category == "Plattformen") {
         return kNew(ScPlatformEntity);

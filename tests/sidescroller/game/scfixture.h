@@ -5,9 +5,9 @@
     The side-scroller tests' world: an application opened on the Null
     graphics device with the repository's generated tables and art, whose
     game server is a side-scroller server that records its hooks, and an
-    empty current level with physics and graphics levels. Categories of
-    entities built elsewhere (enemies, turrets, exits...) become plain
-    entities, so generated levels load whole.
+    empty current level with physics and graphics levels. The game's own
+    categories (exits, filling stations, clouds) become plain entities, so
+    generated levels load whole.
 */
 #include "application/app.h"
 #include "application/loadlevelhandler.h"
@@ -36,8 +36,7 @@ class ScTestServer : public Game::ScServer
 public:
     Game::Entity* CreateEntity(const kString& category) override
     {
-        static const char* const elsewhere[] = { "NPC",     "GroupNPC",  "HelicopterCharacters", "Geschuetz",
-                                                 "Trigger", "LoadLevel", "Tankstelle",           "Gewitterwolke" };
+        static const char* const elsewhere[] = { "LoadLevel", "Tankstelle", "Gewitterwolke" };
         for (const char* name : elsewhere) {
             if (category == name) {
                 return kNew(Game::Entity);

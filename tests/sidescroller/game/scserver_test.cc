@@ -4,6 +4,11 @@
 #include "db/entity.h"
 #include "game/lightentity.h"
 #include "game/scbulletentity.h"
+#include "game/scgroupnpcentity.h"
+#include "game/schelicoptercharacters.h"
+#include "game/scnpcentity.h"
+#include "game/sctriggerentity.h"
+#include "game/scturrententity.h"
 #include "game/scitementity.h"
 #include "game/scparticleentity.h"
 #include "game/scplatformentity.h"
@@ -63,11 +68,17 @@ TEST_F(ScServerTest, FactoryMakesEachCategory)
         { "Weapon", &Game::ScWeaponEntity::RTTI },    { "Items", &Game::ScItemEntity::RTTI },
         { "Particle", &Game::ScParticleEntity::RTTI }, { "Simple", &Game::ScSimpleEntity::RTTI },
         { "Plattformen", &Game::ScPlatformEntity::RTTI }, { "Light", &Game::LightEntity::RTTI },
+        { "NPC", &Game::ScNpcEntity::RTTI },           { "GroupNPC", &Game::ScGroupNpcEntity::RTTI },
+        { "Geschuetz", &Game::ScTurrentEntity::RTTI },  { "Trigger", &Game::ScTriggerEntity::RTTI },
+        { "HelicopterCharacters", &Game::ScHelicopterCharacters::RTTI },
     };
     for (const Case& c : cases) {
         Ptr<Game::Entity> entity = this->server->CreateEntity(c.category);
         EXPECT_TRUE(entity->IsInstanceOf(*c.type)) << c.category;
     }
+    Ptr<Game::ScNpcEntity> npc(static_cast<Game::ScNpcEntity*>(this->server->CreateEntity("NPC")));
+    EXPECT_FALSE(npc->IsGroupMember());
+    EXPECT_EQ(kString("NPC"), npc->GetKind());
     Ptr<Game::ScSidescrollCamera> camera = this->server->GetCamera();
     EXPECT_FLOAT_EQ(45.0f, camera->GetFov());
     EXPECT_TRUE(this->server->HasCamera());

@@ -17,6 +17,8 @@
 #include "game/scsimpleentity.h"
 #include "game/scweaponentity.h"
 #include "common/ktestlogcapture.h"
+#include "vfx/server.h"
+#include "vfx/shakeeffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -242,4 +244,29 @@ TEST_F(ScServerTest, AnimationSoundEventsBecomeNamedSounds)
     this->server->PlaySound("crows");
     ASSERT_EQ(1u, this->server->sounds.size());
     EXPECT_EQ("crows", this->server->sounds[0]);
+}
+
+TEST_F(ScServerTest, ShakeCameraShakesAroundTheCamera)
+{
+    this->AddPlayerAndCamera();
+    VFX::Server* vfx = VFX::Server::Instance();
+    const int before = vfx->GetNumShakeEffects();
+    this->server->ShakeCamera();
+    ASSERT_EQ(before + 1, vfx->GetNumShakeEffects());
+    const VFX::ShakeEffect* shake = vfx->GetShakeEffectAt(before);
+    EXPECT_TRUE(shake->GetPosition().IsEqual(vector3(-100, 0, 0), 0.0f));
+    EXPECT_FLOAT_EQ(20.0f, shake->GetRange());
+    EXPECT_DOUBLE_EQ(1.0, shake->GetDuration());
+    EXPECT_FLOAT_EQ(0.0006f, shake->GetIntensity());
+}
+
+TEST_F(ScServerTest, DifficultyStartsAtOneAndFlagsAreStored)
+{
+    EXPECT_EQ(1, this->server->GetDifficultyLevel());
+    this->server->SetDifficultyLevel(3);
+    EXPECT_EQ(3, this->server->GetDifficultyLevel());
+    EXPECT_FALSE(this->server->GetStateFlag());
+    this->server->SetStateFlag(true);
+    EXPECT_TRUE(this->server->GetStateFlag());
+    EXPECT_FLOAT_EQ(0.1f, this->server->GetCameraSpeed());
 }

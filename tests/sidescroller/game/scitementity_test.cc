@@ -2,6 +2,7 @@
 // magnet, pushes and the bonus item.
 #include "scfixture.h"
 #include "db/entity.h"
+#include "game/scanimmotioncontroller.h"
 #include "game/scitementity.h"
 #include "game/scplayerentity.h"
 #include "game/scsimpleentity.h"
@@ -203,4 +204,29 @@ TEST_F(ScItemTest, BonusItemShowsCloudlordAndScores)
     EXPECT_EQ(500, this->server->GetPoints());
     ASSERT_EQ(1u, this->server->images.size());
     EXPECT_EQ("Cloudlord", this->server->images[0]);
+}
+
+TEST_F(ScItemTest, AnimatedItemFollowsItsLoopingPath)
+{
+    this->AddPlayerAndCamera();
+    Game::Entity* entity = this->server->CreateEntity("Items");
+    entity->SetDbLocation("db:Items:Power");
+    entity->SetDbEntity(kNew(Db::Entity));
+    kVariant anim;
+    anim.SetString("anims:levels/scrollevel1_part1/camera_001.kanim2");
+    entity->SetAttr("anim", anim);
+    this->level->AddEntity(entity);
+    Control::Motion* motion = entity->GetMotionController();
+    ASSERT_NE(nullptr, motion);
+    ASSERT_TRUE(motion->IsA(Control::ScAnimMotionController::RTTI));
+    auto* controller = static_cast<Control::ScAnimMotionController*>(motion);
+    EXPECT_TRUE(controller->GetLoop());
+    EXPECT_TRUE(controller->IsPlaying());
+}
+
+TEST_F(ScItemTest, PlainItemHasNoMotionController)
+{
+    this->AddPlayerAndCamera();
+    Game::ScItemEntity* item = this->AddItem(vector3(0, 0, 0));
+    EXPECT_EQ(nullptr, item->GetMotionController());
 }

@@ -19,6 +19,7 @@
 #include "game/game/rshighscore.h"
 #include "game/scserver.h"
 #include "kernel/kref.h"
+#include "kernel/kwatched.h"
 #include "mathlib/vector3.h"
 #include "util/karray.h"
 #include "util/kfixedarray.h"
@@ -217,25 +218,28 @@ private:
     };
 
     void BuildLevelTable();
+    LevelInfo& CurrentLevel();
     /// Clears what a level leaves behind when it ends.
     void ClearLevelEndState();
     /// Marks the level completed, drops the exit and finishes the level.
     void EndLevel();
-    bool IsBossLevel(int index) const;
-    const char* LevelMusic(int index) const;
-    void PlayUnlessPlaying(const char* name);
-    void StopWhenPlaying(const char* name);
-    void PlayRandomHit();
-    /// Exit, scroll stop, first second, mute, on-screen timeouts, watchers,
-    /// timer; true when the level ended.
+    static bool IsBossLevel(int index);
+    /// The music of the level's world.
+    static const char* LevelMusic(int index);
     bool TriggerExit();
     void TriggerFirstSecond();
     void TriggerMute();
     void TriggerOnScreenTimeouts();
+    void TriggerWatchers();
     void TriggerTimer();
     void TriggerRefuel();
     bool TriggerEndDelay();
     float CameraZ() const;
+    void SetPlayerImmortal(bool b);
+    bool IsPlayerRefuelling() const;
+    void AddPlayerFuel(float fuel);
+    void StopCameraScrolling();
+    void ReleaseRunningEffects();
 
     Ptr<ScPlayerEntity> player;
     Ptr<Jukebox> jukebox;
@@ -287,6 +291,8 @@ private:
     float fuelRate;
     bool levelCompleteShown;
     bool outOfTimeShown;
+    kWatched watchTime;
+    kWatched watchFrameDelta;
 };
 
 //------------------------------------------------------------------------------

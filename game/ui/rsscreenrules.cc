@@ -1,5 +1,5 @@
 #include "game/ui/rsscreenrules.h"
-#include "kernel/ktypes.h"
+#include "game/ui/rsgamerules.h"
 
 namespace
 {
@@ -18,8 +18,8 @@ RsScreenRules::~RsScreenRules()
 RsScreenRules*
 RsScreenRules::Instance()
 {
-    k_assert2(Installed, "RsScreenRules");
-    return Installed;
+    static RsGameRules game;
+    return Installed ? Installed : &game;
 }
 
 void

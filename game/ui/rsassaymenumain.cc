@@ -25,7 +25,6 @@ kRoot* NewObject()
     return kNew(UI::RsAssayMenuMain);
 }
 
-const vector4 White(1.0f, 1.0f, 1.0f, 1.0f);
 
 } // namespace
 
@@ -70,24 +69,12 @@ RsAssayMenuMain::OnShow()
         static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "menulabel"));
     label->SetText("");
     label->SetFont("FontVt");
-    label->SetColor(White);
+    label->SetColor(RsWhite);
     RsAttachCentre(layout, label, 0.5f, 0.25f);
     label->Show();
     this->refMenuLabel = label;
 
-    kGuiTextButton* more =
-        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "morebutton"));
-    more->SetDefaultBrush("btnmorebig_n");
-    more->SetPressedBrush("btnmorebig_h");
-    more->SetHighlightBrush("btnmorebig_p");
-    more->SetDisabledBrush("btnmorebig_d");
-    more->SetText("");
-    more->SetFont("FontRsIngame32");
-    more->SetColor(White);
-    RsSizeToBrush(more, "btnmorebig_n");
-    layout->AttachPos(more, kGuiFormLayout::Bottom, 0.984f);
-    layout->AttachPos(more, kGuiFormLayout::Left, 0.026f);
-    more->Show();
+    kGuiTextButton* more = RsNewMoreButton(layout, "FontRsIngame32");
     this->refContinueButton = more;
 
     layout->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));

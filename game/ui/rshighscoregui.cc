@@ -27,7 +27,6 @@ kRoot* NewObject()
     return kNew(UI::RsHighscoreGui);
 }
 
-const vector4 White(1.0f, 1.0f, 1.0f, 1.0f);
 const vector4 EntryColour(1.0f, 0.25f, 0.01f, 1.0f);
 const char* const TableFont = "FontRsIngame32";
 const char* const FirstLevel = "levels:scrollevel1_part1.xml";
@@ -37,13 +36,6 @@ const float NameEntryTops[UI::RsHighscoreGui::NumRows] = {
     -0.475f, -0.393f, -0.306f, -0.226f, -0.143f, -0.058f, 0.027f, 0.112f, 0.196f, 0.28f,
 };
 
-kString Number(int n)
-{
-    kString s;
-    s.SetInt(n);
-    return s;
-}
-
 kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
 {
     kGuiTextTable* table =
@@ -51,10 +43,10 @@ kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
     table->SetFont(TableFont);
     table->SetTableSize(4, UI::RsHighscoreGui::NumRows);
     table->SetNumColAttrs(4);
-    table->SetColAttrs(0, White, kGuiTextLabel::Right, 0.1f);
-    table->SetColAttrs(1, White, kGuiTextLabel::Left, 0.2f);
-    table->SetColAttrs(2, White, kGuiTextLabel::Right, 0.1f);
-    table->SetColAttrs(3, White, kGuiTextLabel::Left, 0.1f);
+    table->SetColAttrs(0, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
+    table->SetColAttrs(1, UI::RsWhite, kGuiTextLabel::Left, 0.2f);
+    table->SetColAttrs(2, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
+    table->SetColAttrs(3, UI::RsWhite, kGuiTextLabel::Left, 0.1f);
     // The columns' widths are fractions of the screen's.
     table->SetRect(rectangle(0.0f, 0.0f, 1.0f, 0.0f));
     UI::RsAttachCentre(layout, table, 0.75f, 0.4f);
@@ -127,9 +119,9 @@ RsHighscoreGui::FillTable(kGuiTextTable* table)
     const int count = highscore->GetNumPlayerRecords();
     for (int i = 0; i < count && i < NumRows; i++) {
         const Game::RsHighscore::PlayerRecord& record = highscore->GetRecord(i);
-        table->SetText(0, i, (Number(i + 1) + ".").Get());
+        table->SetText(0, i, (RsNumber(i + 1) + ".").Get());
         table->SetText(1, i, (kString("  ") + record.name).Get());
-        table->SetText(2, i, Number(record.score).Get());
+        table->SetText(2, i, RsNumber(record.score).Get());
         table->SetText(3, i, PointsText(record.score));
     }
 }
@@ -158,7 +150,7 @@ RsHighscoreGui::OnShow()
     label->SetText("Highscore");
     label->SetFont("FontRsIngame42");
     label->SetAlignment(kGuiTextLabel::Center);
-    label->SetColor(White);
+    label->SetColor(UI::RsWhite);
     label->SetClipping(false);
     const vector2 extent = label->GetTextExtent();
     label->SetMinSize(extent);
@@ -186,7 +178,7 @@ RsHighscoreGui::OnShow()
     cont->SetText("Continue");
     cont->SetMinSize(size);
     cont->SetMaxSize(size);
-    cont->SetColor(White);
+    cont->SetColor(UI::RsWhite);
     RsAttachCentre(layout, cont, 0.5f, 0.7f);
     if (IsContinueShown(rules->GetCurrentLevel(), rules->IsGameCompleted())) {
         cont->Show();
@@ -249,7 +241,7 @@ RsHighscoreGui::CommitName()
     entry->SetActive(false);
     entry->Disable();
     rules->SaveHighscore();
-    entry->SetColor(White);
+    entry->SetColor(UI::RsWhite);
 }
 
 void

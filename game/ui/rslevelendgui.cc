@@ -28,15 +28,7 @@ kRoot* NewObject()
     return kNew(UI::RsLevelEndGui);
 }
 
-const vector4 White(1.0f, 1.0f, 1.0f, 1.0f);
 const int TallyRows = 9;
-
-kString Number(int n)
-{
-    kString s;
-    s.SetInt(n);
-    return s;
-}
 
 /// The three cells of a row.
 void SetRow(kGuiTextTable* table, int row, const kString& title, const kString& factor,
@@ -52,12 +44,12 @@ void SetRow(kGuiTextTable* table, int row, const kString& title, const kString& 
 int FillCommonRows(kGuiTextTable* table, int score, int cloudlords, int lives)
 {
     const int lifeBonus = lives * UI::RsLevelEndGui::LifeBonus;
-    SetRow(table, 1, "Score", "", Number(score));
+    SetRow(table, 1, "Score", "", UI::RsNumber(score));
     // Cloudlord points were scored when the images showed: shown only.
-    SetRow(table, 2, "Cloudlord ", Number(cloudlords) + " x 500",
-           Number(cloudlords * UI::RsLevelEndGui::CloudlordPoints));
+    SetRow(table, 2, "Cloudlord ", UI::RsNumber(cloudlords) + " x 500",
+           UI::RsNumber(cloudlords * UI::RsLevelEndGui::CloudlordPoints));
     SetRow(table, 4, "Bonus Points", "", "");
-    SetRow(table, 5, "Life Bonus ", Number(lives) + " x 500", Number(lifeBonus));
+    SetRow(table, 5, "Life Bonus ", UI::RsNumber(lives) + " x 500", UI::RsNumber(lifeBonus));
     return score + lifeBonus;
 }
 
@@ -108,14 +100,14 @@ RsLevelEndGui::FillTally(kGuiTextTable* table)
 {
     RsScreenRules* rules = RsScreenRules::Instance();
     const int percent = KillPercent(rules->GetStatKills(), rules->GetStatEnemies());
-    SetRow(table, 0, "Robots Defeated", "", Number(percent) + "%");
+    SetRow(table, 0, "Robots Defeated", "", RsNumber(percent) + "%");
     int total = FillCommonRows(table, rules->GetScore(), rules->GetStatCloudlords(),
                                rules->GetStatLives());
     if (100 == percent) {
-        SetRow(table, 6, "Perfect Bonus", "", Number(PerfectBonus));
+        SetRow(table, 6, "Perfect Bonus", "", RsNumber(PerfectBonus));
         total += PerfectBonus;
     }
-    SetRow(table, 8, "Total Score", "", Number(total));
+    SetRow(table, 8, "Total Score", "", RsNumber(total));
     rules->SetScore(total);
 }
 
@@ -128,9 +120,9 @@ RsLevelEndGui::FillTimedTally(kGuiTextTable* table)
     SetRow(table, 0, "Time Left", "", MinutesSeconds(t));
     int total = FillCommonRows(table, rules->GetScore(), rules->GetStatCloudlords(),
                                rules->GetStatLives());
-    SetRow(table, 6, "Time Bonus ", Number(t) + " x 100", Number(t * TimeBonus));
+    SetRow(table, 6, "Time Bonus ", RsNumber(t) + " x 100", RsNumber(t * TimeBonus));
     total += t * TimeBonus;
-    SetRow(table, 8, "Total Score", "", Number(total));
+    SetRow(table, 8, "Total Score", "", RsNumber(total));
     rules->SetScore(total);
 }
 
@@ -146,10 +138,10 @@ RsLevelEndGui::OnShow()
 
     kGuiTextLabel* label =
         static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "levellabel"));
-    label->SetText((kString("Statistics Level ") + Number(levelNumber)).Get());
+    label->SetText((kString("Statistics Level ") + RsNumber(levelNumber)).Get());
     label->SetFont("FontRsIngame42");
     label->SetAlignment(kGuiTextLabel::Center);
-    label->SetColor(White);
+    label->SetColor(RsWhite);
     label->SetClipping(false);
     const vector2 extent = label->GetTextExtent();
     label->SetMinSize(extent);
@@ -163,9 +155,9 @@ RsLevelEndGui::OnShow()
     table->SetFont("FontRsIngame32");
     table->SetTableSize(3, TallyRows);
     table->SetNumColAttrs(3);
-    table->SetColAttrs(0, White, kGuiTextLabel::Left, 0.25f);
-    table->SetColAttrs(1, White, kGuiTextLabel::Right, 0.12f);
-    table->SetColAttrs(2, White, kGuiTextLabel::Right, 0.1f);
+    table->SetColAttrs(0, RsWhite, kGuiTextLabel::Left, 0.25f);
+    table->SetColAttrs(1, RsWhite, kGuiTextLabel::Right, 0.12f);
+    table->SetColAttrs(2, RsWhite, kGuiTextLabel::Right, 0.1f);
     // The columns' widths are fractions of the screen's.
     table->SetRect(rectangle(0.0f, 0.0f, 1.0f, 0.0f));
     RsAttachCentre(layout, table, 0.75f, 0.5f);
@@ -177,19 +169,7 @@ RsLevelEndGui::OnShow()
     table->Show();
     this->refStatusTable = table;
 
-    kGuiTextButton* more =
-        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "morebutton"));
-    more->SetDefaultBrush("btnmorebig_n");
-    more->SetPressedBrush("btnmorebig_h");
-    more->SetHighlightBrush("btnmorebig_p");
-    more->SetDisabledBrush("btnmorebig_d");
-    more->SetText("");
-    more->SetFont("FontVt");
-    more->SetColor(White);
-    RsSizeToBrush(more, "btnmorebig_n");
-    layout->AttachPos(more, kGuiFormLayout::Bottom, 0.984f);
-    layout->AttachPos(more, kGuiFormLayout::Left, 0.026f);
-    more->Show();
+    kGuiTextButton* more = RsNewMoreButton(layout, "FontVt");
     this->refMoreButton = more;
 
     layout->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));

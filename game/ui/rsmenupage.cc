@@ -29,7 +29,7 @@ RsMenuPage::OnShow()
         static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "menulabel"));
     label->SetText("");
     label->SetFont("FontRsIngame28");
-    label->SetColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    label->SetColor(RsWhite);
     RsAttachCentre(layout, label, 0.5f, 0.25f);
     label->Show();
     this->refMenuLabel = label;

@@ -38,7 +38,7 @@ kGuiTextButton* NewMenuButton(kGuiFormLayout* layout, const MenuButtonSpec& spec
     button->SetDisabledBrush(spec.normal);
     button->SetText(spec.text);
     button->SetFont(MenuFont);
-    button->SetColor(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    button->SetColor(UI::RsWhite);
     UI::RsSizeToBrush(button, spec.normal);
     layout->AttachPos(button, kGuiFormLayout::Bottom, 1.0f);
     layout->AttachPos(button, kGuiFormLayout::Left, spec.left);
@@ -52,6 +52,7 @@ namespace UI
 {
 
 const char* const RsTitleMusic = "PRRSTitel";
+const vector4 RsWhite(1.0f, 1.0f, 1.0f, 1.0f);
 const char* const RsButtonSound = "button_select";
 
 void
@@ -94,6 +95,33 @@ RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v)
 {
     layout->AttachPos(widget, kGuiFormLayout::VCenter, v);
     layout->AttachPos(widget, kGuiFormLayout::HCenter, h);
+}
+
+kGuiTextButton*
+RsNewMoreButton(kGuiFormLayout* layout, const char* font)
+{
+    kGuiTextButton* more =
+        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "morebutton"));
+    more->SetDefaultBrush("btnmorebig_n");
+    more->SetPressedBrush("btnmorebig_h");
+    more->SetHighlightBrush("btnmorebig_p");
+    more->SetDisabledBrush("btnmorebig_d");
+    more->SetText("");
+    more->SetFont(font);
+    more->SetColor(RsWhite);
+    RsSizeToBrush(more, "btnmorebig_n");
+    layout->AttachPos(more, kGuiFormLayout::Bottom, 0.984f);
+    layout->AttachPos(more, kGuiFormLayout::Left, 0.026f);
+    more->Show();
+    return more;
+}
+
+kString
+RsNumber(int n)
+{
+    kString s;
+    s.SetInt(n);
+    return s;
 }
 
 //------------------------------------------------------------------------------

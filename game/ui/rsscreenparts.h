@@ -11,6 +11,7 @@
     fades in nor out; its children live from its show to its hide.
 */
 #include "gui/kguitextbutton.h"
+#include "mathlib/vector4.h"
 #include "kernel/kref.h"
 #include "util/kstring.h"
 
@@ -37,6 +38,12 @@ kGuiWidget* RsNewWidget(kRoot* parent, const char* className, const char* name);
 void RsSizeToBrush(kGuiWidget* widget, const char* brush);
 /// Centre of the widget at (horizontal, vertical) fractions of the layout.
 void RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v);
+/// The big "more" button "morebutton" at the bottom left, text in the font.
+kGuiTextButton* RsNewMoreButton(kGuiFormLayout* layout, const char* font);
+/// A number in decimal, without separators.
+kString RsNumber(int n);
+/// White, the colour of the screens' texts.
+extern const vector4 RsWhite;
 
 /// Releases the child a reference holds; a child that stays alive is the
 /// fatal assertion with the reference's text.

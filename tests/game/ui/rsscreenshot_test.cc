@@ -213,3 +213,21 @@ TEST_F(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     EXPECT_GT(CountVaried(rectangle(0.4f, 0.07f, 0.6f, 0.13f)), 100);
     EXPECT_GT(CountVaried(rectangle(0.25f, 0.19f, 0.75f, 0.35f)), 500);
 }
+
+TEST_F(RsScreenshotTest, TheTallyListsItsRowsBesideTheTitleAndTheMoreButton)
+{
+    rules.kills = 7;
+    rules.enemies = 9;
+    rules.lives = 3;
+    rules.cloudlords = 2;
+    rules.score = 12345;
+    rules.levelIndex = 2;
+    kGuiWindow* tally = gui->NewWindow("rslevelendgui", true);
+    ASSERT_NE(nullptr, tally);
+    Shoot("tally");
+    // Title, the table's first and last rows, and the button at the bottom left.
+    EXPECT_GT(CountVaried(rectangle(0.3f, 0.17f, 0.66f, 0.23f)), 100);
+    EXPECT_GT(CountVaried(rectangle(0.25f, 0.3f, 0.72f, 0.36f)), 300);
+    EXPECT_GT(CountVaried(rectangle(0.25f, 0.64f, 0.72f, 0.7f)), 300);
+    EXPECT_GT(CountVaried(rectangle(0.03f, 0.9f, 0.2f, 0.98f)), 100);
+}

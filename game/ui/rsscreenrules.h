@@ -8,8 +8,9 @@
     highscores, its named sounds and jukebox, and the application's state
     requests. The operations keep the names of the server and application
     calls they stand for. The screens reach them through Instance: the
-    game's own link (over the rules server and the application) unless
-    another was installed, as tests install a recording one.
+    game's own link (UI::RsGameRules, over the rules server and the
+    application) unless another was installed, as tests install a
+    recording one.
 */
 #include "util/kstring.h"
 

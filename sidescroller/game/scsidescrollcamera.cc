@@ -1,5 +1,7 @@
 #include "game/scsidescrollcamera.h"
 #include "db/entity.h"
+#include "control/animmotioncontroller.h"
+#include "game/scanimmotioncontroller.h"
 #include "game/scserver.h"
 
 TOLL_IMPLEMENT_RTTI(Game::ScSidescrollCamera, Game::Entity)
@@ -9,6 +11,7 @@ namespace Game
 
 //------------------------------------------------------------------------------
 ScSidescrollCamera::ScSidescrollCamera() :
+    depthOffset(0.0f),
     speed(0.0f),
     stdFrametime(1.0f),
     lastTime(0.0),
@@ -34,6 +37,7 @@ ScSidescrollCamera::OnAttachToLevel(Level* l)
     server->UpdateScreenExtent();
     this->lastPosition = this->GetTransform().GetTranslation();
     this->lastTime = server->GetTime();
+    this->depthOffset = 0.0f;
     this->speed = 0.6f;
     k_assert(this->GetDbEntity());
     const float frameTime = this->GetDbEntity()->GetAttr("StdFrametime").GetFloat();
@@ -57,6 +61,98 @@ ScSidescrollCamera::UpdateSpeed()
         this->speed = float(d.Len() / f);
     }
     server->SetCameraSpeed(this->speed);
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::OnMoveAfter()
+{
+    Entity::OnMoveAfter();
+    matrix44 m = this->GetTransform();
+    vector3 translation = m.GetTranslation();
+    translation.x += this->depthOffset;
+    m.SetTranslation(translation);
+    this->SetTransform(m);
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::SetDepthOffset(float offset)
+{
+    this->depthOffset = float(int(offset * 10.0f)) * 0.1f;
+}
+
+//------------------------------------------------------------------------------
+/**
+    The angle is 90 taken in radians (about 116.6 degrees): the player's
+    bullets are tuned to the sine of it along z.
+*/
+void
+ScSidescrollCamera::GetScrollDirection(vector3& outDirection) const
+{
+    const vector4 z = this->GetTransform().GetRow(2);
+    outDirection = vector3(z.x, z.y, z.z);
+    outDirection.Rotate(vector3(0.0f, -1.0f, 0.0f), 90.0f);
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::StopScrolling()
+{
+    Control::Motion* motion = this->GetMotionController();
+    if (motion && motion->IsA(Control::AnimMotionController::RTTI)) {
+        static_cast<Control::AnimMotionController*>(motion)->Stop();
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::CreateMotionController()
+{
+    if (!this->HasOwnString("anim")) {
+        return;
+    }
+    if (!this->GetAttr("animRelativeTransform")) {
+        kVariant no;
+        no.SetBool(false);
+        this->SetAttr("animRelativeTransform", no);
+    }
+    if (!this->GetAttr("animLoop")) {
+        kVariant yes;
+        yes.SetBool(true);
+        this->SetAttr("animLoop", yes);
+    }
+    Control::AnimMotionController* controller = kNew(Control::AnimMotionController);
+    controller->SetAnimName(this->GetAttr("anim")->GetString());
+    controller->SetRelative(this->GetAttr("animRelativeTransform")->GetBool());
+    controller->SetLoop(this->GetAttr("animLoop")->GetBool());
+    this->SetMotionController(controller);
+}
+
+bool
+ScSidescrollCamera::HasOwnString(const char* name) const
+{
+    const kVariant* value = this->GetAttr(name);
+    return value && kVariant::String == value->GetType() && 0 != value->GetString()[0];
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::SetupMotionController()
+{
+    SetupPathController(this);
+    this->SetPaused(true);
+}
+
+//------------------------------------------------------------------------------
+void
+ScSidescrollCamera::SetupPathController(Entity* entity)
+{
+    entity->Entity::SetupMotionController();
+    Control::Motion* motion = entity->GetMotionController();
+    if (motion && motion->IsA(Control::ScAnimMotionController::RTTI)) {
+        static_cast<Control::ScAnimMotionController*>(motion)->Play();
+    }
 }
 
 } // namespace Game

@@ -7,8 +7,9 @@
     knows its field of view, the standard frame time "StdFrametime" that
     the layer's per-frame movements are tuned to (0 is a fatal data error
     naming the row), and measures each frame how far it moved, per
-    standard frame, for the server's camera speed. Scrolling along its
-    path builds on it.
+    standard frame, for the server's camera speed. It scrolls along its
+    "anim" path, which waits paused until it is played; the player vehicle
+    moves it in depth by its depth offset.
 */
 #include "game/entity.h"
 #include "mathlib/vector3.h"
@@ -26,16 +27,38 @@ public:
 
     /// Reads "StdFrametime" and tells the server to measure the screen.
     void OnAttachToLevel(Level* l) override;
+    /// Along the path, then the depth offset added to x.
+    void OnMoveAfter() override;
+    /// "anim": a path controller, "animRelativeTransform" (default false)
+    /// and "animLoop" (default true).
+    void CreateMotionController() override;
+    /// Attaches the path paused, so that it waits to be played.
+    void SetupMotionController() override;
+
+    /// The setup of the side-scroller entities' paths: attached, and a
+    /// side-scroller path plays at once.
+    static void SetupPathController(Entity* entity);
 
     void SetFov(float degrees);
     float GetFov() const;
     float GetStdFrametime() const;
     float GetSpeed() const;
+    /// Kept in steps of 0.1, truncated toward zero.
+    void SetDepthOffset(float offset);
+    float GetDepthOffset() const;
+    /// The direction the player's bullets fly.
+    void GetScrollDirection(vector3& outDirection) const;
+    /// Stops the path, when there is one.
+    void StopScrolling();
     /// Distance moved since the last call per standard frame, into the
     /// server; a frame time of 0 keeps the last speed.
     void UpdateSpeed();
 
 private:
+    /// The entity's own attribute is a non-empty string.
+    bool HasOwnString(const char* name) const;
+
+    float depthOffset;
     float speed;
     float stdFrametime;
     double lastTime;
@@ -60,6 +83,12 @@ inline float
 ScSidescrollCamera::GetStdFrametime() const
 {
     return this->stdFrametime;
+}
+
+inline float
+ScSidescrollCamera::GetDepthOffset() const
+{
+    return this->depthOffset;
 }
 
 inline float

@@ -84,14 +84,16 @@ ScSidescrollCamera::SetDepthOffset(float offset)
 
 //------------------------------------------------------------------------------
 /**
-    The angle is 90 taken in radians (about 116.6 degrees): the player's
-    bullets are tuned to the sine of it along z.
+    The direction the camera looks (our cameras look down their -z axis)
+    turned about -y by 90 taken in radians (about 116.6 degrees): the
+    player's bullets are tuned to the sine of it along the scroll
+    direction.
 */
 void
 ScSidescrollCamera::GetScrollDirection(vector3& outDirection) const
 {
     const vector4 z = this->GetTransform().GetRow(2);
-    outDirection = vector3(z.x, z.y, z.z);
+    outDirection = vector3(-z.x, -z.y, -z.z);
     outDirection.Rotate(vector3(0.0f, -1.0f, 0.0f), 90.0f);
 }
 
@@ -112,20 +114,22 @@ ScSidescrollCamera::CreateMotionController()
     if (!this->HasOwnString("anim")) {
         return;
     }
-    if (!this->GetAttr("animRelativeTransform")) {
+    // The row's values count; missing ones are written back.
+    Db::Entity* row = this->GetDbEntity();
+    if (!row->HasAttr("animRelativeTransform")) {
         kVariant no;
         no.SetBool(false);
         this->SetAttr("animRelativeTransform", no);
     }
-    if (!this->GetAttr("animLoop")) {
+    if (!row->HasAttr("animLoop")) {
         kVariant yes;
         yes.SetBool(true);
         this->SetAttr("animLoop", yes);
     }
     Control::AnimMotionController* controller = kNew(Control::AnimMotionController);
     controller->SetAnimName(this->GetAttr("anim")->GetString());
-    controller->SetRelative(this->GetAttr("animRelativeTransform")->GetBool());
-    controller->SetLoop(this->GetAttr("animLoop")->GetBool());
+    controller->SetRelative(row->GetAttr("animRelativeTransform").GetBool());
+    controller->SetLoop(row->GetAttr("animLoop").GetBool());
     this->SetMotionController(controller);
 }
 

@@ -195,11 +195,17 @@ ScNpcEntity::ActionList
 ScNpcEntity::ParseActionList(const kString& nameOrText, bool literal) const
 {
     const kString text = literal ? nameOrText : kString(this->GetRowAttr(nameOrText.Get()).GetString());
+    return ParseActionListText(text, this->GetName());
+}
+
+ScNpcEntity::ActionList
+ScNpcEntity::ParseActionListText(const kString& text, const kString& entityName)
+{
     kArray<kString> pieces;
     text.Tokenize(";", pieces);
     ActionList actions;
     for (int i = 0; i < pieces.Size(); i++) {
-        actions.Append(this->ParseAction(pieces[i]));
+        actions.Append(ParseActionText(pieces[i], entityName));
     }
     return actions;
 }
@@ -676,7 +682,7 @@ ScNpcEntity::BlastSurroundings(const vector3& position)
     std::set<int> visited;
     visited.insert(this->GetUniqueId());
     for (int i = 0; i < found.Size(); i++) {
-        Entity* entity = found[i].get();
+        Entity* entity = found[i].isvalid() ? found[i].get() : nullptr;
         if (!entity || !visited.insert(entity->GetUniqueId()).second) {
             continue;
         }

@@ -114,6 +114,8 @@ public:
     /// literal), in order; empty pieces between ";" are skipped.
     ActionList ParseActionList(const kString& nameOrText, bool literal) const;
     EventAction ParseAction(const kString& text) const;
+    /// The list parser, fatal with the entity's name on bad text.
+    static ActionList ParseActionListText(const kString& text, const kString& entityName);
     /// The parser, fatal with the entity's name on bad text.
     static EventAction ParseActionText(const kString& text, const kString& entityName);
     /// Leading blanks and a sign, then digits; no digits give 0.

@@ -30,7 +30,15 @@ ScTriggerEntity::OnAttachToLevel(Level* l)
     Entity::OnAttachToLevel(l);
     Db::Entity* row = this->GetDbEntity();
     if (row && row->HasAttr("Action")) {
-        this->action = ScNpcEntity::ParseActionText(kString(row->GetAttr("Action").GetString()), this->GetName());
+        const ScNpcEntity::ActionList actions =
+            ScNpcEntity::ParseActionListText(kString(row->GetAttr("Action").GetString()), this->GetName());
+        if (actions.Size() > 0) {
+            this->action = actions[0];
+        }
+        if (actions.Size() != 1) {
+            kPrintf("ScTriggerEntity: \"Action\" of the trigger \"%s\" holds %d actions, it takes one\n",
+                    this->GetName().Get(), actions.Size());
+        }
     }
     this->targetSearched = false;
     this->CreateTriggerShape();
@@ -48,12 +56,6 @@ ScTriggerEntity::OnRemoveFromLevel()
         this->box = 0;
     }
     Entity::OnRemoveFromLevel();
-}
-
-//------------------------------------------------------------------------------
-void
-ScTriggerEntity::CleanupDbEntity()
-{
 }
 
 //------------------------------------------------------------------------------
@@ -111,7 +113,7 @@ ScTriggerEntity::FindTarget()
 void
 ScTriggerEntity::Fire()
 {
-    ScNpcEntity* t = this->target.get();
+    ScNpcEntity* t = this->GetTarget();
     if (!t || !t->GetLevel() || t->IsMarkedForRemoval() || t->IsDying() || t->IsDead()) {
         return;
     }
@@ -141,13 +143,13 @@ ScTriggerEntity::GetAction() const
 ScNpcEntity*
 ScTriggerEntity::GetTarget() const
 {
-    return this->target.get();
+    return this->target.isvalid() ? this->target.get() : nullptr;
 }
 
 Physics::Shape*
 ScTriggerEntity::GetBox() const
 {
-    return this->box.get();
+    return this->box.isvalid() ? this->box.get() : nullptr;
 }
 
 } // namespace Game

@@ -36,8 +36,6 @@ public:
     void OnRemoveFromLevel() override;
     /// The box follows the trigger; the first frame finds the target.
     void OnBeginFrame() override;
-    /// Nothing.
-    void CleanupDbEntity() override;
 
     /// The target's action, when the target is in play.
     virtual void Fire();

@@ -29,29 +29,10 @@ ScHelicopterCharacters::~ScHelicopterCharacters()
 
 //------------------------------------------------------------------------------
 void
-ScHelicopterCharacters::CreateGraphicsEntities()
-{
-    ScActorEntity::CreateGraphicsEntities();
-}
-
-//------------------------------------------------------------------------------
-void
 ScHelicopterCharacters::OnAttachToLevel(Level* l)
 {
     ScActorEntity::OnAttachToLevel(l);
     this->overlay = ScNpcOverlay();
-}
-
-void
-ScHelicopterCharacters::OnRemoveFromLevel()
-{
-    ScActorEntity::OnRemoveFromLevel();
-}
-
-void
-ScHelicopterCharacters::OnMoveAfter()
-{
-    ScActorEntity::OnMoveAfter();
 }
 
 //------------------------------------------------------------------------------

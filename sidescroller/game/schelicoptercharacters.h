@@ -26,10 +26,6 @@ public:
 
     /// The passive attach, then the base animation "idle".
     void OnAttachToLevel(Level* l) override;
-    void OnRemoveFromLevel() override;
-    void OnMoveAfter() override;
-    /// One character graphics entity, the main one.
-    void CreateGraphicsEntities() override;
 
     void SetOffset(const vector3& offset);
     const vector3& GetOffset() const;

@@ -423,12 +423,6 @@ ScNpcEntity::OnAttachToLevel(Level* l)
     this->removeTime = 0.0;
 }
 
-void
-ScNpcEntity::OnRemoveFromLevel()
-{
-    ScActorEntity::OnRemoveFromLevel();
-}
-
 //------------------------------------------------------------------------------
 void
 ScNpcEntity::ArmWeapon(const kString& rowName)

@@ -75,7 +75,6 @@ public:
     /// Stores the matrix with the formation offset added to its translation.
     void SetTransform(const matrix44& m) override;
     void OnAttachToLevel(Level* l) override;
-    void OnRemoveFromLevel() override;
     void OnBeginFrame() override;
     void OnMoveAfter() override;
     /// "anim": a not looping side-scroller path controller.

@@ -310,6 +310,30 @@ TEST_F(ScNpcTest, PlayerNearIsMeasuredInTheScreenPlane)
     EXPECT_FALSE(npc->IsPlayerNear());
 }
 
+TEST_F(ScNpcTest, NextToFiresAgainOnlyAfterItsTime)
+{
+    this->AddPlayerAndCamera();
+    // The mine row: effects surrounding on, radius 18, "NextToTime" 2.
+    TimedNpc* npc = this->AddNpc("Luftmine", vector3(0, 5, 5));
+    ASSERT_TRUE(npc->GetEffectsSurrounding());
+    npc->SetEvents("Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);",
+                   "OnScreenImage(near);", "OnScreenImage(far);");
+    double t = 1.0;
+    for (int i = 0; i < 10; i++) {
+        this->Frame(t += 0.1);
+    }
+    EXPECT_EQ(1, this->Count(this->server->images, "near"));
+    for (int i = 0; i < 12; i++) {
+        this->Frame(t += 0.1);
+    }
+    // Inactive again after 2 s; the frame after fires once more.
+    EXPECT_EQ(2, this->Count(this->server->images, "near"));
+    EXPECT_EQ(0, this->Count(this->server->images, "far"));
+    npc->SetTransform(At(0, 40, 5));
+    this->Frame(t += 0.1);
+    EXPECT_EQ(1, this->Count(this->server->images, "far"));
+}
+
 TEST_F(ScNpcTest, GroupMembersStandAtTheirFormationOffset)
 {
     this->AddPlayerAndCamera();

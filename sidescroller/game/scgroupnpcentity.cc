@@ -52,10 +52,7 @@ ScGroupNpcEntity::CreateMotionController()
         return;
     }
     this->motionAnimation = row->GetAttr("anim").GetString();
-    Control::ScAnimMotionController* controller = kNew(Control::ScAnimMotionController);
-    controller->SetAnimName(this->motionAnimation);
-    controller->SetLoop(false);
-    this->SetMotionController(controller);
+    this->SetMotionController(ScSidescrollCamera::NewPathController(this->motionAnimation));
 }
 
 void
@@ -158,9 +155,7 @@ ScGroupNpcEntity::PlaceMember(int i)
     m.SetTranslation(translation);
     member->SetTransform(m);
     if (!this->motionAnimation.IsEmpty()) {
-        Control::ScAnimMotionController* controller = kNew(Control::ScAnimMotionController);
-        controller->SetAnimName(this->motionAnimation);
-        controller->SetLoop(false);
+        Control::ScAnimMotionController* controller = ScSidescrollCamera::NewPathController(this->motionAnimation);
         const double step = double(this->staggerStep) * double(this->distanceHorizontal);
         controller->SetTimeOffset(this->flyRightToLeft ? double(n - i - 1) * step : step * double(i));
         member->SetMotionController(controller);

@@ -462,10 +462,7 @@ ScNpcEntity::CreateMotionController()
     if (!this->HasRowAttr("anim")) {
         return;
     }
-    Control::ScAnimMotionController* controller = kNew(Control::ScAnimMotionController);
-    controller->SetAnimName(this->GetRowAttr("anim").GetString());
-    controller->SetLoop(false);
-    this->SetMotionController(controller);
+    this->SetMotionController(ScSidescrollCamera::NewPathController(this->GetRowAttr("anim").GetString()));
 }
 
 void

@@ -159,4 +159,14 @@ ScSidescrollCamera::SetupPathController(Entity* entity)
     }
 }
 
+//------------------------------------------------------------------------------
+Control::ScAnimMotionController*
+ScSidescrollCamera::NewPathController(const kString& anim)
+{
+    Control::ScAnimMotionController* controller = kNew(Control::ScAnimMotionController);
+    controller->SetAnimName(anim);
+    controller->SetLoop(false);
+    return controller;
+}
+
 } // namespace Game

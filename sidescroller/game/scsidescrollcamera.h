@@ -14,6 +14,11 @@
 #include "game/entity.h"
 #include "mathlib/vector3.h"
 
+namespace Control
+{
+class ScAnimMotionController;
+}
+
 namespace Game
 {
 
@@ -38,6 +43,8 @@ public:
     /// The setup of the side-scroller entities' paths: attached, and a
     /// side-scroller path plays at once.
     static void SetupPathController(Entity* entity);
+    /// A side-scroller path that does not loop.
+    static Control::ScAnimMotionController* NewPathController(const kString& anim);
 
     void SetFov(float degrees);
     float GetFov() const;

@@ -18,19 +18,6 @@ namespace
 
 class ScEnemyLevelTest : public ScFixture
 {
-protected:
-    template <class T>
-    std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(T::RTTI)) {
-                found.push_back(static_cast<T*>(e));
-            }
-        }
-        return found;
-    }
 };
 
 TEST_F(ScEnemyLevelTest, AMinuteOfALevelCountsEachEnemysEnterAndLeave)
@@ -41,13 +28,13 @@ TEST_F(ScEnemyLevelTest, AMinuteOfALevelCountsEachEnemysEnterAndLeave)
     this->level = loaded;
     ASSERT_TRUE(this->server->HasCamera());
     ASSERT_TRUE(this->server->HasPlayer());
-    ASSERT_FALSE(this->All<Game::ScGroupNpcEntity>().empty());
-    ASSERT_FALSE(this->All<Game::ScTurrentEntity>().empty());
-    ASSERT_GT(this->All<Game::ScGroupNpcEntity>()[0]->GetNumMembers(), 0);
+    ASSERT_FALSE(this->AllOf<Game::ScGroupNpcEntity>().empty());
+    ASSERT_FALSE(this->AllOf<Game::ScTurrentEntity>().empty());
+    ASSERT_GT(this->AllOf<Game::ScGroupNpcEntity>()[0]->GetNumMembers(), 0);
 
     // Every enemy reports its entering and leaving by its unique id.
     std::vector<Game::ScNpcEntity*> enemies;
-    for (Game::ScNpcEntity* npc : this->All<Game::ScNpcEntity>()) {
+    for (Game::ScNpcEntity* npc : this->AllOf<Game::ScNpcEntity>()) {
         if (npc->IsA(Game::ScTurrentEntity::RTTI)) {
             continue;
         }

@@ -14,6 +14,8 @@
 #include "scene/kscenenode.h"
 #include "scene/ksceneserver.h"
 #include "scene/kshaderanimator.h"
+#include "scene/kshadownode.h"
+#include "scene/kshadowskinshapenode.h"
 #include "scene/kshapenode.h"
 #include "scene/kskinanimator.h"
 #include "scene/kskinshapenode.h"
@@ -51,5 +53,7 @@ const kClassModule* const kSceneClasses[] = {
     &kTransformCurveAnimator::Module,
     &kSkinAnimator::Module,
     &kSkinShapeNode::Module,
+    &kShadowNode::Module,
+    &kShadowSkinShapeNode::Module,
     nullptr,
 };

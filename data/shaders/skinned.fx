@@ -53,7 +53,9 @@ in vec4 a_BLENDINDICES0;
 out vec3 v_worldPos;
 out vec3 v_normal;
 out vec2 v_uv;
+#ifdef SKINNED_SHADOW
 out vec4 v_clip;
+#endif
 
 void main()
 {
@@ -73,7 +75,9 @@ void main()
     v_normal = mul(skinnedNormal, mat3(Model));
     v_uv = a_TEXCOORD0;
     gl_Position = mul(p, ModelViewProjection);
+#ifdef SKINNED_SHADOW
     v_clip = gl_Position;
+#endif
 }
 }
 
@@ -81,7 +85,9 @@ glsl fragment fsSkinned {
 in vec3 v_worldPos;
 in vec3 v_normal;
 in vec2 v_uv;
+#ifdef SKINNED_SHADOW
 in vec4 v_clip;
+#endif
 
 void main()
 {

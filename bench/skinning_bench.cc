@@ -8,7 +8,8 @@
 //   Skin20/gl      one program with the same skinning GLSL,
 //                  glUniformMatrix4fv of the 30 matrices and glDrawElements
 //                  per character.
-// Every frame is cleared, presented and finished with glFinish.
+// Every frame is cleared, presented and finished with glFinish; glibc
+// keeps freed memory (see main) so that neither case times page faults.
 // After all runs the program prints "20 skinned characters, engine / raw GL
 // = X.XX"; the goal is 1.2 at most.
 #include "character/kcharacter2.h"
@@ -35,6 +36,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -426,6 +428,11 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     benchmark::Initialize(&argc, argv);
+    // llvmpipe allocates and frees its vertex buffers on every draw; keep
+    // glibc from giving that memory back to the system between draws, or
+    // both cases time page faults that depend on the heap's history.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     kernel = kNew(kKernelServer);
     kAddModules(kernel, kResourceClasses);
     kAddModules(kernel, kGfx2Classes);

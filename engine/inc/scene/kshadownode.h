@@ -10,9 +10,8 @@
 
     Script class "kshadownode".
 */
-#include "kernel/kref.h"
 #include "scene/ktransformnode.h"
-#include "util/kstring.h"
+#include "shadow2/kshadowcasterslot.h"
 
 class kShadowCaster2;
 
@@ -20,7 +19,6 @@ class kShadowNode : public kTransformNode
 {
 public:
     kShadowNode();
-    ~kShadowNode() override;
 
     bool SaveCmds(kPersistServer* ps) override;
     /// Loads the caster; false with a line when the mesh cannot cast.
@@ -45,9 +43,8 @@ public:
     static void InitCmds(kClass* cl);
 
 private:
-    kString meshName;
     int groupIndex;
-    kRef<kShadowCaster2> refShadowCaster;
+    kShadowCasterSlot shadowCaster;
 };
 
 //------------------------------------------------------------------------------

@@ -12,9 +12,8 @@
     Script class "kshadowskinshapenode".
 */
 #include "kernel/kautoref.h"
-#include "kernel/kref.h"
 #include "scene/ktransformnode.h"
-#include "util/kstring.h"
+#include "shadow2/kshadowcasterslot.h"
 
 class kCharSkeleton;
 class kShadowCaster2;
@@ -25,7 +24,6 @@ class kShadowSkinShapeNode : public kTransformNode
 {
 public:
     kShadowSkinShapeNode();
-    ~kShadowSkinShapeNode() override;
 
     bool SaveCmds(kPersistServer* ps) override;
     /// Loads the caster; false with a line when the mesh cannot cast.
@@ -54,9 +52,8 @@ public:
 private:
     kSkinnedShadowCaster2* Caster() const;
 
-    kString meshName;
     int groupIndex;
-    kRef<kShadowCaster2> refShadowCaster;
+    kShadowCasterSlot shadowCaster;
     kAutoRef<kSkinAnimator> refSkinAnimator;
     bool missingAnimatorLogged;
 };

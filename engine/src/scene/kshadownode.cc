@@ -75,27 +75,19 @@ kShadowNode::kShadowNode() :
 {
 }
 
-kShadowNode::~kShadowNode()
-{
-    if (this->refShadowCaster.IsValid()) {
-        this->UnloadResources();
-    }
-}
-
 void kShadowNode::SetMesh(const char* name)
 {
-    k_assert(name);
-    this->meshName = name;
+    this->shadowCaster.SetMeshName(name);
 }
 
 const char* kShadowNode::GetMesh() const
 {
-    return this->meshName.IsEmpty() ? nullptr : this->meshName.Get();
+    return this->shadowCaster.GetMeshName();
 }
 
 kShadowCaster2* kShadowNode::GetShadowCaster() const
 {
-    return this->refShadowCaster.IsValid() ? this->refShadowCaster.Get() : nullptr;
+    return this->shadowCaster.Get();
 }
 
 bool kShadowNode::HasShadow() const
@@ -107,24 +99,12 @@ bool kShadowNode::LoadResources()
 {
     // Valid even when the mesh cannot cast: the node is not retried.
     kSceneNode::LoadResources();
-    if (this->refShadowCaster.IsValid()) {
-        return true;
-    }
-    kShadowCaster2* caster = kShadowServer2::Instance()->LoadShadowCaster(
-        kShadowServer2::Static, this->meshName.Get(), this->groupIndex, this->GetName());
-    if (!caster) {
-        return false;
-    }
-    this->refShadowCaster.Set(caster);
-    return true;
+    return this->shadowCaster.Load(kShadowServer2::Static, this->groupIndex, this->GetName());
 }
 
 void kShadowNode::UnloadResources()
 {
-    if (this->refShadowCaster.IsValid()) {
-        this->refShadowCaster->Release();
-        this->refShadowCaster.Invalidate();
-    }
+    this->shadowCaster.Unload();
     kSceneNode::UnloadResources();
 }
 
@@ -136,13 +116,13 @@ bool kShadowNode::CastsAt(float boxDiagonal, float viewerDistance)
 bool kShadowNode::RenderShadow(kSceneServer* /*sceneServer*/, kRenderContext* /*renderContext*/,
                                const matrix44& modelMatrix)
 {
-    if (!this->refShadowCaster.IsValid()) {
+    if (!this->shadowCaster.Get()) {
         return true;
     }
     const vector3 eye = kGfxServer2::Instance()->GetTransform(kGfxServer2::InvView).GetTranslation();
     const float diagonal = (this->localBox.vmax - this->localBox.vmin).Len();
     if (CastsAt(diagonal, (modelMatrix.GetTranslation() - eye).Len())) {
-        kShadowServer2::Instance()->RenderShadowCaster(this->refShadowCaster.Get(), modelMatrix);
+        kShadowServer2::Instance()->RenderShadowCaster(this->shadowCaster.Get(), modelMatrix);
     }
     return true;
 }
@@ -153,7 +133,7 @@ bool kShadowNode::SaveCmds(kPersistServer* ps)
         return false;
     }
     kCmd* cmd = ps->GetCmd(this, K_FOURCC('S', 'S', 'H', 'M'));
-    cmd->In()->SetS(this->meshName.Get());
+    cmd->In()->SetS(this->shadowCaster.GetMeshName() ? this->shadowCaster.GetMeshName() : "");
     ps->PutCmd(cmd);
     cmd = ps->GetCmd(this, K_FOURCC('S', 'S', 'M', 'G'));
     cmd->In()->SetI(this->groupIndex);

@@ -75,22 +75,14 @@ kShadowSkinShapeNode::kShadowSkinShapeNode() :
 {
 }
 
-kShadowSkinShapeNode::~kShadowSkinShapeNode()
-{
-    if (this->refShadowCaster.IsValid()) {
-        this->UnloadResources();
-    }
-}
-
 void kShadowSkinShapeNode::SetMesh(const char* name)
 {
-    k_assert(name);
-    this->meshName = name;
+    this->shadowCaster.SetMeshName(name);
 }
 
 const char* kShadowSkinShapeNode::GetMesh() const
 {
-    return this->meshName.IsEmpty() ? nullptr : this->meshName.Get();
+    return this->shadowCaster.GetMeshName();
 }
 
 void kShadowSkinShapeNode::SetSkinAnimator(const char* path)
@@ -106,18 +98,18 @@ const char* kShadowSkinShapeNode::GetSkinAnimator() const
 
 kShadowCaster2* kShadowSkinShapeNode::GetShadowCaster() const
 {
-    return this->refShadowCaster.IsValid() ? this->refShadowCaster.Get() : nullptr;
+    return this->shadowCaster.Get();
 }
 
 kSkinnedShadowCaster2* kShadowSkinShapeNode::Caster() const
 {
-    return static_cast<kSkinnedShadowCaster2*>(this->refShadowCaster.Get());
+    return static_cast<kSkinnedShadowCaster2*>(this->shadowCaster.Get());
 }
 
 void kShadowSkinShapeNode::SetCharSkeleton(const kCharSkeleton* charSkeleton)
 {
     k_assert(charSkeleton);
-    if (this->refShadowCaster.IsValid()) {
+    if (this->shadowCaster.Get()) {
         this->Caster()->SetCharSkeleton(charSkeleton);
     }
 }
@@ -131,24 +123,12 @@ bool kShadowSkinShapeNode::LoadResources()
 {
     // Valid even when the mesh cannot cast: the node is not retried.
     kSceneNode::LoadResources();
-    if (this->refShadowCaster.IsValid()) {
-        return true;
-    }
-    kShadowCaster2* caster = kShadowServer2::Instance()->LoadShadowCaster(
-        kShadowServer2::Skinned, this->meshName.Get(), this->groupIndex, this->GetName());
-    if (!caster) {
-        return false;
-    }
-    this->refShadowCaster.Set(caster);
-    return true;
+    return this->shadowCaster.Load(kShadowServer2::Skinned, this->groupIndex, this->GetName());
 }
 
 void kShadowSkinShapeNode::UnloadResources()
 {
-    if (this->refShadowCaster.IsValid()) {
-        this->refShadowCaster->Release();
-        this->refShadowCaster.Invalidate();
-    }
+    this->shadowCaster.Unload();
     kSceneNode::UnloadResources();
 }
 
@@ -166,7 +146,7 @@ bool kShadowSkinShapeNode::RenderShadow(kSceneServer* sceneServer, kRenderContex
     }
     k_assert(sceneServer);
     k_assert(renderContext);
-    if (!this->refShadowCaster.IsValid()) {
+    if (!this->shadowCaster.Get()) {
         return false;
     }
     kKernelServer* ks = kKernelServer::Instance();
@@ -185,7 +165,7 @@ bool kShadowSkinShapeNode::RenderShadow(kSceneServer* sceneServer, kRenderContex
         }
         return false;
     }
-    kShadowServer2::Instance()->RenderShadowCaster(this->refShadowCaster.Get(), modelMatrix);
+    kShadowServer2::Instance()->RenderShadowCaster(this->shadowCaster.Get(), modelMatrix);
     return true;
 }
 
@@ -195,7 +175,7 @@ bool kShadowSkinShapeNode::SaveCmds(kPersistServer* ps)
         return false;
     }
     kCmd* cmd = ps->GetCmd(this, K_FOURCC('S', 'S', 'H', 'M'));
-    cmd->In()->SetS(this->meshName.Get());
+    cmd->In()->SetS(this->shadowCaster.GetMeshName() ? this->shadowCaster.GetMeshName() : "");
     ps->PutCmd(cmd);
     if (const char* path = this->GetSkinAnimator()) {
         cmd = ps->GetCmd(this, K_FOURCC('S', 'S', 'K', 'A'));

@@ -4,75 +4,23 @@
 // (or a run without the reference) writes the reference into the source
 // tree; every run keeps its image as shadow.png in the temporary folder.
 #include "ksceneservertestkit.h"
+#include "screenshotkit.h"
 #include "shadowmeshkit.h"
 #include "character/kcharacter2.h"
 #include "content/kmeshbuilder.h"
-#include "platform/gfx/gfxd3dx.h"
-#include "platform/gfx/gfxdevice.h"
-#include "platform/gfx/gfxsurface.h"
 #include "scene/kshadowskinshapenode.h"
 #include "scene/kshapenode.h"
 #include "scene/kskinanimator.h"
-#include "shadow2/kshadowcaster2.h"
 #include "scene/kskinshapenode.h"
+#include "shadow2/kshadowcaster2.h"
 #include "variable/kvariableserver.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
-
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
 {
 
 const char* const Reference = KESTREL_TEST_DATA "/scene/skinnedshadow.png";
-
-void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
-{
-    const uint8_t pixels[2 * 2 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
-}
-
-struct Image
-{
-    int w = 0;
-    int h = 0;
-    std::vector<unsigned char> rgb;
-    int Grey(int x, int y) const
-    {
-        const size_t i = size_t(y * this->w + x) * 3;
-        return (int(this->rgb[i]) + int(this->rgb[i + 1]) + int(this->rgb[i + 2])) / 3;
-    }
-};
-
-void SavePng(gfx::Device* device, const std::string& path)
-{
-    gfx::Surface* back = nullptr;
-    ASSERT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
-    const gfx::SurfaceDesc desc = back->Desc();
-    gfx::Surface* copy = nullptr;
-    ASSERT_TRUE(gfx::Succeeded(
-        device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy)));
-    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
-    EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr)));
-    copy->Release();
-    back->Release();
-}
-
-Image Load(const std::string& path)
-{
-    Image image;
-    int n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
-    if (pixels) {
-        image.rgb.assign(pixels, pixels + size_t(image.w) * size_t(image.h) * 3);
-        stbi_image_free(pixels);
-    }
-    return image;
-}
 
 /// Two closed boxes stacked along y, the lower on joint 0, the upper on
 /// joint 1: the shadow mesh of the character (positions, weights, joints).
@@ -174,34 +122,20 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     viewer.Translate(vector3(0.5f, 3.2f, 3.6f));
     Frame(viewer);
     const std::string shot = dir / "shadow.png";
-    SavePng(gfx->GetD3D9Device(), shot);
-    if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
-        std::filesystem::copy_file(shot, std::string(keep) + "/skinnedshadow.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    SaveBackBufferPng(gfx->GetD3D9Device(), shot);
+    KeepShot(shot, "skinnedshadow.png");
     ASSERT_NE(nullptr, shadow->GetShadowCaster());
     EXPECT_GT(shadow->GetShadowCaster()->GetNumDrawIndices(), 0);
 
-    const Image image = Load(shot);
+    const kShotImage image = LoadPng(shot);
     ASSERT_EQ(160, image.w);
     // The floor in the character's shadow keeps half its light; beside it
     // and away from it the floor is fully lit.
     EXPECT_LT(image.Grey(80, 64), 150) << "in the shadow";
     EXPECT_GT(image.Grey(110, 64), 200) << "beside the shadow";
     EXPECT_GT(image.Grey(120, 90), 200) << "in front of the character";
-    if (!std::filesystem::exists(Reference)) {
-        std::filesystem::create_directories(std::filesystem::path(Reference).parent_path());
-        std::filesystem::copy_file(shot, Reference);
+    if (WriteMissingReference(shot, Reference)) {
         GTEST_SKIP() << "wrote the reference image " << Reference;
     }
-    const Image reference = Load(Reference);
-    ASSERT_EQ(image.w, reference.w);
-    ASSERT_EQ(image.h, reference.h);
-    long differing = 0;
-    for (size_t i = 0; i < image.rgb.size(); i++) {
-        if (std::abs(int(image.rgb[i]) - int(reference.rgb[i])) > 8) {
-            differing++;
-        }
-    }
-    EXPECT_LT(differing, long(image.rgb.size() / 100)) << "compare " << shot << " with " << Reference;
+    ExpectLikeReference(shot, Reference);
 }

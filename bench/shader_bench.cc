@@ -25,6 +25,7 @@
 #include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 
+#include "kbenchmaterial.h"
 #include "kbenchrawgl.h"
 #include "kbenchreporter.h"
 
@@ -82,29 +83,6 @@ kMeshData GridMesh()
 /// The texture's every pixel (A8R8G8B8).
 const uint32_t TexturePixel = 0xFFC0C0C0;
 
-/// The back buffer's centre pixel (0xAARRGGBB) through the server's device.
-uint32_t CentrePixel()
-{
-    gfx::Device* device = gfxServer->GetD3D9Device();
-    gfx::Surface* back = nullptr;
-    gfx::Surface* copy = nullptr;
-    uint32_t pixel = 0;
-    device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back);
-    const gfx::SurfaceDesc desc = back->Desc();
-    if (gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
-                                                           gfx::POOL_SYSTEMMEM, &copy)) &&
-        gfx::Succeeded(device->GetRenderTargetData(back, copy))) {
-        gfx::LockedRect locked = {};
-        if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + (Height / 2) * locked.pitch;
-            pixel = reinterpret_cast<const uint32_t*>(row)[Width / 2];
-            copy->UnlockRect();
-        }
-    }
-    gfx::SafeRelease(copy);
-    gfx::SafeRelease(back);
-    return pixel;
-}
 
 vector4 DrawColor(int i)
 {
@@ -186,7 +164,7 @@ void Draw1000Server(benchmark::State& state)
     for (auto _ : state) {
         frame();
     }
-    if (0 == (CentrePixel() & 0xFFFFFF)) {
+    if (0 == (CentrePixel(gfxServer, Width, Height) & 0xFFFFFF)) {
         state.SkipWithError("the server drew nothing");
     }
     gfxServer->SetMesh(nullptr, nullptr);
@@ -198,7 +176,7 @@ void Draw1000Server(benchmark::State& state)
 
 //--- plain OpenGL ---------------------------------------------------------------------
 
-/// The material effect's programs as plain GLSL, with the shared helpers.
+/// The material effect's vertex program as plain GLSL.
 const char* const RawVertex = R"(#version 330 core
 uniform mat4 Model;
 uniform mat4 ModelViewProjection;
@@ -217,48 +195,7 @@ void main()
 }
 )";
 
-const char* const RawFragment = R"(#version 330 core
-layout(location = 0) out vec4 o_COLOR0;
-uniform sampler2D DiffSampler;
-uniform vec3 LightPos;
-uniform int LightType;
-uniform float LightRange;
-uniform vec3 EyePos;
-uniform vec4 LightDiffuse;
-uniform vec4 LightSpecular;
-uniform vec4 LightAmbient;
-uniform vec4 MatDiffuse;
-uniform vec4 MatAmbient;
-uniform vec4 MatSpecular;
-uniform float MatSpecularPower;
-in vec3 v_worldPos;
-in vec3 v_normal;
-in vec2 v_uv;
-vec3 LightDirection(vec3 worldPos)
-{
-    return LightType == 1 ? normalize(LightPos) : normalize(LightPos - worldPos);
-}
-float LightAttenuation(vec3 worldPos)
-{
-    if (LightType == 1) {
-        return 1.0;
-    }
-    return clamp(1.0 - length(LightPos - worldPos) / max(LightRange, 1e-6), 0.0, 1.0);
-}
-void main()
-{
-    vec4 tex = texture(DiffSampler, v_uv);
-    vec3 n = normalize(v_normal);
-    vec3 l = LightDirection(v_worldPos);
-    float attenuation = LightAttenuation(v_worldPos);
-    float nDotL = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + normalize(EyePos - v_worldPos));
-    float specular = nDotL > 0.0 ? pow(max(dot(n, h), 0.0), MatSpecularPower) : 0.0;
-    vec3 lit = MatAmbient.rgb * LightAmbient.rgb + MatDiffuse.rgb * LightDiffuse.rgb * nDotL * attenuation;
-    vec3 color = tex.rgb * lit + MatSpecular.rgb * LightSpecular.rgb * specular * attenuation;
-    o_COLOR0 = vec4(color, tex.a * MatDiffuse.a);
-}
-)";
+
 
 void Draw1000Gl(benchmark::State& state)
 {
@@ -271,7 +208,7 @@ void Draw1000Gl(benchmark::State& state)
     glDepthFunc(GL_LEQUAL);
     GLuint program = glCreateProgram();
     GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, RawVertex);
-    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, RawFragment);
+    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, kBenchMaterialFragment);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glBindAttribLocation(program, 0, "a_POSITION0");

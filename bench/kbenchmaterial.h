@@ -5,12 +5,23 @@
     What the benchmarks that draw the engine's material look against plain
     OpenGL share: the material effect's fragment program as plain GLSL (the
     uniforms under the effect's names) and the centre pixel of the Direct3D 9
-    server's back buffer, to see that the server drew.
+    server's back buffer, to see that the server drew; and the Direct3D 9
+    server over OpenGL that they draw through.
 */
+#include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9server.h"
+#include "gfx2/kgfx2classes.h"
+#include "kernel/kfileserver2.h"
+#include "kernel/kkernelserver.h"
 #include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxopengl.h"
+#include "resource/kresourceclasses.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 /// The fragment program of "shaders:default.fx" and "shaders:skinned.fx".
 inline const char* const kBenchMaterialFragment = R"(#version 330 core
@@ -78,6 +89,47 @@ inline uint32_t CentrePixel(kD3D9Server* gfxServer, int width, int height)
     gfx::SafeRelease(copy);
     gfx::SafeRelease(back);
     return pixel;
+}
+
+/// A kernel with the resource server and a Direct3D 9 server over OpenGL
+/// whose display of width x height is open, the project's effects at
+/// "shaders:"; null with a line when that cannot be had (the kernel is
+/// then deleted and *outKernel null).
+inline kD3D9Server* kBenchOpenGlServer(kKernelServer** outKernel, int width, int height)
+{
+    kKernelServer* kernel = kNew(kKernelServer);
+    *outKernel = kernel;
+    kAddModules(kernel, kResourceClasses);
+    kAddModules(kernel, kGfx2Classes);
+    kD3D9Package(kernel);
+    kernel->New("kresourceserver", "/sys/servers/resource");
+    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
+    gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
+    if (!driver) {
+        fprintf(stderr, "no OpenGL 3.3 core context here\n");
+        kDelete(kernel);
+        *outKernel = nullptr;
+        return nullptr;
+    }
+    kD3D9Server::SetNextDriver(driver);
+    kD3D9Server* gfxServer = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
+    kDisplayMode2 mode;
+    mode.SetWidth(ushort(width));
+    mode.SetHeight(ushort(height));
+    mode.SetVerticalSync(false);
+    gfxServer->SetDisplayMode(mode);
+    if (!gfxServer->OpenDisplay()) {
+        fprintf(stderr, "could not open the display\n");
+        return nullptr;
+    }
+    return gfxServer;
+}
+
+/// A file name in the temporary folder that no other run uses.
+inline std::string kBenchTempFile(const char* stem, const char* extension)
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return (std::filesystem::temp_directory_path() / (std::string(stem) + std::to_string(now) + extension)).string();
 }
 
 #endif

@@ -309,33 +309,11 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     benchmark::Initialize(&argc, argv);
-    kernel = kNew(kKernelServer);
-    kAddModules(kernel, kResourceClasses);
-    kAddModules(kernel, kGfx2Classes);
-    kD3D9Package(kernel);
-    kernel->New("kresourceserver", "/sys/servers/resource");
-    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
-    gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
-    if (!driver) {
-        fprintf(stderr, "no OpenGL 3.3 core context here\n");
-        kDelete(kernel);
-        return 0;
+    gfxServer = kBenchOpenGlServer(&kernel, Width, Height);
+    if (!gfxServer) {
+        return kernel ? 1 : 0;
     }
-    kD3D9Server::SetNextDriver(driver);
-    gfxServer = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-    kDisplayMode2 mode;
-    mode.SetWidth(Width);
-    mode.SetHeight(Height);
-    mode.SetVerticalSync(false);
-    gfxServer->SetDisplayMode(mode);
-    if (!gfxServer->OpenDisplay()) {
-        fprintf(stderr, "could not open the display\n");
-        return 1;
-    }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    meshFile = (dir / ("kestrel-shader-bench-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".kvx2"))
-                   .string();
+    meshFile = kBenchTempFile("kestrel-shader-bench-", ".kvx2");
     if (!kMeshWriter::Save(GridMesh(), meshFile)) {
         fprintf(stderr, "could not write %s\n", meshFile.c_str());
         return 1;

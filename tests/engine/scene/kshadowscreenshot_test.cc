@@ -8,6 +8,7 @@
 #include "shadowmeshkit.h"
 #include "character/kcharacter2.h"
 #include "content/kmeshbuilder.h"
+#include "scene/kshadownode.h"
 #include "scene/kshadowskinshapenode.h"
 #include "scene/kshapenode.h"
 #include "scene/kskinanimator.h"
@@ -138,4 +139,48 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
         GTEST_SKIP() << "wrote the reference image " << Reference;
     }
     ExpectLikeReference(shot, Reference);
+}
+
+// A rigid caster above the floor and the viewer between them, inside the
+// volume: depth-fail counting still shades the floor under the caster, and
+// the floor outside it stays lit.
+TEST_F(kShadowScreenshotTest, ViewerInsideTheVolumeSeesTheShadow)
+{
+    if (!OpenGl("", 96, 96)) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+    }
+    kMeshBuilder floor;
+    floor.Box(12.0f, 0.2f, 12.0f);
+    ASSERT_TRUE(kMeshWriter::Save(floor.Finish(), dir / "floor.kvx2"));
+    ASSERT_TRUE(kMeshWriter::Save(ShadowCube(0.5f), dir / "cube.kvx2"));
+    WriteColourPng(dir / "grey.png", 200, 200, 200);
+    kShapeNode* ground = static_cast<kShapeNode*>(kernel->New("kshapenode", "/usr/scene/floor"));
+    ground->SetShader("static");
+    ground->SetMesh((dir / "floor.kvx2").c_str());
+    ground->SetTexture(kShaderState::DiffMap0, (dir / "grey.png").c_str());
+    ground->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
+    AddInstance("floor", ground, vector3(0.0f, -0.1f, 0.0f));
+    kShadowNode* block = static_cast<kShadowNode*>(kernel->New("kshadownode", "/usr/scene/block"));
+    block->SetMesh((dir / "cube.kvx2").c_str());
+    block->SetLocalBox(bbox3(vector3(), vector3(0.5f, 0.5f, 0.5f)));
+    AddInstance("block", block, vector3(0.0f, 2.0f, 0.0f));
+    // The sun straight above.
+    kTestLightNode* sun = Add<kTestLightNode>("ktestlightnode", "sun", vector3(0.0f, 0.0f, 0.0f));
+    sun->light.SetType(kLight::Directional);
+    sun->light.SetCastShadows(true);
+    sun->light.SetDiffuse(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    sun->light.SetAmbient(vector4(0.3f, 0.3f, 0.3f, 1.0f));
+    sun->SetEuler(vector3(-1.5707963f, 0.0f, 0.0f));
+
+    matrix44 viewer;
+    viewer.RotateX(-1.5707963f);
+    viewer.Translate(vector3(0.0f, 1.0f, 0.0f));
+    Frame(viewer);
+    const std::string shot = dir / "inside.png";
+    SaveBackBufferPng(gfx->GetD3D9Device(), shot);
+    KeepShot(shot, "insidevolume.png");
+    const kShotImage image = LoadPng(shot);
+    ASSERT_EQ(96, image.w);
+    EXPECT_LT(image.Grey(48, 48), 150) << "under the caster";
+    EXPECT_GT(image.Grey(2, 2), 150) << "beside the caster";
 }

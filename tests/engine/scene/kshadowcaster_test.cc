@@ -276,3 +276,40 @@ TEST_F(kShadowCasterTest, SmallFarCastersAreLeftOut)
     }
     node->Release();
 }
+
+TEST_F(kShadowCasterTest, ShadowSkinWithoutAnimatorCastsNothingAndSaysSoOnce)
+{
+    kMeshData mesh = OpenTriangles(2);
+    mesh.vertexComponents = kMesh2::Coord | kMesh2::Weights | kMesh2::JIndices;
+    std::vector<float> skinned;
+    for (size_t v = 0; v < mesh.vertices.size() / 3; v++) {
+        skinned.insert(skinned.end(), mesh.vertices.begin() + long(3 * v), mesh.vertices.begin() + long(3 * v + 3));
+        skinned.insert(skinned.end(), {1, 0, 0, 0, 0, 0, 0, 0});
+    }
+    mesh.vertices = skinned;
+    kShadowSkinShapeNode* node =
+        static_cast<kShadowSkinShapeNode*>(kernel->New("kshadowskinshapenode", "/usr/lonely"));
+    node->SetMesh(Save(mesh, "strip.kvx2").c_str());
+    node->SetSkinAnimator("../nobody");
+    ASSERT_TRUE(node->LoadResources());
+    kGfxServer2::Instance()->SetTransform(kGfxServer2::View, matrix44());
+    kRenderContext rc;
+    kernel.log.Clear();
+    EXPECT_FALSE(node->RenderShadow(scene, &rc, matrix44()));
+    EXPECT_FALSE(node->RenderShadow(scene, &rc, matrix44()));
+    const std::string log = kernel.log.GetText();
+    EXPECT_NE(std::string::npos, log.find("no skin animator '../nobody'")) << log;
+    EXPECT_EQ(log.find("no skin animator"), log.rfind("no skin animator")) << "said once";
+    EXPECT_EQ(0, node->GetShadowCaster()->GetNumLitUpdates());
+
+    // A node without a mesh loads no caster and says so.
+    kShadowNode* empty = static_cast<kShadowNode*>(kernel->New("kshadownode", "/usr/empty"));
+    kernel.log.Clear();
+    EXPECT_FALSE(empty->LoadResources());
+    EXPECT_TRUE(empty->AreResourcesValid()) << "not retried every frame";
+    EXPECT_EQ(nullptr, empty->GetShadowCaster());
+    EXPECT_TRUE(kernel.log.Contains("names no mesh")) << kernel.log.GetText();
+    EXPECT_TRUE(empty->RenderShadow(scene, &rc, matrix44()));
+    empty->Release();
+    node->Release();
+}

@@ -125,6 +125,10 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     const std::string shot = dir / "shadow.png";
     SaveBackBufferPng(gfx->GetD3D9Device(), shot);
     KeepShot(shot, "skinnedshadow.png");
+    // Every effect of the render path built (a failing one is named in the log).
+    for (const char* fx : {"skinned.fx", "skinned_shadow.fx", "shadowmask.fx", "shadow.fx"}) {
+        EXPECT_FALSE(kernel.log.Contains(fx)) << kernel.log.GetText();
+    }
     ASSERT_NE(nullptr, shadow->GetShadowCaster());
     EXPECT_GT(shadow->GetShadowCaster()->GetNumDrawIndices(), 0);
 

@@ -1,6 +1,5 @@
 #include "shadow2/kskinnedshadowcaster2.h"
 #include "character/kcharskeleton.h"
-#include "gfx2/kgfxserver2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -187,7 +186,5 @@ void kSkinnedShadowCaster2::SetupShadowVolume(const kLight& light, const matrix4
 
 void kSkinnedShadowCaster2::RenderShadowVolume()
 {
-    if (this->drawNumIndices > 0) {
-        kGfxServer2::Instance()->DrawIndexedNS(kGfxServer2::TriangleList);
-    }
+    this->DrawVolume();
 }

@@ -17,11 +17,16 @@
 #include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 
+#include "kbenchrawgl.h"
+
+#include <epoxy/gl.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 /// The fragment program of "shaders:default.fx" and "shaders:skinned.fx".
 inline const char* const kBenchMaterialFragment = R"(#version 330 core
@@ -130,6 +135,63 @@ inline std::string kBenchTempFile(const char* stem, const char* extension)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     return (std::filesystem::temp_directory_path() / (std::string(stem) + std::to_string(now) + extension)).string();
+}
+
+/// A program of a vertex text and the material fragment program, the
+/// attributes bound to locations 0, 1, ... in order; 0 when it does not link.
+inline GLuint kBenchMaterialProgram(const char* vertexText, const std::vector<const char*>& attributes)
+{
+    GLuint program = glCreateProgram();
+    GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, vertexText);
+    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, kBenchMaterialFragment);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    for (size_t a = 0; a < attributes.size(); a++) {
+        glBindAttribLocation(program, GLuint(a), attributes[a]);
+    }
+    glLinkProgram(program);
+    // Flagged now, gone with the program.
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+/// The material and directional light uniforms of the current program as
+/// the engine's cases set them: white diffuse, no specular, the direction
+/// towards the light and its range and ambient.
+inline void kBenchMaterialUniforms(GLuint program, const vector3& lightPos, float lightRange, float ambient)
+{
+    glUniform3f(glGetUniformLocation(program, "LightPos"), lightPos.x, lightPos.y, lightPos.z);
+    glUniform3f(glGetUniformLocation(program, "EyePos"), 0.0f, 0.0f, 0.0f);
+    glUniform1i(glGetUniformLocation(program, "LightType"), 1);
+    glUniform1f(glGetUniformLocation(program, "LightRange"), lightRange);
+    glUniform4f(glGetUniformLocation(program, "LightDiffuse"), 1, 1, 1, 1);
+    glUniform4f(glGetUniformLocation(program, "LightSpecular"), 1, 1, 1, 1);
+    glUniform4f(glGetUniformLocation(program, "LightAmbient"), ambient, ambient, ambient, 1);
+    glUniform4f(glGetUniformLocation(program, "MatDiffuse"), 1, 1, 1, 1);
+    glUniform4f(glGetUniformLocation(program, "MatAmbient"), 1, 1, 1, 1);
+    glUniform4f(glGetUniformLocation(program, "MatSpecular"), 0, 0, 0, 0);
+    glUniform1f(glGetUniformLocation(program, "MatSpecularPower"), 32.0f);
+    glUniform1i(glGetUniformLocation(program, "DiffSampler"), 0);
+}
+
+/// A bound size x size texture of one pixel value (0xAARRGGBB), filtered linearly.
+inline GLuint kBenchFlatTexture(int size, uint32_t pixel)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::vector<uint32_t> texels(size_t(size * size), pixel);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
 }
 
 #endif

@@ -206,18 +206,8 @@ void Draw1000Gl(benchmark::State& state)
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    GLuint program = glCreateProgram();
-    GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, RawVertex);
-    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, kBenchMaterialFragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_POSITION0");
-    glBindAttribLocation(program, 1, "a_NORMAL0");
-    glBindAttribLocation(program, 2, "a_TEXCOORD0");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    const GLuint program = kBenchMaterialProgram(RawVertex, {"a_POSITION0", "a_NORMAL0", "a_TEXCOORD0"});
+    if (!program) {
         state.SkipWithError("the program did not link");
         return;
     }
@@ -225,26 +215,10 @@ void Draw1000Gl(benchmark::State& state)
     float model[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1 };
     glUniformMatrix4fv(glGetUniformLocation(program, "Model"), 1, GL_FALSE, model);
     glUniformMatrix4fv(glGetUniformLocation(program, "ModelViewProjection"), 1, GL_FALSE, model);
-    glUniform3f(glGetUniformLocation(program, "LightPos"), 0.0f, 0.8660254f, 0.5f);
-    glUniform3f(glGetUniformLocation(program, "EyePos"), 0.0f, 0.0f, 0.0f);
-    glUniform1i(glGetUniformLocation(program, "LightType"), 1);
-    glUniform1f(glGetUniformLocation(program, "LightRange"), 10.0f);
-    glUniform4f(glGetUniformLocation(program, "LightDiffuse"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightSpecular"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightAmbient"), 0.2f, 0.2f, 0.2f, 1);
-    glUniform4f(glGetUniformLocation(program, "MatAmbient"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "MatSpecular"), 0, 0, 0, 0);
-    glUniform1f(glGetUniformLocation(program, "MatSpecularPower"), 32.0f);
-    glUniform1i(glGetUniformLocation(program, "DiffSampler"), 0);
+    kBenchMaterialUniforms(program, vector3(0.0f, 0.8660254f, 0.5f), 10.0f, 0.2f);
     const GLint colorLocation = glGetUniformLocation(program, "MatDiffuse");
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<uint32_t> texels(64 * 64, TexturePixel);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLuint texture = kBenchFlatTexture(64, TexturePixel);
 
     const kMeshData mesh = GridMesh();
     GLuint buffers[2];
@@ -288,8 +262,6 @@ void Draw1000Gl(benchmark::State& state)
     }
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &texture);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     glDeleteProgram(program);
 }
 

@@ -243,7 +243,6 @@ void main()
 }
 )";
 
-
 void Skin20Gl(benchmark::State& state)
 {
     kBenchRawGl raw;
@@ -253,42 +252,15 @@ void Skin20Gl(benchmark::State& state)
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    GLuint program = glCreateProgram();
-    GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, RawVertex);
-    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, kBenchMaterialFragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    const char* const attributes[] = {"a_POSITION0", "a_NORMAL0", "a_TEXCOORD0", "a_BLENDWEIGHT0", "a_BLENDINDICES0"};
-    for (GLuint a = 0; a < 5; a++) {
-        glBindAttribLocation(program, a, attributes[a]);
-    }
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    const GLuint program = kBenchMaterialProgram(
+        RawVertex, {"a_POSITION0", "a_NORMAL0", "a_TEXCOORD0", "a_BLENDWEIGHT0", "a_BLENDINDICES0"});
+    if (!program) {
         state.SkipWithError("the program did not link");
         return;
     }
     glUseProgram(program);
-    glUniform3f(glGetUniformLocation(program, "LightPos"), 0.0f, 0.0f, 1.0f);
-    glUniform3f(glGetUniformLocation(program, "EyePos"), 0.0f, 0.0f, 0.0f);
-    glUniform1i(glGetUniformLocation(program, "LightType"), 1);
-    glUniform1f(glGetUniformLocation(program, "LightRange"), 1.0f);
-    glUniform4f(glGetUniformLocation(program, "LightDiffuse"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightSpecular"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightAmbient"), 0.3f, 0.3f, 0.3f, 1);
-    glUniform4f(glGetUniformLocation(program, "MatDiffuse"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "MatAmbient"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "MatSpecular"), 0, 0, 0, 0);
-    glUniform1f(glGetUniformLocation(program, "MatSpecularPower"), 32.0f);
-    glUniform1i(glGetUniformLocation(program, "DiffSampler"), 0);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<uint32_t> texels(4 * 4, 0xFFFFFFFF);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    kBenchMaterialUniforms(program, vector3(0.0f, 0.0f, 1.0f), 1.0f, 0.3f);
+    GLuint texture = kBenchFlatTexture(4, 0xFFFFFFFF);
     const GLint modelLocation = glGetUniformLocation(program, "Model");
     const GLint mvpLocation = glGetUniformLocation(program, "ModelViewProjection");
     const GLint paletteLocation = glGetUniformLocation(program, "JointPalette");
@@ -347,8 +319,6 @@ void Skin20Gl(benchmark::State& state)
     }
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &texture);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     glDeleteProgram(program);
 }
 

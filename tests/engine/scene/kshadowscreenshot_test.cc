@@ -50,6 +50,21 @@ kMeshData ShadowColumn()
 
 class kShadowScreenshotTest : public kSceneServerFixture
 {
+protected:
+    /// A grey floor 12 units wide whose top lies at y = 0.
+    void AddFloor()
+    {
+        kMeshBuilder floor;
+        floor.Box(12.0f, 0.2f, 12.0f);
+        ASSERT_TRUE(kMeshWriter::Save(floor.Finish(), dir / "floor.kvx2"));
+        WriteColourPng(dir / "grey.png", 200, 200, 200);
+        kShapeNode* ground = static_cast<kShapeNode*>(kernel->New("kshapenode", "/usr/scene/floor"));
+        ground->SetShader("static");
+        ground->SetMesh((dir / "floor.kvx2").c_str());
+        ground->SetTexture(kShaderState::DiffMap0, (dir / "grey.png").c_str());
+        ground->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
+        AddInstance("floor", ground, vector3(0.0f, -0.1f, 0.0f));
+    }
 };
 
 TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
@@ -57,9 +72,6 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     if (!OpenGl("", 160, 120)) {
         GTEST_SKIP() << "no OpenGL 3.3 core context here";
     }
-    kMeshBuilder floor;
-    floor.Box(12.0f, 0.2f, 12.0f);
-    ASSERT_TRUE(kMeshWriter::Save(floor.Finish(), dir / "floor.kvx2"));
     kMeshBuilder body(kMeshBuilder::Skinned);
     for (int j = 0; j < 2; j++) {
         body.SetJoint(j);
@@ -69,15 +81,9 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     }
     ASSERT_TRUE(kMeshWriter::Save(body.Finish(), dir / "body.kvx2"));
     ASSERT_TRUE(kMeshWriter::Save(ShadowColumn(), dir / "bodyshadow.kvx2"));
-    WriteColourPng(dir / "grey.png", 200, 200, 200);
     WriteColourPng(dir / "red.png", 220, 60, 50);
 
-    kShapeNode* ground = static_cast<kShapeNode*>(kernel->New("kshapenode", "/usr/scene/floor"));
-    ground->SetShader("static");
-    ground->SetMesh((dir / "floor.kvx2").c_str());
-    ground->SetTexture(kShaderState::DiffMap0, (dir / "grey.png").c_str());
-    ground->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
-    AddInstance("floor", ground, vector3(0.0f, -0.1f, 0.0f));
+    AddFloor();
 
     // The character: an animator with two joints, the skin and its shadow.
     kTransformNode* root = static_cast<kTransformNode*>(kernel->New("ktransformnode", "/usr/scene/char"));
@@ -153,17 +159,8 @@ TEST_F(kShadowScreenshotTest, ViewerInsideTheVolumeSeesTheShadow)
     if (!OpenGl("", 96, 96)) {
         GTEST_SKIP() << "no OpenGL 3.3 core context here";
     }
-    kMeshBuilder floor;
-    floor.Box(12.0f, 0.2f, 12.0f);
-    ASSERT_TRUE(kMeshWriter::Save(floor.Finish(), dir / "floor.kvx2"));
     ASSERT_TRUE(kMeshWriter::Save(ShadowCube(0.5f), dir / "cube.kvx2"));
-    WriteColourPng(dir / "grey.png", 200, 200, 200);
-    kShapeNode* ground = static_cast<kShapeNode*>(kernel->New("kshapenode", "/usr/scene/floor"));
-    ground->SetShader("static");
-    ground->SetMesh((dir / "floor.kvx2").c_str());
-    ground->SetTexture(kShaderState::DiffMap0, (dir / "grey.png").c_str());
-    ground->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
-    AddInstance("floor", ground, vector3(0.0f, -0.1f, 0.0f));
+    AddFloor();
     kShadowNode* block = static_cast<kShadowNode*>(kernel->New("kshadownode", "/usr/scene/block"));
     block->SetMesh((dir / "cube.kvx2").c_str());
     block->SetLocalBox(bbox3(vector3(), vector3(0.5f, 0.5f, 0.5f)));

@@ -532,6 +532,26 @@ protected:
         SafeRelease(this->effect);
         gfxtest::CloseDevice(this->kit, this->driver);
     }
+    /// Draws the quad of the target's left half with the effect's one pass
+    /// on black; the target's pixels.
+    std::vector<uint32_t> DrawLeftHalf()
+    {
+        Device* dev = this->kit.device;
+        dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        VertexDeclaration* decl = nullptr;
+        EXPECT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
+        dev->SetVertexDeclaration(decl);
+        uint32_t passes = 0;
+        EXPECT_EQ(OK, this->effect->Begin(&passes, 0));
+        EXPECT_EQ(OK, this->effect->BeginPass(0));
+        const std::vector<gfxtest::ColorVertex> quad = gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16);
+        EXPECT_EQ(OK, this->kit.DrawTriangles(quad));
+        this->effect->EndPass();
+        this->effect->End();
+        dev->SetVertexDeclaration(nullptr);
+        SafeRelease(decl);
+        return this->kit.ReadTarget();
+    }
 
     Driver* driver = nullptr;
     gfxtest::DrawKit kit;
@@ -590,24 +610,11 @@ TEST_F(GlEffectTest, DrawsWithItsParametersAndSamplers)
     move.m[3][0] = 1.0f;
     e->SetMatrix(e->GetParameterByName("Move"), move);
 
-    dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    VertexDeclaration* decl = nullptr;
-    ASSERT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
-    dev->SetVertexDeclaration(decl);
-    uint32_t passes = 0;
-    ASSERT_EQ(OK, e->Begin(&passes, 0));
-    ASSERT_EQ(OK, e->BeginPass(0));
-    const std::vector<gfxtest::ColorVertex> quad = gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16);
-    EXPECT_EQ(OK, this->kit.DrawTriangles(quad));
-    e->EndPass();
-    e->End();
-    const std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    const std::vector<uint32_t> pixels = DrawLeftHalf();
     EXPECT_EQ(0x000000u, gfxtest::PixelAt(pixels, 16, 4, 8));
     const uint32_t right = gfxtest::PixelAt(pixels, 16, 12, 8);
     EXPECT_NEAR(0x80, int((right >> 16) & 0xFF), 2);
     EXPECT_NEAR(0x40, int(right & 0xFF), 2);
-    dev->SetVertexDeclaration(nullptr);
-    decl->Release();
     e->SetTexture(e->GetParameterByName("A"), nullptr);
     e->SetTexture(e->GetParameterByName("B"), nullptr);
     for (Texture* t : textures) {
@@ -641,24 +648,11 @@ TEST_F(GlEffectTest, LargeArraysReachTheProgramThroughUniformBlocks)
     colors[399] = 1.0f;
     ASSERT_EQ(OK, e->SetVectorArray(e->GetParameterByName("Colors"), colors.data(), 100));
 
-    dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    VertexDeclaration* decl = nullptr;
-    ASSERT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
-    dev->SetVertexDeclaration(decl);
-    uint32_t passes = 0;
-    ASSERT_EQ(OK, e->Begin(&passes, 0));
-    ASSERT_EQ(OK, e->BeginPass(0));
-    const std::vector<gfxtest::ColorVertex> quad = gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16);
-    EXPECT_EQ(OK, this->kit.DrawTriangles(quad));
-    e->EndPass();
-    e->End();
-    const std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    const std::vector<uint32_t> pixels = DrawLeftHalf();
     EXPECT_EQ(0x000000u, gfxtest::PixelAt(pixels, 16, 4, 8));
     const uint32_t right = gfxtest::PixelAt(pixels, 16, 12, 8);
     EXPECT_NEAR(0xFF, int((right >> 16) & 0xFF), 2);
     EXPECT_NEAR(0x80, int(right & 0xFF), 2);
-    dev->SetVertexDeclaration(nullptr);
-    decl->Release();
 }
 
 } // namespace

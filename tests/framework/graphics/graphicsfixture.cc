@@ -164,7 +164,7 @@ void GraphicsFixture::WriteModel(const std::string& category, const std::string&
 }
 
 //------------------------------------------------------------------------------
-void GraphicsFixture::WriteCharacter(const std::string& category, const std::string& name)
+void GraphicsFixture::WriteCharacter(const std::string& category, const std::string& name, const std::string& texture)
 {
     const std::string base = this->dir / (category + "/" + name);
     this->dir.MakeDir(category);
@@ -238,6 +238,10 @@ void GraphicsFixture::WriteCharacter(const std::string& category, const std::str
     kObjectNode& skin = root.Child("kskinshapenode", "skin");
     skin.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
     skin.Cmd("setshader").S("skinned");
+    if (!texture.empty()) {
+        skin.Cmd("settexture").S("DiffMap0").S(texture);
+    }
+    skin.Cmd("setvector").S("MatDiffuse").F(1).F(1).F(1).F(1);
     skin.Cmd("setmesh").S(base + ".kvx2");
     skin.Cmd("setskinanimator").S("../skinanimator");
     skin.Cmd("beginfragments").I(1);

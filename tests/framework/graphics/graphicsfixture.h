@@ -74,7 +74,8 @@ protected:
     /// "idle" (2 s), "wave" (1 s, fade-in 0.25), "flinch" (0.5 s, fade-in
     /// 0.5) and "stomp" (1 s) whose two event tracks "step" and "dust" fire
     /// together at 0.5 s, each at (1, 2, 3) in the character's frame.
-    void WriteCharacter(const std::string& category, const std::string& name);
+    /// A texture file, when given, becomes the skin's DiffMap0.
+    void WriteCharacter(const std::string& category, const std::string& name, const std::string& texture = "");
     /// A level with a cell tree of the depth over the box.
     Ptr<Graphics::Level> MakeLevel(int depth, const bbox3& box);
     /// An entity (not activated) whose box is set directly.

@@ -276,8 +276,8 @@ void SceneServerDirect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CellTreeLevel)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-BENCHMARK(SceneServerDirect)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(CellTreeLevel)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(10);
+BENCHMARK(SceneServerDirect)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(10);
 
 int main(int argc, char** argv)
 {
@@ -291,9 +291,12 @@ int main(int argc, char** argv)
         return 1;
     }
     world->TakeVisibleSet();
-    printf("shapes %d, visible %d (%.1f%%), lit %d, cells visited %d\n", NumShapes,
-           world->Watched("tollShapesVisible"), 100.0 * world->Watched("tollShapesVisible") / NumShapes,
-           world->Watched("tollShapesLit"), world->Watched("tollCellsVisitedCamera"));
+    printf("shapes %d, visible %d (%.1f%%), lit %d; cells visited by the camera %d (%d outside), by the light %d "
+           "(%d outside)\n",
+           NumShapes, world->Watched("tollShapesVisible"), 100.0 * world->Watched("tollShapesVisible") / NumShapes,
+           world->Watched("tollShapesLit"), world->Watched("tollCellsVisitedCamera"),
+           world->Watched("tollCellsOutsideCamera"), world->Watched("tollCellsVisitedLight"),
+           world->Watched("tollCellsOutsideLight"));
     kBenchReporter reporter(kBenchReporter::Cpu, kBenchReporter::Fastest);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     world->PrintPhases();

@@ -91,10 +91,41 @@ CameraEntity::GetViewProjection()
 }
 
 //------------------------------------------------------------------------------
+/**
+    The outcode test of the eight corners in clip space. The corners are
+    the min corner's image plus the images of the box's edges, one matrix
+    product instead of eight: the cell tree asks this of every cell it
+    visits.
+*/
 Entity::ClipStatus
 CameraEntity::GetBoxClipStatus(const bbox3& box)
 {
-    return ToClipStatus(box.GetClipStatus(this->GetViewProjection()));
+    const matrix44& m = this->GetViewProjection();
+    const vector3 size = box.vmax - box.vmin;
+    const vector4 base = m.Transform(vector4(box.vmin, 1.0f));
+    const vector4 edges[3] = {
+        vector4(m.m[0][0], m.m[0][1], m.m[0][2], m.m[0][3]) * size.x,
+        vector4(m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3]) * size.y,
+        vector4(m.m[2][0], m.m[2][1], m.m[2][2], m.m[2][3]) * size.z,
+    };
+    int andFlags = 0x3f;
+    int orFlags = 0;
+    for (int i = 0; i < 8; i++) {
+        vector4 p = base;
+        for (int axis = 0; axis < 3; axis++) {
+            if (i & (1 << axis)) {
+                p = p + edges[axis];
+            }
+        }
+        const int clip = ((p.x < -p.w) ? 1 : 0) | ((p.x > p.w) ? 2 : 0) | ((p.y < -p.w) ? 4 : 0) |
+                         ((p.y > p.w) ? 8 : 0) | ((p.z < -p.w) ? 16 : 0) | ((p.z > p.w) ? 32 : 0);
+        andFlags &= clip;
+        orFlags |= clip;
+    }
+    if (0 == orFlags) {
+        return Inside;
+    }
+    return (0 != andFlags) ? Outside : Clipped;
 }
 
 //------------------------------------------------------------------------------

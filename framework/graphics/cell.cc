@@ -297,7 +297,10 @@ Cell::LinkClippedEntity(Entity* observer, Entity* entity, Entity::Type entityTyp
     observer->AddLink(linkType, entity);
     entity->AddLink(linkType, observer);
     if (shadowTest) {
-        const bool shapeVisible = Entity::Outside != observer->GetBoxClipStatus(entity->GetBox());
+        // Without a shadow the two boxes are one and the answer is known.
+        const bbox3& box = entity->GetBox();
+        const bool sameBox = box.vmin.IsEqual(testBox.vmin, 0.0f) && box.vmax.IsEqual(testBox.vmax, 0.0f);
+        const bool shapeVisible = sameBox || Entity::Outside != observer->GetBoxClipStatus(box);
         for (kRenderContext* context : { &entity->GetRenderContext(), &entity->GetShadowRenderContext() }) {
             context->SetFlag(kRenderContext::ShadowVisible, true);
             context->SetFlag(kRenderContext::ShapeVisible, shapeVisible);

@@ -1,5 +1,6 @@
 #include "graphicsfixture.h"
 #include "db/server.h"
+#include "graphics/cameraentity.h"
 #include "graphics/cell.h"
 #include "graphics/effectgraphicsentity.h"
 #include "graphics/lightentity.h"
@@ -182,7 +183,8 @@ TEST_F(GraphicsServerTest, UnchangedSceneCountsTheSameEveryFrame)
     ASSERT_TRUE(this->Frame());
     EXPECT_EQ(first, this->Counters());
 
-    // Without lights nothing is lit.
+    // Without lights nothing is lit, and no shape keeps the removed light.
+    ASSERT_EQ(1, lit->GetNumLinks(Entity::LightLink));
     this->server->GetLevel()->RemoveEntity(lamp);
     ASSERT_TRUE(this->Frame());
     EXPECT_EQ(0, this->Watched("tollLightVisible"));
@@ -190,7 +192,22 @@ TEST_F(GraphicsServerTest, UnchangedSceneCountsTheSameEveryFrame)
     EXPECT_EQ(0, this->Watched("tollCellsVisitedLight"));
     EXPECT_EQ(2, this->Watched("tollShapesVisible"));
     EXPECT_EQ(0, lit->GetRenderContext().GetNumLinks());
+    EXPECT_EQ(0, lit->GetNumLinks(Entity::LightLink));
+
+    // A subtree's cells are visited while it holds an entity, and no longer
+    // once it is gone.
+    const int visited = this->Watched("tollCellsVisitedCamera");
+    Ptr<Entity> aside = this->Crate(130, 0, -130);
+    ASSERT_TRUE(this->Frame());
+    EXPECT_GT(this->Watched("tollCellsVisitedCamera"), visited);
+    this->RemoveAll({ aside });
+    ASSERT_TRUE(this->Frame());
+    EXPECT_EQ(visited, this->Watched("tollCellsVisitedCamera"));
     this->RemoveAll({ front, lit, behind });
+    // Removed entities hold no links, and the level's next frame clears the camera's.
+    ASSERT_TRUE(this->Frame());
+    EXPECT_EQ(0, front->GetNumLinks(Entity::CameraLink));
+    EXPECT_EQ(0, this->server->GetLevel()->GetCamera()->GetNumLinks(Entity::CameraLink));
 }
 
 TEST_F(GraphicsServerTest, DebugViewDrawsOneBoxPerShape)

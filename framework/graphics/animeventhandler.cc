@@ -54,12 +54,28 @@ AnimEventHandler::HandleEvent(const kAnimEventTrack& track, int eventIndex)
 }
 
 //------------------------------------------------------------------------------
-void
-AnimEventHandler::HandleSoundEvent(const kAnimEventTrack& track, const vector3& position)
+/**
+    Both kinds first go to the game server's sound hook (the effect too:
+    the layers above rely on the hook hearing every event). Then at most
+    one message of a kind goes out per entity time.
+*/
+bool
+AnimEventHandler::IsNewEntityTime(const kAnimEventTrack& track, double& lastTime)
 {
     Game::Server::Instance()->PlaySound(track.GetName().Get());
     const double now = this->charEntity->GetTime();
-    if (now == this->lastSoundTime) {
+    if (now == lastTime) {
+        return false;
+    }
+    lastTime = now;
+    return true;
+}
+
+//------------------------------------------------------------------------------
+void
+AnimEventHandler::HandleSoundEvent(const kAnimEventTrack& track, const vector3& position)
+{
+    if (!this->IsNewEntityTime(track, this->lastSoundTime)) {
         return;
     }
     Ptr<Message::Msg> msg = Message::Server::Instance()->GetMsgFactory()->Create(Message::PlaySound);
@@ -73,23 +89,19 @@ AnimEventHandler::HandleSoundEvent(const kAnimEventTrack& track, const vector3& 
     msg->SetFloat(7, 1.0f);
     msg->SetInt(8, 0);
     Message::Server::Instance()->Broadcast(msg.get());
-    this->lastSoundTime = now;
 }
 
 //------------------------------------------------------------------------------
 void
 AnimEventHandler::HandleEffectEvent(const kAnimEventTrack& track, const matrix44& transform)
 {
-    Game::Server::Instance()->PlaySound(track.GetName().Get());
-    const double now = this->charEntity->GetTime();
-    if (now == this->lastEffectTime) {
+    if (!this->IsNewEntityTime(track, this->lastEffectTime)) {
         return;
     }
     Ptr<Message::Msg> msg = Message::Server::Instance()->GetMsgFactory()->Create(Message::PlayVisualEffect);
     msg->SetString(0, track.GetName().Get());
     msg->SetMatrix(1, transform);
     Message::Server::Instance()->Broadcast(msg.get());
-    this->lastEffectTime = now;
 }
 
 } // namespace Graphics

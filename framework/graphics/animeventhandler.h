@@ -42,6 +42,10 @@ protected:
     ~AnimEventHandler() override;
 
 private:
+    /// Calls the sound hook; true (and the time kept) when the entity's
+    /// time differs from lastTime.
+    bool IsNewEntityTime(const kAnimEventTrack& track, double& lastTime);
+
     Ptr<CharEntity> charEntity;
     double lastSoundTime;
     double lastEffectTime;

@@ -19,13 +19,6 @@ using Graphics::CharEntity;
 
 const bbox3 WorldBox(vector3(0.0f, 0.0f, 0.0f), vector3(100.0f, 50.0f, 100.0f));
 
-matrix44 At(float x, float y, float z)
-{
-    matrix44 m;
-    m.SetTranslation(vector3(x, y, z));
-    return m;
-}
-
 /// Counts the game server's sound hook.
 class HookGameServer : public Game::Server
 {

@@ -65,6 +65,13 @@ protected:
     GraphicsFixture();
     ~GraphicsFixture() override;
 
+    /// A translation matrix.
+    static matrix44 At(float x, float y, float z)
+    {
+        matrix44 m;
+        m.SetTranslation(vector3(x, y, z));
+        return m;
+    }
     /// A scene file "gfxlib:<category>/<name>.k2": a transform node at pos
     /// with a local box, and a child "child" with its own box.
     void WriteModel(const std::string& category, const std::string& name, const vector3& pos,

@@ -1,7 +1,7 @@
 // A sample level drawn through the framework's graphics server on OpenGL
 // (llvmpipe): an orange box, a point light, the level's camera and a blue
 // skinned character, each a graphics entity in the cell tree. The image is
-// kept as samplelevel.png in the test's folder (and copied to the folder
+// kept as samplelevel.jpg in the test's folder (and copied to the folder
 // in KESTREL_SCENE_SHOTS when set).
 #include "graphicsfixture.h"
 #include "graphics/cameraentity.h"
@@ -13,10 +13,7 @@
 #include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
 #include "content/kobjectscript.h"
-#include "platform/gfx/gfxd3dx.h"
-#include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxopengl.h"
-#include "platform/gfx/gfxsurface.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -33,13 +30,6 @@ using Graphics::Entity;
 
 const int Width = 320;
 const int Height = 240;
-
-matrix44 At(float x, float y, float z)
-{
-    matrix44 m;
-    m.SetTranslation(vector3(x, y, z));
-    return m;
-}
 
 struct Image
 {
@@ -131,24 +121,11 @@ protected:
         return path;
     }
 
-    /// The back buffer as a PNG, read back.
+    /// The back buffer through the graphics server's screenshot, read back.
     Image Shot(const std::string& path)
     {
-        gfx::Device* device = this->d3d9->GetD3D9Device();
-        gfx::Surface* back = nullptr;
-        EXPECT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
         Image image;
-        if (!back) {
-            return image;
-        }
-        const gfx::SurfaceDesc desc = back->Desc();
-        gfx::Surface* copy = nullptr;
-        EXPECT_TRUE(gfx::Succeeded(
-            device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy)));
-        EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
-        EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr)));
-        copy->Release();
-        back->Release();
+        EXPECT_TRUE(this->d3d9->SaveScreenshot(path.c_str()));
         int n = 0;
         unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
         if (pixels) {
@@ -210,10 +187,10 @@ TEST_F(SampleLevelTest, BoxLightCameraAndSkinnedCharacterShowOnScreen)
     EXPECT_EQ(1, this->Watched("tollLightVisible"));
     EXPECT_EQ(2, this->Watched("tollShapesLit"));
 
-    const std::string shot = this->dir / "samplelevel.png";
+    const std::string shot = this->dir / "samplelevel.jpg";
     const Image image = this->Shot(shot);
     if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
-        std::filesystem::copy_file(shot, std::string(keep) + "/samplelevel.png",
+        std::filesystem::copy_file(shot, std::string(keep) + "/samplelevel.jpg",
                                    std::filesystem::copy_options::overwrite_existing);
     }
     ASSERT_EQ(Width, image.w);
@@ -235,8 +212,9 @@ TEST_F(SampleLevelTest, BoxLightCameraAndSkinnedCharacterShowOnScreen)
     }
     EXPECT_GT(orange, 10) << "the box, in " << shot;
     EXPECT_GT(blue, 5) << "the character, in " << shot;
-    EXPECT_EQ(0, image.At(2, 2, 0) + image.At(2, 2, 1) + image.At(2, 2, 2));
-    EXPECT_EQ(0, image.At(Width - 3, 2, 0) + image.At(Width - 3, 2, 1) + image.At(Width - 3, 2, 2));
+    // JPEG keeps the clear colour near black.
+    EXPECT_LT(image.At(2, 2, 0) + image.At(2, 2, 1) + image.At(2, 2, 2), 12);
+    EXPECT_LT(image.At(Width - 3, 2, 0) + image.At(Width - 3, 2, 1) + image.At(Width - 3, 2, 2), 12);
 
     level->RemoveEntity(box);
     level->RemoveEntity(walker);

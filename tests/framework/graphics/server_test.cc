@@ -22,13 +22,6 @@ using Graphics::Entity;
 
 const bbox3 WorldBox(vector3(0.0f, 0.0f, 0.0f), vector3(400.0f, 100.0f, 400.0f));
 
-matrix44 At(float x, float y, float z)
-{
-    matrix44 m;
-    m.SetTranslation(vector3(x, y, z));
-    return m;
-}
-
 /// A started graphics server whose level has a small tree, and the model
 /// "props/crate" (a box of half size 1).
 class GraphicsServerTest : public GraphicsFixture

@@ -8,6 +8,7 @@
 #include "kbenchreporter.h"
 
 #include "graphics/cameraentity.h"
+#include "graphics/cell.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/lightentity.h"
@@ -38,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -94,7 +96,9 @@ public:
         mode.SetWidth(640);
         mode.SetHeight(480);
         this->server->SetDisplayMode(mode);
+        const auto start = std::chrono::steady_clock::now();
         this->ok = this->server->Startup();
+        this->startupSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (this->ok) {
             this->Populate();
         }
@@ -176,6 +180,7 @@ public:
     }
 
     bool ok = false;
+    double startupSeconds = 0.0;
     std::vector<kRenderContext*> visible;
 
 private:
@@ -291,6 +296,8 @@ int main(int argc, char** argv)
         return 1;
     }
     world->TakeVisibleSet();
+    printf("start-up with the default tree of %d cells (%zu bytes each): %.0f ms\n", world->Watched("tollNumCellsAll"),
+           sizeof(Graphics::Cell), world->startupSeconds * 1000.0);
     printf("shapes %d, visible %d (%.1f%%), lit %d; cells visited by the camera %d (%d outside), by the light %d "
            "(%d outside)\n",
            NumShapes, world->Watched("tollShapesVisible"), 100.0 * world->Watched("tollShapesVisible") / NumShapes,

@@ -100,7 +100,7 @@ void
 Cell::BeginChildCells(int num)
 {
     k_assert(num > 0);
-    k_assert(num <= 32);
+    k_assert(num <= 8);
     k_assert(0 == this->numChildCells);
     this->childCells = kNewArray(Ptr<Cell>, num);
     this->numChildCells = num;
@@ -114,7 +114,7 @@ Cell::SetChildCell(int index, Cell* cell)
     k_assert(this->childCells[index] == 0);
     this->childCells[index] = cell;
     cell->SetParentCell(this);
-    cell->childIndex = index;
+    cell->childIndex = uchar(index);
 }
 
 void
@@ -144,9 +144,9 @@ Cell::UpdateNumEntitiesInHierarchy(int type, int delta)
         c->numEntitiesInHierarchy[type] += delta;
         k_assert(c->numEntitiesInHierarchyAllTypes >= 0);
         if (c->parentCell) {
-            const uint bit = 1u << c->childIndex;
-            uint& occupied = c->parentCell->occupiedChildren[type];
-            occupied = (c->numEntitiesInHierarchy[type] > 0) ? (occupied | bit) : (occupied & ~bit);
+            const uchar bit = uchar(1u << c->childIndex);
+            uchar& occupied = c->parentCell->occupiedChildren[type];
+            occupied = uchar((c->numEntitiesInHierarchy[type] > 0) ? (occupied | bit) : (occupied & ~bit));
         }
     }
 }
@@ -273,7 +273,7 @@ Cell::RecurseUpdateLinks(Entity* observer, Entity::Type entityType, Entity::Link
         }
     }
 
-    for (uint occupied = this->occupiedChildren[entityType]; occupied; occupied &= occupied - 1) {
+    for (uint occupied = this->occupiedChildren[entityType]; occupied; occupied &= occupied - 1u) {
         const int i = __builtin_ctz(occupied);
         this->childCells[i]->RecurseUpdateLinks(observer, entityType, linkType, clipStatus, stats);
     }

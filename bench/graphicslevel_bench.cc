@@ -5,6 +5,8 @@
 // the cell tree, then the scene server), against one frame that attaches
 // the same visible render contexts to the scene server directly. Both draw
 // through the project's render path on the Null device. Goal: within 1.2x.
+// The ratio takes the fastest of many short runs of each: on a shared
+// machine a long run soaks up whatever else is running.
 #include "kbenchreporter.h"
 
 #include "graphics/cameraentity.h"
@@ -281,8 +283,8 @@ void SceneServerDirect(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CellTreeLevel)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(10);
-BENCHMARK(SceneServerDirect)->Unit(benchmark::kMicrosecond)->MinTime(0.2)->Repetitions(10);
+BENCHMARK(CellTreeLevel)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(30);
+BENCHMARK(SceneServerDirect)->Unit(benchmark::kMicrosecond)->MinTime(0.05)->Repetitions(30);
 
 int main(int argc, char** argv)
 {

@@ -197,10 +197,13 @@ TEST_F(GraphicsServerTest, UnchangedSceneCountsTheSameEveryFrame)
     ASSERT_TRUE(this->Frame());
     EXPECT_EQ(visited, this->Watched("tollCellsVisitedCamera"));
     this->RemoveAll({ front, lit, behind });
-    // Removed entities hold no links, and the level's next frame clears the camera's.
+    // Removed entities hold no links, and the level's next frame clears the
+    // camera's, releasing an entity only the camera still held.
+    front = 0;
     ASSERT_TRUE(this->Frame());
-    EXPECT_EQ(0, front->GetNumLinks(Entity::CameraLink));
+    EXPECT_EQ(0, lit->GetNumLinks(Entity::CameraLink));
     EXPECT_EQ(0, this->server->GetLevel()->GetCamera()->GetNumLinks(Entity::CameraLink));
+    EXPECT_EQ(0, Entity::GetNumLinkedEntities());
 }
 
 TEST_F(GraphicsServerTest, DebugViewDrawsOneBoxPerShape)

@@ -109,11 +109,14 @@ CharEntity::CreateAnimEventHandler()
     this->SetAnimEventHandler(kNew(AnimEventHandler));
 }
 
+/**
+    A new engine object carries its creator's reference, which the entity
+    keeps; DestroyAnimEventHandler gives it back.
+*/
 void
 CharEntity::SetAnimEventHandler(AnimEventHandler* handler)
 {
     k_assert(handler);
-    handler->AddRef();
     this->animEventHandler = handler;
 }
 

@@ -77,7 +77,8 @@ public:
     AnimEventHandler* GetAnimEventHandler() const;
 
 protected:
-    /// Set by CreateAnimEventHandler (one reference held here).
+    /// Set by CreateAnimEventHandler with a new handler, whose creator's
+    /// reference the entity takes over.
     void SetAnimEventHandler(AnimEventHandler* handler);
     /// (state duration - fade-in) / time factor, at least 0.
     double StateDuration(int index) const;

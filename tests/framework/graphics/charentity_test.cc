@@ -97,8 +97,8 @@ TEST_F(CharEntityTest, ActivationBindsTheCharacterAndItsHandlerUntilDeactivation
     ASSERT_TRUE(e->GetAnimEventHandler());
     EXPECT_EQ(e->GetAnimEventHandler(), chr->GetAnimEventHandler());
     EXPECT_EQ(e.get(), e->GetAnimEventHandler()->GetCharEntity());
-    // Held by the entity and by the character.
-    EXPECT_EQ(2, e->GetAnimEventHandler()->GetRefCount());
+    // Held by the entity (the creator's reference) and by the character.
+    EXPECT_EQ(1, e->GetAnimEventHandler()->GetRefCount());
     EXPECT_EQ(4, e->GetNumAnimations());
     EXPECT_EQ(1, e->GetJointIndexByName("head"));
     EXPECT_EQ(-1, e->GetJointIndexByName("tail"));

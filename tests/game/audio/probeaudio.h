@@ -8,7 +8,6 @@
     generated tables (or a table a test writes) and "appdata:" in a
     temporary folder, so that the rules server can open on them too.
 */
-#include "application/app.h"
 #include "audio3/kaudio3classes.h"
 #include "audio3/kaudioserver3.h"
 #include "audio3/ksound3.h"
@@ -105,14 +104,6 @@ inline bool InitServer(kClass* cl, kKernelServer* ks)
 
 inline const kClassModule ProbeSound::Module = { "rsprobesound", InitSound, NewProbe<ProbeSound> };
 inline const kClassModule ProbeAudioServer::Module = { "rsprobeaudioserver", InitServer, NewProbe<ProbeAudioServer> };
-
-/// An application that is never opened: the names the save data check.
-class NamesApp : public Application::App
-{
-public:
-    kString GetAppName() const override { return "tumblerun"; }
-    kString GetAppVersion() const override { return "0.01"; }
-};
 
 } // namespace probeaudio
 

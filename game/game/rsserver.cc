@@ -455,6 +455,8 @@ RsServer::OnScreenText(kString text)
     if (this->onScreenGui.IsValid()) {
         this->onScreenGui->SetText(text);
     }
+#else
+    (void)text;
 #endif
     this->textTime = Application::App::Instance()->GetTime();
     this->textShown = true;

@@ -2,6 +2,7 @@
 // rows as engine sounds; unknown names; and the generated table on the
 // audio server the game runs with.
 #include "game/audio/jukebox.h"
+#include "foundation/ptr.h"
 #include "kernel/kfileserver2.h"
 #include "xml/kxmlspreadsheet.h"
 #include "xml/kxmltable.h"

@@ -45,6 +45,7 @@ class RsGameTest : public ::testing::Test
 {
 protected:
     RsGameTest() :
+        tmp("TMPDIR", dir.Path().c_str()),
         home("HOME", (dir / "home").c_str()),
         data("XDG_DATA_HOME", (dir / "home/.local/share").c_str()),
         docs("XDG_DOCUMENTS_DIR", (dir / "home/docs").c_str()),
@@ -111,6 +112,8 @@ protected:
     }
 
     kTestTempDir dir;
+    /// Each test its own single-instance lock.
+    kTestScopedEnv tmp;
     kTestScopedEnv home;
     kTestScopedEnv data;
     kTestScopedEnv docs;

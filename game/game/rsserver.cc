@@ -747,6 +747,11 @@ RsServer::GetPlayerClass() const
     return this->playerClass;
 }
 
+/**
+    The side-scroller's vehicle tells only each slot's weapon and munition;
+    the weapon choice, multishoot, power and fire interval follow with the
+    game's player entity. -1 marks a slot without a weapon.
+*/
 void
 RsServer::SavePlayerState()
 {

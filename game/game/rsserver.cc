@@ -1373,11 +1373,16 @@ RsServer::GetHighscore()
     return this->highscore.get();
 }
 
-/// A file that cannot be read gives the default list; the loader logs why.
+/**
+    The file goes into a fresh list, so that loading twice does not list its
+    records twice. A file that cannot be read gives the default list; the
+    loader logs why.
+*/
 void
 RsServer::LoadHighscore()
 {
-    Loader::RsGameDataLoader loader(this->GetHighscore());
+    this->highscore = kNew(RsHighscore);
+    Loader::RsGameDataLoader loader(this->highscore.get());
     if (!loader.Load(HighscoreFileName)) {
         this->highscore = kNew(RsHighscore);
         this->SetDefaultHighscore();

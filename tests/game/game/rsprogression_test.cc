@@ -261,6 +261,7 @@ TEST_F(RsProgressionTest, NamedEntriesAreSavedAndReadBack)
 
     this->Rules().ResetForNewGame();
     this->Rules().LoadHighscore();
+    this->Rules().LoadHighscore();
     EXPECT_EQ("ROB 40000, ANN 35000, TIM 30000, \xd6X 26000, EVA 25000, MAX 20000, LEA 15000, JAN 10000, "
               "UTE 5000, KAI 2250",
               this->List());

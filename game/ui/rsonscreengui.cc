@@ -1,0 +1,192 @@
+#include "game/ui/rsonscreengui.h"
+#include "engine/src/gui/kguichildren.h"
+#include "game/ui/rsrulesview.h"
+#include "game/ui/rswidgets.h"
+#include "gui/kguiformlayout.h"
+#include "gui/kguilabel.h"
+#include "gui/kguiserver.h"
+#include "gui/kguitextlabel.h"
+#include "kernel/kclass.h"
+#include "kernel/kclassmodule.h"
+#include "kernel/kkernelserver.h"
+
+#include <cstring>
+
+namespace
+{
+
+bool InitClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("UI::RsOnScreenGui");
+    cl->SetInstanceSize(sizeof(UI::RsOnScreenGui));
+    ks->AddClass("kguiclientwindow", cl);
+    return true;
+}
+
+kRoot* NewObject()
+{
+    return kNew(UI::RsOnScreenGui);
+}
+
+const struct
+{
+    const char* message;
+    const char* brush;
+} ImageBrushes[] = {
+    { "Knife Weapon", "ingameknife" },   { "Rock Weapon", "ingamestone" },
+    { "Tankstelle", "rsfuelkan" },       { "Game Over", "rsgameover" },
+    { "Cloudlord", "rscloudlord" },      { "GetReady", "rsgetready" },
+    { "LevelComplete", "rslevelcom" },   { "Bonus Time", "rsbonustime" },
+    { "Extra Power", "rspowershot" },    { "Turbo Boost", "rsspeedup" },
+    { "Bonus Points", "rsbonuspoints" }, { "Item0", "rsrepairkit" },
+    { "Item1", "rsspeedup" },            { "Item2", "rsslowmo" },
+    { "Item3", "rsbonuspoints" },        { "Item4", "rsbonuspoints" },
+    { "Item5", "rsbonuspoints" },        { "Item6", "rsmultishot" },
+    { "Item7", "rsrapidfire" },          { "Item8", "rspowershot" },
+    { "Item9", "rslightmg" },            { "Item10", "rslightmg" },
+    { "Item11", "rsheavymg" },           { "Item12", "rsrocket" },
+    { "Item13", "rsdabomb" },            { "Item14", "rsrefuel" },
+    { "Extralife", "rsextralife" },      { "TimeIsRunning", "rstimerunning" },
+    { "OutOfTime", "rsoutoftime" },      { "HurryUp", "rshurryup" },
+};
+
+const char* const GameOver = "Game Over";
+
+} // namespace
+
+namespace UI
+{
+
+const kClassModule RsOnScreenGui::Module = { "rsonscreengui", InitClass, NewObject };
+
+RsOnScreenGui::RsOnScreenGui()
+{
+}
+
+RsOnScreenGui::~RsOnScreenGui()
+{
+}
+
+kGuiLabel*
+RsOnScreenGui::GetImageLabel() const
+{
+    return this->refImageLabel.IsValid() ? this->refImageLabel.Get() : nullptr;
+}
+
+kGuiTextLabel*
+RsOnScreenGui::GetTextLabel() const
+{
+    return this->refTextLabel.IsValid() ? this->refTextLabel.Get() : nullptr;
+}
+
+//------------------------------------------------------------------------------
+void
+RsOnScreenGui::OnShow()
+{
+    RsRulesView::SetOnScreenGui(this);
+    this->DismissSameClassWindows();
+    this->SetMovable(false);
+    this->SetResizable(false);
+    this->SetCloseButton(false);
+    this->SetTitleBar(false);
+    this->SetModal(true);
+    this->SetDefaultBrush("black_alpha");
+    this->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
+    this->SetFadeInTime(0.0);
+    this->SetFadeOutTime(0.0);
+    kGuiClientWindow::OnShow();
+
+    kGuiServer* gui = kGuiServer::Instance();
+    kGuiFormLayout* layout = this->GetFormLayout();
+    k_assert(layout);
+    {
+        kGuiWorkingObject cwd(layout);
+        kGuiLabel* image = static_cast<kGuiLabel*>(kGuiNewWidget("kguilabel", "ImageLabel"));
+        image->SetDefaultBrush("rsgetready");
+        image->SetBackground(true);
+        RsFixSize(image, gui->ComputeScreenSpaceBrushSize("rscloudlord"));
+        image->Show();
+        layout->AttachPos(image, kGuiFormLayout::VCenter, 0.5f);
+        layout->AttachPos(image, kGuiFormLayout::HCenter, 0.5f);
+        image->Hide();
+        this->refImageLabel = image;
+
+        kGuiTextLabel* text =
+            static_cast<kGuiTextLabel*>(kGuiNewWidget("kguitextlabel", "PointsTextLabel"));
+        text->SetText("Test");
+        text->SetFont("FontRsIngame32");
+        text->SetAlignment(kGuiTextLabel::Left);
+        text->SetColor(vector4(1.0f, 0.0f, 0.0f, 1.0f));
+        text->SetClipping(false);
+        RsFixSize(text, text->GetTextExtent());
+        text->Show();
+        layout->AttachPos(text, kGuiFormLayout::HCenter, 0.5f);
+        layout->AttachPos(text, kGuiFormLayout::VCenter, 0.55f);
+        this->refTextLabel = text;
+    }
+    this->UpdateLayout(this->rect);
+}
+
+void
+RsOnScreenGui::OnHide()
+{
+    if (this->refTextLabel.IsValid()) {
+        this->refTextLabel->Hide();
+    }
+    kGuiClientWindow::OnHide();
+}
+
+//------------------------------------------------------------------------------
+void
+RsOnScreenGui::SetImage(const char* messageName)
+{
+    if (messageName && 0 == strcmp(messageName, GameOver)) {
+        RsRulesView::PlayNamedSound("game_over");
+    }
+    if (!this->refImageLabel.IsValid()) {
+        return;
+    }
+    const char* brush = GetImageBrush(messageName);
+    kGuiLabel* image = this->refImageLabel.Get();
+    image->SetDefaultBrush(brush);
+    RsFixSize(image, kGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush));
+    this->UpdateLayout(this->rect);
+}
+
+void
+RsOnScreenGui::SetText(const char* text)
+{
+    if (this->refTextLabel.IsValid()) {
+        this->refTextLabel->SetText(text);
+    }
+}
+
+void
+RsOnScreenGui::ShowImage(bool show)
+{
+    if (this->refImageLabel.IsValid()) {
+        RsReveal(this->refImageLabel.Get(), show);
+    }
+}
+
+void
+RsOnScreenGui::ShowText(bool show)
+{
+    if (this->refTextLabel.IsValid()) {
+        RsReveal(this->refTextLabel.Get(), show);
+    }
+}
+
+//------------------------------------------------------------------------------
+const char*
+RsOnScreenGui::GetImageBrush(const char* messageName)
+{
+    for (const auto& entry : ImageBrushes) {
+        if (messageName && 0 == strcmp(messageName, entry.message)) {
+            return entry.brush;
+        }
+    }
+    return "rsbonuspoints";
+}
+
+} // namespace UI

@@ -1,6 +1,6 @@
 #include "game/ui/rsonscreengui.h"
 #include "engine/src/gui/kguichildren.h"
-#include "game/ui/rsrulesview.h"
+#include "game/game/rsserver.h"
 #include "game/ui/rswidgets.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguilabel.h"
@@ -83,7 +83,7 @@ RsOnScreenGui::GetTextLabel() const
 void
 RsOnScreenGui::OnShow()
 {
-    RsRulesView::SetOnScreenGui(this);
+    Game::RsServer::Instance()->SetOnScreenGui(this);
     this->DismissSameClassWindows();
     this->SetMovable(false);
     this->SetResizable(false);
@@ -138,15 +138,15 @@ RsOnScreenGui::OnHide()
 
 //------------------------------------------------------------------------------
 void
-RsOnScreenGui::SetImage(const char* messageName)
+RsOnScreenGui::SetImage(const kString& messageName)
 {
-    if (messageName && 0 == strcmp(messageName, GameOver)) {
-        RsRulesView::PlayNamedSound("game_over");
+    if (messageName == GameOver) {
+        Game::RsServer::Instance()->PlayNamedSound("game_over");
     }
     if (!this->refImageLabel.IsValid()) {
         return;
     }
-    const char* brush = GetImageBrush(messageName);
+    const char* brush = GetImageBrush(messageName.Get());
     kGuiLabel* image = this->refImageLabel.Get();
     image->SetDefaultBrush(brush);
     RsFixSize(image, kGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush));
@@ -154,10 +154,10 @@ RsOnScreenGui::SetImage(const char* messageName)
 }
 
 void
-RsOnScreenGui::SetText(const char* text)
+RsOnScreenGui::SetText(const kString& text)
 {
     if (this->refTextLabel.IsValid()) {
-        this->refTextLabel->SetText(text);
+        this->refTextLabel->SetText(text.Get());
     }
 }
 

@@ -30,8 +30,8 @@ public:
     void OnHide() override;
 
     /// The picture of the message, sized to its brush.
-    void SetImage(const char* messageName);
-    void SetText(const char* text);
+    void SetImage(const kString& messageName);
+    void SetText(const kString& text);
     /// Nothing when the widget does not exist.
     void ShowImage(bool show);
     void ShowText(bool show);

@@ -1,7 +1,7 @@
 #include "game/ui/rsstatuswindow.h"
 #include "application/app.h"
 #include "engine/src/gui/kguichildren.h"
-#include "game/ui/rsrulesview.h"
+#include "game/game/rsserver.h"
 #include "game/ui/rswidgets.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguiserver.h"
@@ -189,7 +189,7 @@ RsStatusWindow::OnFrame()
     if (this->refWidgets[TimeTextLabel].IsValid()) {
         const bool timed = IsTimedLevel(Application::App::Instance()->GetStartLevel());
         if (timed && this->refWidgets[TimeLabel]->IsShown()) {
-            this->SetText(TimeTextLabel, TimeText(RsRulesView::GetRemainingTime()).Get());
+            this->SetText(TimeTextLabel, TimeText(Game::RsServer::Instance()->GetRemainingTime()).Get());
         } else {
             this->SetText(TimeTextLabel, "");
         }
@@ -219,7 +219,7 @@ RsStatusWindow::SetHealth(float hitpoints, float maxHitpoints)
         return;
     }
     const int p = Percent(hitpoints, maxHitpoints);
-    const int levelIndex = RsRulesView::GetCurrentLevelIndex();
+    const int levelIndex = Game::RsServer::Instance()->GetCurrentLevelIndex();
     this->refWidgets[PortraitLabel]->SetDefaultBrush(PortraitBrush(levelIndex, p).Get());
     for (int i = Lifes1Label; i <= Lifes5Label; i++) {
         this->refWidgets[i]->SetDefaultBrush(LifeBrush(levelIndex));
@@ -267,7 +267,7 @@ RsStatusWindow::SetWeapons(const char* /*weapon1*/, const char* weapon2, int /*m
         return;
     }
     this->refWidgets[Weapon2Label]->SetDefaultBrush(GetWeaponBrush(weapon2));
-    const int playerClass = RsRulesView::GetPlayerClass();
+    const int playerClass = Game::RsServer::Instance()->GetPlayerClass();
     const bool hasClassWeapon = playerClass > 0 && playerClass < int(std::size(ClassWeapons));
     if (hasClassWeapon && 0 == strcmp(weapon2, ClassWeapons[playerClass])) {
         this->refWidgets[Weapon2BackLabel]->SetDefaultBrush("rsinfinity");

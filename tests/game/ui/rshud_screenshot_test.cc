@@ -4,6 +4,7 @@
 // temporary folder and under KESTREL_GUI_SHOTS when that is set.
 #include "game/application/rsapp.h"
 #include "game/application/rsguipackage.h"
+#include "game/game/rsserver.h"
 #include "game/ui/rsonscreengui.h"
 #include "game/ui/rsstatuswindow.h"
 #include "common/ktesttempdir.h"
@@ -220,6 +221,7 @@ protected:
 TEST_F(RsHudScreenshotTest, HudAndGetReadyOverTheGame)
 {
     RsApp app;
+    Ptr<Game::RsServer> rules = kNew(Game::RsServer);
     app.SetStartLevel("levels:scrollevel1_part6.xml");
     auto* hud = static_cast<UI::RsStatusWindow*>(gui->NewWindow("rsstatuswindow", true));
     auto* onScreen = static_cast<UI::RsOnScreenGui*>(gui->NewWindow("rsonscreengui", true));

@@ -186,6 +186,30 @@ TEST_F(RsOnScreenGuiTest, HidingHidesTheTextAndLaterCallsDoNothing)
     EXPECT_FALSE(window->GetImageLabel()->IsShown());
 }
 
+TEST_F(RsOnScreenGuiTest, RegistersWithTheRulesWhichHandItsMessages)
+{
+    rules->OnScreenImage("Item7");
+    EXPECT_STREQ("rsrapidfire", window->GetImageLabel()->GetDefaultBrush());
+    EXPECT_TRUE(rules->IsImageShown());
+    rules->OnScreenText("Bonus 300");
+    EXPECT_EQ("Bonus 300", TextOf(window->GetTextLabel()));
+    EXPECT_TRUE(rules->IsTextShown());
+}
+
+TEST_F(RsOnScreenGuiTest, GameOverPlaysItsSoundEveryTime)
+{
+    window->SetImage("GetReady");
+    EXPECT_TRUE(rules->played.empty());
+    window->SetImage("Game Over");
+    window->SetImage("Game Over");
+    EXPECT_EQ((std::vector<std::string>{ "game_over", "game_over" }), rules->played);
+    EXPECT_STREQ("rsgameover", window->GetImageLabel()->GetDefaultBrush());
+    // Also while the window is hidden.
+    window->Hide();
+    window->SetImage("Game Over");
+    EXPECT_EQ(3u, rules->played.size());
+}
+
 TEST_F(RsOnScreenGuiTest, AnotherOnScreenWindowDismissesTheFirst)
 {
     RsOnScreenGui* second = Open<RsOnScreenGui>("rsonscreengui");

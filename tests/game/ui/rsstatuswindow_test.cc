@@ -342,6 +342,50 @@ TEST_F(RsStatusWindowTest, WeaponBrushTable)
     }
 }
 
+TEST_F(RsStatusWindowTest, SecondWeaponByPlayerClass)
+{
+    const struct
+    {
+        int playerClass;
+        const char* weapon2;
+        int munition;
+        const char* image;
+        const char* back;
+        const char* text;
+    } cases[] = {
+        // Class 0 has no class weapon: any munition above 0 is counted.
+        { 0, "PlayerRakete Weapon", 12, "rsweaponrocket", "rsweaponstatus", "12" },
+        { 0, "PlayerMGmedium Weapon", 30, "rsweaponcanon", "rsweaponstatus", "30" },
+        { 0, "PlayerBombe Weapon", 0, "rsweaponbombs", "rsweaponstatus", "" },
+        { 0, "", 0, "rsnothing", "rsweaponstatus", "" },
+        // Classes 1 and 2 carry theirs without end.
+        { 1, "PlayerMGmedium Weapon", 30, "rsweaponcanon", "rsinfinity", "" },
+        { 1, "PlayerRakete Weapon", 4, "rsweaponrocket", "rsweaponstatus", "4" },
+        { 1, "PlayerMGschwer Weapon", 9, "rsweaponmgheavy", "rsweaponstatus", "9" },
+        { 2, "PlayerMGschwer Weapon", 9, "rsweaponmgheavy", "rsinfinity", "" },
+        { 2, "PlayerBombe Weapon", 0, "rsweaponbombs", "rsweaponstatus", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.playerClass) + " " + c.weapon2);
+        Show();
+        rules->SetPlayerClass(c.playerClass);
+        hud->SetWeapons("PlayerMGleicht Weapon", c.weapon2, 99, c.munition);
+        EXPECT_EQ(c.image, Brush(RsStatusWindow::Weapon2Label));
+        EXPECT_EQ(c.back, Brush(RsStatusWindow::Weapon2BackLabel));
+        EXPECT_EQ(c.text, Text(RsStatusWindow::Weapon2TextLabel));
+        hud->SetDismissed(true);
+        Step();
+    }
+    // Leaving the class weapon puts the frame back.
+    Show();
+    rules->SetPlayerClass(1);
+    hud->SetWeapons("", "PlayerMGmedium Weapon", 0, 0);
+    EXPECT_EQ("rsinfinity", Brush(RsStatusWindow::Weapon2BackLabel));
+    hud->SetWeapons("", "PlayerRakete Weapon", 0, 5);
+    EXPECT_EQ("rsweaponstatus", Brush(RsStatusWindow::Weapon2BackLabel));
+    EXPECT_EQ("5", Text(RsStatusWindow::Weapon2TextLabel));
+}
+
 TEST_F(RsStatusWindowTest, FeedingAHiddenWindowChangesNothing)
 {
     Show();

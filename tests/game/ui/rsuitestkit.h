@@ -4,20 +4,35 @@
 /**
     The game windows' fixture: the GUI on the recording graphics server
     with the generated system and game skins and the game's fonts, the
-    root window "RootWindow", the game's GUI classes and the game's
-    application (not opened), whose start level is the current level.
+    root window "RootWindow", the game's GUI classes, the game's
+    application (not opened), whose start level is the current level, and
+    the rules server (not opened).
 */
 #include "engine/gui/guitestkit.h"
 #include "game/application/rsapp.h"
 #include "game/application/rsguipackage.h"
+#include "game/game/rsserver.h"
 #include "gui/kguitextlabel.h"
 #include "kernel/ktimeserver.h"
 
 #include <string>
+#include <vector>
 
 class RsUiFixture : public kGuiFixture
 {
 protected:
+    /// The rules server, noting the named sounds it is asked to play.
+    class Rules : public Game::RsServer
+    {
+    public:
+        void PlayNamedSound(kString name) override
+        {
+            this->played.push_back(name.Get());
+            Game::RsServer::PlayNamedSound(name);
+        }
+        std::vector<std::string> played;
+    };
+
     static std::string SkinScript()
     {
         return "foreach {font typeface height bold} {\n"
@@ -65,6 +80,7 @@ protected:
     }
 
     RsApp app;
+    Ptr<Rules> rules = kNew(Rules);
     kGuiWindow* root = nullptr;
 };
 

@@ -122,19 +122,9 @@ RsGameStateHandler::OnFrame()
     Input::Server* input = Input::Server::Instance();
     Game::RsServer* rules = Game::RsServer::Instance();
     if (input->GetButton("pausekey")) {
-        if (!this->refIngameMenu.IsValid()) {
-            this->CreateIngameMenu();
-            RsShowMouseCursor(true);
-        }
-        if (this->refIngameMenu->IsShown()) {
-            this->Resume();
-        } else {
-            this->Pause();
-        }
+        this->OnPauseKey();
     } else if (input->GetButton("escape")) {
-        this->GetApplication()->SetPaused(false);
-        rules->SetPaused(false);
-        rules->EndGame();
+        this->OnEscapeKey();
     } else {
         if (this->refStatusWindow.IsValid() && this->refStatusWindow->IsShown()) {
             this->FeedStatusWindow();
@@ -148,6 +138,29 @@ RsGameStateHandler::OnFrame()
         RsShowMouseCursor(this->refIngameMenu.IsValid() && this->refIngameMenu->IsShown());
     }
     return GameStateHandler::OnFrame();
+}
+
+void
+RsGameStateHandler::OnPauseKey()
+{
+    if (!this->refIngameMenu.IsValid()) {
+        this->CreateIngameMenu();
+        RsShowMouseCursor(true);
+    }
+    if (this->refIngameMenu->IsShown()) {
+        this->Resume();
+    } else {
+        this->Pause();
+    }
+}
+
+void
+RsGameStateHandler::OnEscapeKey()
+{
+    Game::RsServer* rules = Game::RsServer::Instance();
+    this->GetApplication()->SetPaused(false);
+    rules->SetPaused(false);
+    rules->EndGame();
 }
 
 void

@@ -35,6 +35,11 @@ public:
     void OnStateEnter(const kString& prevState) override;
     void OnStateLeave(const kString& nextState) override;
     kString OnFrame() override;
+    /// What "pausekey" does: the pause menu is made when missing, then
+    /// the game pauses, or resumes when the menu is shown.
+    void OnPauseKey();
+    /// What "escape" does: unpaused, the game ends.
+    void OnEscapeKey();
 
     kGuiWindow* GetStatusWindow() const;
     kGuiWindow* GetOnScreenGui() const;

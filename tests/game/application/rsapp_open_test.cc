@@ -3,11 +3,16 @@
 // textures and the effects, and the first screen of a short run.
 #include "game/application/rsapp.h"
 #include "game/game/rsserver.h"
-#include "application/gamestatehandler.h"
-#include "application/loadlevelhandler.h"
-#include "application/menuhandler.h"
 #include "application/playvideohandler.h"
-#include "application/splashtexthandler.h"
+#include "game/application/rsassaymenumainhandler.h"
+#include "game/application/rscreditsmenuhandler.h"
+#include "game/application/rsgamestatehandler.h"
+#include "game/application/rshelphandler.h"
+#include "game/application/rshighscorehandler.h"
+#include "game/application/rslevelendhandler.h"
+#include "game/application/rsloadlevelhandler.h"
+#include "game/application/rsmainmenuhandler.h"
+#include "game/application/rsshutdownhandler.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kfileserver2.h"
@@ -126,14 +131,28 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
     EXPECT_TRUE(intro->GetEnableScaling());
     const auto* load =
         static_cast<Application::LoadLevelHandler*>(this->app.FindStateHandler("LoadLevel"));
-    ExpectHandler(this->app, "LoadLevel", Application::LoadLevelHandler::RTTI);
+    ExpectHandler(this->app, "LoadLevel", Application::RsLoadLevelHandler::RTTI);
     EXPECT_STREQ("textures:texts/start.dds", load->GetTexture().Get());
     EXPECT_STREQ("Game", load->GetNextState().Get());
     EXPECT_DOUBLE_EQ(0.0, load->GetFadeInTime());
     EXPECT_DOUBLE_EQ(0.0, load->GetFadeOutTime());
-    ExpectHandler(this->app, "Game", Application::GameStateHandler::RTTI);
-    ExpectHandler(this->app, "MainMenu", Application::MenuHandler::RTTI);
-    ExpectHandler(this->app, "Shutdown", Application::SplashTextHandler::RTTI);
+    const struct
+    {
+        const char* state;
+        const Foundation::Rtti& rtti;
+    } handlers[] = {
+        { "Game", Application::RsGameStateHandler::RTTI },
+        { "MainMenu", Application::RsMainMenuHandler::RTTI },
+        { "AssayMenuMain", Application::RsAssayMenuMainHandler::RTTI },
+        { "Highscore", Application::RsHighscoreHandler::RTTI },
+        { "Help", Application::RsHelpHandler::RTTI },
+        { "LevelEnd", Application::RsLevelEndHandler::RTTI },
+        { "CreditsMenu", Application::RsCreditsMenuHandler::RTTI },
+        { "Shutdown", Application::RsShutDownHandler::RTTI },
+    };
+    for (const auto& h : handlers) {
+        ExpectHandler(this->app, h.state, h.rtti);
+    }
     EXPECT_STREQ("shutdown", static_cast<Application::SplashTextHandler*>(
                                  this->app.FindStateHandler("Shutdown"))->GetText().Get());
 

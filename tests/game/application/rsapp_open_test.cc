@@ -13,6 +13,11 @@
 #include "game/application/rsloadlevelhandler.h"
 #include "game/application/rsmainmenuhandler.h"
 #include "game/application/rsshutdownhandler.h"
+#include "game/game/rsserver.h"
+#include "game/ui/rsstatuswindow.h"
+#include "gui/kguitextlabel.h"
+#include "input/kinputevent.h"
+#include "input/kinputserver.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kfileserver2.h"
@@ -31,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -228,4 +234,111 @@ TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
     const std::vector<std::string> expected = {"VeriVideo", "DeveloperIntro", "GameIntro",
                                                "MainMenu", "Exit"};
     EXPECT_EQ(expected, this->app.states);
+}
+
+namespace
+{
+
+/// Queues one key press of keyb0 for the next input trigger.
+void PressKey(int code)
+{
+    kInputServer* input = kInputServer::Instance();
+    for (int type : { kInputEvent::KeyDown, kInputEvent::KeyUp }) {
+        kInputEvent* e = input->NewEvent();
+        e->SetType(type);
+        e->SetDeviceId(kInputEvent::Keyboard);
+        e->SetIndex(code);
+        input->LinkEvent(e);
+    }
+}
+
+/// The HUD's texts and shown life icons as one line.
+std::string HudLine(const UI::RsStatusWindow* hud)
+{
+    using W = UI::RsStatusWindow;
+    auto text = [hud](W::Widget w) {
+        const char* t = hud->GetWidget(w)->GetText();
+        return std::string(t ? t : "");
+    };
+    std::string lives;
+    for (int i = W::Lifes1Label; i <= W::Lifes5Label; i++) {
+        lives += hud->GetWidget(W::Widget(i))->IsShown() ? '1' : '0';
+    }
+    return "hud points=" + text(W::PointsTextLabel) + " weapon2=" + text(W::Weapon2TextLabel)
+           + " image=" + hud->GetWidget(W::Weapon2Label)->GetDefaultBrush() + " lives=" + lives
+           + " time=" + text(W::TimeTextLabel);
+}
+
+} // namespace
+
+TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
+{
+    // Key codes of keyb0: "pause" and "esc".
+    const int PauseKey = 10;
+    const int EscKey = 12;
+    this->Open("");
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    std::vector<std::string> trace;
+    auto stepUntil = [&](const char* state, int limit) {
+        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
+            this->app.RunFrame();
+        }
+        return this->app.GetCurrentState() == state;
+    };
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; i++) {
+            this->app.RunFrame();
+        }
+    };
+    ASSERT_TRUE(stepUntil("MainMenu", 150));
+    this->app.StartNewGame();
+    ASSERT_TRUE(stepUntil("Game", 20));
+    auto* game =
+        static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
+    auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
+    ASSERT_NE(nullptr, hud);
+    steps(10);
+    trace.push_back(HudLine(hud));
+    // The game with its HUD, saved for a look.
+    auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+    const std::string shot = this->dir / "gamestate.png";
+    const std::vector<uint8_t> pixels = kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
+    ASSERT_FALSE(pixels.empty());
+    if (const char* keep = getenv("KESTREL_GAME_SCREENSHOT")) {
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+
+    PressKey(PauseKey);
+    steps(3);
+    auto pauseLine = [&]() {
+        return std::string("paused=") + (this->app.IsPaused() ? "1" : "0")
+               + " rules=" + (Game::RsServer::Instance()->IsPaused() ? "1" : "0")
+               + " menu=" + (game->GetIngameMenu()->IsShown() ? "1" : "0");
+    };
+    trace.push_back(pauseLine());
+    PressKey(PauseKey);
+    steps(3);
+    trace.push_back(pauseLine());
+    trace.push_back(HudLine(hud));
+
+    PressKey(EscKey);
+    ASSERT_TRUE(stepUntil("Highscore", 5));
+    steps(2);
+    for (const std::string& s : this->app.states) {
+        trace.push_back("state " + s);
+    }
+
+    std::ifstream file(KESTREL_TEST_DATA "/game/menugame_trace.txt");
+    ASSERT_TRUE(file) << "the expected trace";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(file, line);) {
+        expected.push_back(line);
+    }
+    if (expected != trace) {
+        std::ofstream out(this->dir / "menugame_trace.txt");
+        for (const std::string& line : trace) {
+            out << line << "\n";
+        }
+    }
+    EXPECT_EQ(expected, trace);
 }

@@ -28,11 +28,7 @@ kRoot* NewObject()
     return kNew(UI::RsOnScreenGui);
 }
 
-const struct
-{
-    const char* message;
-    const char* brush;
-} ImageBrushes[] = {
+const UI::RsNameBrush ImageBrushes[] = {
     { "Knife Weapon", "ingameknife" },   { "Rock Weapon", "ingamestone" },
     { "Tankstelle", "rsfuelkan" },       { "Game Over", "rsgameover" },
     { "Cloudlord", "rscloudlord" },      { "GetReady", "rsgetready" },
@@ -181,12 +177,7 @@ RsOnScreenGui::ShowText(bool show)
 const char*
 RsOnScreenGui::GetImageBrush(const char* messageName)
 {
-    for (const auto& entry : ImageBrushes) {
-        if (messageName && 0 == strcmp(messageName, entry.message)) {
-            return entry.brush;
-        }
-    }
-    return "rsbonuspoints";
+    return RsFindBrush(ImageBrushes, messageName, "rsbonuspoints");
 }
 
 } // namespace UI

@@ -77,11 +77,7 @@ const WidgetDesc Widgets[UI::RsStatusWindow::NumWidgets] = {
     { "timeTextLabel", nullptr, "20.93", Font28, C, 0.034f, 0.57f },
 };
 
-const struct
-{
-    const char* screenName;
-    const char* brush;
-} WeaponBrushes[] = {
+const UI::RsNameBrush WeaponBrushes[] = {
     { "PlayerMGleicht Weapon", "rsweaponmglight" }, { "PlayerMGmedium Weapon", "rsweaponcanon" },
     { "PlayerMGschwer Weapon", "rsweaponmgheavy" }, { "PlayerBombe Weapon", "rsweaponbombs" },
     { "PlayerRakete Weapon", "rsweaponrocket" },
@@ -285,12 +281,7 @@ RsStatusWindow::SetWeapons(const char* /*weapon1*/, const char* weapon2, int /*m
 const char*
 RsStatusWindow::GetWeaponBrush(const char* screenName)
 {
-    for (const auto& entry : WeaponBrushes) {
-        if (screenName && 0 == strcmp(screenName, entry.screenName)) {
-            return entry.brush;
-        }
-    }
-    return "rsnothing";
+    return RsFindBrush(WeaponBrushes, screenName, "rsnothing");
 }
 
 int

@@ -6,6 +6,9 @@
 */
 #include "gui/kguiwidget.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace UI
 {
 
@@ -25,6 +28,26 @@ inline void RsReveal(kGuiWidget* w, bool show)
     } else if (!show && w->IsShown()) {
         w->Hide();
     }
+}
+
+/// One row of a table from names to brushes.
+struct RsNameBrush
+{
+    const char* name;
+    const char* brush;
+};
+
+/// The brush of the first row of that name, else the fallback; a null
+/// name matches no row.
+template<size_t N>
+const char* RsFindBrush(const RsNameBrush (&table)[N], const char* name, const char* fallback)
+{
+    for (const RsNameBrush& row : table) {
+        if (name && 0 == strcmp(name, row.name)) {
+            return row.brush;
+        }
+    }
+    return fallback;
 }
 
 } // namespace UI

@@ -14,7 +14,9 @@
 #include "game/application/rsmainmenuhandler.h"
 #include "game/application/rsshutdownhandler.h"
 #include "game/game/rsserver.h"
+#include "game/ui/rsonscreengui.h"
 #include "game/ui/rsstatuswindow.h"
+#include "gui/kguilabel.h"
 #include "gui/kguitextlabel.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
@@ -297,8 +299,16 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
         static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
     auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
     ASSERT_NE(nullptr, hud);
+    auto* onScreen = static_cast<UI::RsOnScreenGui*>(game->GetOnScreenGui());
+    ASSERT_NE(nullptr, onScreen);
+    auto messageLine = [&]() {
+        return std::string("message image=") + onScreen->GetImageLabel()->GetDefaultBrush()
+               + (onScreen->GetImageLabel()->IsShown() ? " shown" : " hidden") + " text="
+               + (onScreen->GetTextLabel()->IsShown() ? "shown" : "hidden");
+    };
     steps(10);
     trace.push_back(HudLine(hud));
+    trace.push_back(messageLine());
     // The game with its HUD, saved for a look.
     auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
     const std::string shot = this->dir / "gamestate.png";
@@ -320,6 +330,11 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
     steps(3);
     trace.push_back(pauseLine());
     trace.push_back(HudLine(hud));
+    // "GetReady" stays through the first second and 3 s more.
+    steps(25);
+    trace.push_back(messageLine());
+    steps(10);
+    trace.push_back(messageLine());
 
     PressKey(EscKey);
     ASSERT_TRUE(stepUntil("Highscore", 5));

@@ -1,6 +1,6 @@
 #include "game/ui/rsonscreengui.h"
-#include "engine/src/gui/kguichildren.h"
 #include "game/game/rsserver.h"
+#include "game/ui/rsscreenparts.h"
 #include "game/ui/rswidgets.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguilabel.h"
@@ -80,46 +80,31 @@ void
 RsOnScreenGui::OnShow()
 {
     Game::RsServer::Instance()->SetOnScreenGui(this);
-    this->DismissSameClassWindows();
-    this->SetMovable(false);
-    this->SetResizable(false);
-    this->SetCloseButton(false);
-    this->SetTitleBar(false);
-    this->SetModal(true);
-    this->SetDefaultBrush("black_alpha");
-    this->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
-    this->SetFadeInTime(0.0);
-    this->SetFadeOutTime(0.0);
+    RsPrepareScreen(this, "black_alpha");
     kGuiClientWindow::OnShow();
 
-    kGuiServer* gui = kGuiServer::Instance();
     kGuiFormLayout* layout = this->GetFormLayout();
     k_assert(layout);
-    {
-        kGuiWorkingObject cwd(layout);
-        kGuiLabel* image = static_cast<kGuiLabel*>(kGuiNewWidget("kguilabel", "ImageLabel"));
-        image->SetDefaultBrush("rsgetready");
-        image->SetBackground(true);
-        RsFixSize(image, gui->ComputeScreenSpaceBrushSize("rscloudlord"));
-        image->Show();
-        layout->AttachPos(image, kGuiFormLayout::VCenter, 0.5f);
-        layout->AttachPos(image, kGuiFormLayout::HCenter, 0.5f);
-        image->Hide();
-        this->refImageLabel = image;
+    kGuiLabel* image = static_cast<kGuiLabel*>(RsNewWidget(layout, "kguilabel", "ImageLabel"));
+    image->SetDefaultBrush("rsgetready");
+    image->SetBackground(true);
+    RsSizeToBrush(image, "rscloudlord");
+    image->Show();
+    RsAttachCentre(layout, image, 0.5f, 0.5f);
+    image->Hide();
+    this->refImageLabel = image;
 
-        kGuiTextLabel* text =
-            static_cast<kGuiTextLabel*>(kGuiNewWidget("kguitextlabel", "PointsTextLabel"));
-        text->SetText("Test");
-        text->SetFont("FontRsIngame32");
-        text->SetAlignment(kGuiTextLabel::Left);
-        text->SetColor(vector4(1.0f, 0.0f, 0.0f, 1.0f));
-        text->SetClipping(false);
-        RsFixSize(text, text->GetTextExtent());
-        text->Show();
-        layout->AttachPos(text, kGuiFormLayout::HCenter, 0.5f);
-        layout->AttachPos(text, kGuiFormLayout::VCenter, 0.55f);
-        this->refTextLabel = text;
-    }
+    kGuiTextLabel* text =
+        static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "PointsTextLabel"));
+    text->SetText("Test");
+    text->SetFont("FontRsIngame32");
+    text->SetAlignment(kGuiTextLabel::Left);
+    text->SetColor(vector4(1.0f, 0.0f, 0.0f, 1.0f));
+    text->SetClipping(false);
+    RsFixSize(text, text->GetTextExtent());
+    text->Show();
+    RsAttachCentre(layout, text, 0.5f, 0.55f);
+    this->refTextLabel = text;
     this->UpdateLayout(this->rect);
 }
 
@@ -145,7 +130,7 @@ RsOnScreenGui::SetImage(const kString& messageName)
     const char* brush = GetImageBrush(messageName.Get());
     kGuiLabel* image = this->refImageLabel.Get();
     image->SetDefaultBrush(brush);
-    RsFixSize(image, kGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush));
+    RsSizeToBrush(image, brush);
     this->UpdateLayout(this->rect);
 }
 

@@ -1,7 +1,7 @@
 #include "game/ui/rsstatuswindow.h"
 #include "application/app.h"
-#include "engine/src/gui/kguichildren.h"
 #include "game/game/rsserver.h"
+#include "game/ui/rsscreenparts.h"
 #include "game/ui/rswidgets.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguiserver.h"
@@ -92,13 +92,6 @@ const char* const TimedLevels[] = {
     "levels:scrollevel3_part5.xml",
 };
 
-kString Decimal(int value)
-{
-    kString s;
-    s.Format("%d", value);
-    return s;
-}
-
 } // namespace
 
 namespace UI
@@ -124,42 +117,34 @@ RsStatusWindow::GetWidget(Widget w) const
 void
 RsStatusWindow::OnShow()
 {
-    this->DismissSameClassWindows();
-    this->SetMovable(false);
-    this->SetResizable(false);
-    this->SetCloseButton(false);
-    this->SetTitleBar(false);
-    this->SetModal(true);
-    this->SetDefaultBrush("black_alpha");
-    const rectangle screen(0.0f, 0.0f, 1.0f, 1.0f);
-    this->SetRect(screen);
+    RsPrepareScreen(this, "black_alpha");
     kGuiClientWindow::OnShow();
 
     this->CreateWidgets();
     if (!IsTimedLevel(Application::App::Instance()->GetStartLevel())) {
         this->refWidgets[TimeLabel]->Hide();
     }
-    this->UpdateLayout(screen);
+    this->UpdateLayout(this->rect);
 }
 
 void
 RsStatusWindow::CreateWidgets()
 {
-    kGuiServer* gui = kGuiServer::Instance();
     kGuiFormLayout* layout = this->GetFormLayout();
     k_assert(layout);
-    kGuiWorkingObject cwd(layout);
+    kKernelServer* ks = kKernelServer::Instance();
+    ks->PushCwd(layout);
     for (int i = 0; i < NumWidgets; i++) {
         const WidgetDesc& desc = Widgets[i];
-        kGuiTextLabel* label = static_cast<kGuiTextLabel*>(
-            kKernelServer::Instance()->NewNoFail("kguitextlabel", desc.name));
+        kGuiTextLabel* label =
+            static_cast<kGuiTextLabel*>(ks->NewNoFail("kguitextlabel", desc.name));
         if (!label) {
             kError("%s", desc.name);
         }
         if (desc.brush) {
             label->SetDefaultBrush(desc.brush);
             label->SetBackground(true);
-            RsFixSize(label, gui->ComputeScreenSpaceBrushSize(desc.brush));
+            RsSizeToBrush(label, desc.brush);
         } else {
             label->SetText(desc.text);
             label->SetFont(desc.font);
@@ -172,6 +157,7 @@ RsStatusWindow::CreateWidgets()
         label->Show();
         this->refWidgets[i] = label;
     }
+    ks->PopCwd();
     this->refWidgets[Fuel1TextLabel]->SetColor(White);
     this->refWidgets[Fuel1TextLabel]->SetBlinkColor(FuelBlink);
     this->refWidgets[LifeTextLabel]->SetColor(White);
@@ -205,7 +191,7 @@ RsStatusWindow::SetText(Widget w, const char* text)
 void
 RsStatusWindow::SetPoints(int score)
 {
-    this->SetText(PointsTextLabel, Decimal(score).Get());
+    this->SetText(PointsTextLabel, RsNumber(score).Get());
 }
 
 void
@@ -227,7 +213,7 @@ RsStatusWindow::SetHealth(float hitpoints, float maxHitpoints)
     } else {
         text->SetBlinking(false, 0.0);
     }
-    text->SetText((Decimal(p) + "%").Get());
+    text->SetText((RsNumber(p) + "%").Get());
 }
 
 void
@@ -237,7 +223,7 @@ RsStatusWindow::SetFuel(float fuel, float capacity, bool refuelling)
         return;
     }
     kGuiTextLabel* text = this->refWidgets[Fuel1TextLabel].Get();
-    text->SetText((Decimal(Percent(fuel, capacity)) + "%").Get());
+    text->SetText((RsNumber(Percent(fuel, capacity)) + "%").Get());
     if (refuelling) {
         // Renewed every frame, so it ends shortly after the refuelling.
         text->SetBlinking(true, FuelBlinkSeconds);
@@ -271,7 +257,7 @@ RsStatusWindow::SetWeapons(const char* /*weapon1*/, const char* weapon2, int /*m
         return;
     }
     // An empty slot shows no number rather than the last one.
-    this->SetText(Weapon2TextLabel, munition2 > 0 ? Decimal(munition2).Get() : "");
+    this->SetText(Weapon2TextLabel, munition2 > 0 ? RsNumber(munition2).Get() : "");
     if (hasClassWeapon) {
         this->refWidgets[Weapon2BackLabel]->SetDefaultBrush("rsweaponstatus");
     }

@@ -3,9 +3,10 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsAssayMenuMainHandler
-    The screen between the worlds; leaving it stops every jukebox sound. The window ("rsassaymenumaingui") is made
-    and shown on entering the state and released on leaving it; the
-    framework's menu frame runs the state until a button asks for another.
+    The screen between the worlds; leaving it stops every jukebox sound. The
+    window ("rsassaymenumaingui") is made and shown on entering the state
+    and released on leaving it; the framework's menu frame runs the state
+    until a button asks for another.
 */
 #include "application/menuhandler.h"
 #include "kernel/kref.h"

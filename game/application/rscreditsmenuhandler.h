@@ -3,9 +3,9 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsCreditsMenuHandler
-    The credits screen. The window ("rscreditmenugui") is made
-    and shown on entering the state and released on leaving it; the
-    framework's menu frame runs the state until a button asks for another.
+    The credits screen. The window ("rscreditmenugui") is made and shown on
+    entering the state and released on leaving it; the framework's menu
+    frame runs the state until a button asks for another.
 */
 #include "application/menuhandler.h"
 #include "kernel/kref.h"

@@ -3,12 +3,12 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsGameStateHandler
-    The running game: the framework's game state with the HUD, the
-    on-screen message window and the pause menu. Each frame "pausekey"
-    pauses (stopping the looping sounds and remembering which) or resumes
-    (playing the remembered ones again), "escape" ends the game, and
-    otherwise the HUD is fed, the rules run and the message window follows
-    the rules' visibility flags.
+    The running game: the framework's game state with the HUD, the on-screen
+    message window and the pause menu. Each frame "pausekey" pauses
+    (stopping the looping sounds and remembering which) or resumes (playing
+    the remembered ones again), "escape" ends the game, and otherwise the
+    HUD is fed, the rules run and the message window follows the rules'
+    visibility flags.
 */
 #include "application/gamestatehandler.h"
 #include "kernel/kref.h"

@@ -3,9 +3,9 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsHelpHandler
-    The help screen. The window ("rshelpmenugui") is made
-    and shown on entering the state and released on leaving it; the
-    framework's menu frame runs the state until a button asks for another.
+    The help screen. The window ("rshelpmenugui") is made and shown on
+    entering the state and released on leaving it; the framework's menu
+    frame runs the state until a button asks for another.
 */
 #include "application/menuhandler.h"
 #include "kernel/kref.h"

@@ -3,9 +3,10 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsHighscoreHandler
-    The highscore screen, with the title music. The window ("rshighscoregui") is made
-    and shown on entering the state and released on leaving it; the
-    framework's menu frame runs the state until a button asks for another.
+    The highscore screen, with the title music. The window
+    ("rshighscoregui") is made and shown on entering the state and released
+    on leaving it; the framework's menu frame runs the state until a button
+    asks for another.
 */
 #include "application/menuhandler.h"
 #include "kernel/kref.h"

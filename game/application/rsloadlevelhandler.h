@@ -4,9 +4,9 @@
 /**
     @class Application::RsLoadLevelHandler
     The framework's level loading with the game's music around it: entering
-    stops every sound and marks the rules server as loading; leaving
-    starts the world's music and the plane's engine loop, chosen by the
-    start level's index in the level table.
+    stops every sound and marks the rules server as loading; leaving starts
+    the world's music and the plane's engine loop, chosen by the start
+    level's index in the level table.
 */
 #include "application/loadlevelhandler.h"
 

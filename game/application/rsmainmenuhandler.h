@@ -3,9 +3,10 @@
 //------------------------------------------------------------------------------
 /**
     @class Application::RsMainMenuHandler
-    The main menu: its window, and the title music. The window ("rsmainmenu") is made
-    and shown on entering the state and released on leaving it; the
-    framework's menu frame runs the state until a button asks for another.
+    The main menu: its window, and the title music. The window
+    ("rsmainmenu") is made and shown on entering the state and released on
+    leaving it; the framework's menu frame runs the state until a button
+    asks for another.
 */
 #include "application/menuhandler.h"
 #include "kernel/kref.h"

@@ -4,7 +4,6 @@
 #include "game/ui/rsscreenparts.h"
 #include "game/ui/rswidgets.h"
 #include "gui/kguiformlayout.h"
-#include "gui/kguiserver.h"
 #include "gui/kguitextlabel.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
@@ -171,7 +170,8 @@ RsStatusWindow::OnFrame()
     if (this->refWidgets[TimeTextLabel].IsValid()) {
         const bool timed = IsTimedLevel(Application::App::Instance()->GetStartLevel());
         if (timed && this->refWidgets[TimeLabel]->IsShown()) {
-            this->SetText(TimeTextLabel, TimeText(Game::RsServer::Instance()->GetRemainingTime()).Get());
+            const double left = Game::RsServer::Instance()->GetRemainingTime();
+            this->SetText(TimeTextLabel, TimeText(left).Get());
         } else {
             this->SetText(TimeTextLabel, "");
         }

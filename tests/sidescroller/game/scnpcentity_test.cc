@@ -3,6 +3,7 @@
 #include "scfixture.h"
 #include "game/scnpcentity.h"
 #include "game/scplayerentity.h"
+#include "game/scweaponentity.h"
 
 #include <string>
 #include <vector>
@@ -332,6 +333,59 @@ TEST_F(ScNpcTest, NextToFiresAgainOnlyAfterItsTime)
     npc->SetTransform(At(0, 40, 5));
     this->Frame(t += 0.1);
     EXPECT_EQ(1, this->Count(this->server->images, "far"));
+}
+
+TEST_F(ScNpcTest, ShotsAreGatedByTheirAnimationAndLeaveAheadOfTheEnemy)
+{
+    this->AddPlayerAndCamera();
+    double t = 1.0;
+    this->Frame(t);
+    TimedNpc* npc = this->AddNpc("g1_ballon", vector3(0, 2, 10));
+    npc->SetEvents("Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);",
+                   "CreateGold(1);PlayAnimation(shoot);CreateGold(100);", "Nothing(0);", "Nothing(0);",
+                   "Nothing(0);");
+    npc->SetPaused(false);
+    ASSERT_EQ(1, npc->GetNumWeapons());
+    EXPECT_STREQ("Weapon6", npc->GetWeaponRowName().Get());
+    npc->Shoot();
+    EXPECT_EQ(1, this->server->GetPoints());
+    EXPECT_FLOAT_EQ(14.0f, npc->GetWeaponAt(0)->GetTransform().GetTranslation().z);
+    // Within the one-second animation nothing of the list runs.
+    this->server->SetTime(t + 0.5);
+    npc->Shoot();
+    EXPECT_EQ(1, this->server->GetPoints());
+    this->server->SetTime(t + 1.0);
+    npc->Shoot();
+    EXPECT_EQ(2, this->server->GetPoints());
+    // Flying right to left the muzzle turns about and stands behind.
+    npc->SetFlyRightToLeft(true);
+    npc->Shoot();
+    const matrix44& m = npc->GetWeaponAt(0)->GetTransform();
+    EXPECT_FLOAT_EQ(6.0f, m.GetTranslation().z);
+    EXPECT_FLOAT_EQ(2.0f, m.GetTranslation().y);
+    EXPECT_NEAR(-1.0f, m.GetRow(2).z, 1e-6f);
+    // A paused enemy does not shoot.
+    npc->SetPaused(true);
+    this->server->SetTime(t + 3.0);
+    npc->Shoot();
+    EXPECT_EQ(2, this->server->GetPoints());
+}
+
+TEST_F(ScNpcTest, DelayedShootingResumesAfterItsDelay)
+{
+    this->AddPlayerAndCamera();
+    double t = 1.0;
+    this->Frame(t);
+    TimedNpc* npc = this->AddNpc("g1_ballon", vector3(0, 0, 10));
+    EXPECT_TRUE(npc->MayShoot());
+    npc->DelayShooting(2.0f);
+    EXPECT_FALSE(npc->MayShoot());
+    // A second delay while forbidden does not move the end.
+    npc->DelayShooting(10.0f);
+    this->Frame(t += 1.9);
+    EXPECT_FALSE(npc->MayShoot());
+    this->Frame(t += 0.2);
+    EXPECT_TRUE(npc->MayShoot());
 }
 
 TEST_F(ScNpcTest, GroupMembersStandAtTheirFormationOffset)

@@ -1,6 +1,7 @@
 #include "game/scsidescrollcamera.h"
 #include "db/entity.h"
 #include "control/animmotioncontroller.h"
+#include "game/level.h"
 #include "game/scanimmotioncontroller.h"
 #include "game/scserver.h"
 
@@ -34,6 +35,7 @@ ScSidescrollCamera::OnAttachToLevel(Level* l)
 {
     Entity::OnAttachToLevel(l);
     ScServer* server = ScServer::Instance();
+    l->SetFocusEntity(this);
     server->UpdateScreenExtent();
     this->lastPosition = this->GetTransform().GetTranslation();
     this->lastTime = server->GetTime();
@@ -46,6 +48,19 @@ ScSidescrollCamera::OnAttachToLevel(Level* l)
                this->GetDbLocation().Get(), frameTime);
     }
     this->stdFrametime = frameTime;
+}
+
+//------------------------------------------------------------------------------
+bool
+ScSidescrollCamera::CanControlCamera() const
+{
+    return true;
+}
+
+bool
+ScSidescrollCamera::CanHandleInput() const
+{
+    return true;
 }
 
 //------------------------------------------------------------------------------

@@ -30,8 +30,12 @@ public:
     ScSidescrollCamera();
     ~ScSidescrollCamera() override;
 
-    /// Reads "StdFrametime" and tells the server to measure the screen.
+    /// Takes the camera and input focus, reads "StdFrametime" and tells
+    /// the server to measure the screen.
     void OnAttachToLevel(Level* l) override;
+    bool CanControlCamera() const override;
+    /// The path listens to "animPlay", "animStop" and "animRewind".
+    bool CanHandleInput() const override;
     /// Along the path, then the depth offset added to x.
     void OnMoveAfter() override;
     /// "anim": a path controller, "animRelativeTransform" (default false)

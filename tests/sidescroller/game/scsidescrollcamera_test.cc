@@ -94,6 +94,9 @@ TEST_F(ScCameraTest, TheLevelCameraWaitsThenScrollsAlongItsPathUntilStopped)
     this->level->AddEntity(camera);
     ASSERT_NE(nullptr, camera->GetMotionController());
     EXPECT_TRUE(camera->IsPaused());
+    this->Frame(0.0);
+    EXPECT_TRUE(camera->HasCameraFocus());
+    EXPECT_TRUE(camera->HasInputFocus());
     double t = 0.0;
     for (int i = 0; i < 60; i++) {
         this->Frame(t += 1.0 / 60.0);

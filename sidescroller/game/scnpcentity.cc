@@ -246,10 +246,10 @@ ScNpcEntity::ExecuteAction(EventAction action)
     const kVariant& arg = action.argument;
     switch (action.command) {
         case CmdCreateItem:
-            this->ScActorEntity::CreateItem(kString(arg.GetString()));
+            this->CreateItem(kString(arg.GetString()));
             break;
         case CmdCreateItemAt:
-            this->ScActorEntity::CreateItemAt(kString(arg.GetString()));
+            this->CreateItemAt(kString(arg.GetString()));
             break;
         case CmdMakeDamage:
             if (server->HasPlayer()) {

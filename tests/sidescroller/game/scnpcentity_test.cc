@@ -2,6 +2,7 @@
 // the air mines' chain.
 #include "scfixture.h"
 #include "game/scnpcentity.h"
+#include "game/scitementity.h"
 #include "game/scplayerentity.h"
 #include "game/scweaponentity.h"
 
@@ -146,6 +147,42 @@ TEST_F(ScNpcTest, ListSplitsAtSemicolonsAndSkipsEmptyPieces)
     // The row's own columns are parsed at the attach.
     ASSERT_EQ(1, npc->GetOnDeathActions().Size());
     EXPECT_EQ(Game::ScNpcEntity::CmdCreateItem, npc->GetOnDeathActions()[0].command);
+}
+
+TEST_F(ScNpcTest, EachCommandActsOnTheServerThePlayerOrTheLevel)
+{
+    this->AddPlayerAndCamera();
+    Game::ScPlayerEntity* player = this->server->GetPlayer();
+    TimedNpc* npc = this->AddNpc("g1_ballon", vector3(0, 0, 10));
+    const struct
+    {
+        const char* text;
+        int points;
+        float hitpoints;
+        int items;
+    } cases[] = {
+        { "Nothing(0)", 0, 0, 0 },           { "PlaySound(crows)", 0, 0, 0 },
+        { "CreateGold(150)", 150, 0, 0 },    { "CreatePlayerPoints(20)", 20, 0, 0 },
+        { "CreateHealth(20)", 0, 20, 0 },    { "MeleeAttack(3)", 0, -3, 0 },
+        { "MakeDamage(5)", 0, -5, 0 },       { "CreateItem(db:Items:Power)", 0, 0, 1 },
+        { "CreateItemAt(db:Items:Power)", 0, 0, 1 },
+        { "OnScreenImage(Cloudlord)", 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        player->SetHitpoints(500.0f);
+        const int points = this->server->GetPoints();
+        const size_t items = this->AllOf<Game::ScItemEntity>().size();
+        npc->ExecuteAction(Game::ScNpcEntity::ParseActionText(c.text, "test"));
+        EXPECT_EQ(points + c.points, this->server->GetPoints());
+        EXPECT_FLOAT_EQ(500.0f + c.hitpoints, player->GetHitpoints());
+        EXPECT_EQ(items + size_t(c.items), this->AllOf<Game::ScItemEntity>().size());
+    }
+    ASSERT_EQ(1u, this->server->images.size());
+    EXPECT_EQ("Cloudlord", this->server->images[0]);
+    EXPECT_FALSE(npc->IsDying());
+    npc->ExecuteAction(Game::ScNpcEntity::ParseActionText("KillYourself(1)", "test"));
+    EXPECT_TRUE(npc->IsDying());
 }
 
 TEST_F(ScNpcTest, AnAnimationGatesTheRestOfItsHitList)

@@ -66,16 +66,16 @@ kArray<Ptr<Graphics::Entity>>
 SegmentedGfxUtil::CreateGraphicsEntities(const kString& resourceName, const matrix44& transform)
 {
     kArray<Ptr<Graphics::Entity>> entities;
+    // Trimmed throughout: "name/" would address no node, and an untrimmed
+    // shadow name would address another node than the segment's model.
+    const kString prefix = TrimSlashes(resourceName);
     Ptr<Graphics::Resource> resource = kNew(Graphics::Resource);
-    resource->SetName(resourceName);
+    resource->SetName(prefix);
     resource->Load();
     const kSceneNode* node = resource->GetNode();
     const kArray<kString> segments = FindSegments(node);
     if (segments.Size() > 0) {
         const kRoot* shadow = node->Find("shadow");
-        // Both names trimmed: an untrimmed shadow name would address
-        // another node than the model of the same segment.
-        const kString prefix = TrimSlashes(resourceName);
         for (int i = 0; i < segments.Size(); i++) {
             kString shadowName;
             if (shadow && shadow->Find(segments[i].Get())) {
@@ -84,7 +84,7 @@ SegmentedGfxUtil::CreateGraphicsEntities(const kString& resourceName, const matr
             entities.Append(AttachEntity(prefix + "/model/" + segments[i], shadowName, transform));
         }
     } else {
-        entities.Append(AttachEntity(resourceName, kString(), transform));
+        entities.Append(AttachEntity(prefix, kString(), transform));
     }
     resource->Unload();
     return entities;

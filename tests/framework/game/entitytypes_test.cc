@@ -1,0 +1,447 @@
+// The framework's entity types in the state handler tests' world: each
+// type's components, their clean removal, and a generated level of every
+// type running through the game state.
+#include "framework/application/handlerfixture.h"
+#include "application/gamestatehandler.h"
+#include "audio/entity.h"
+#include "audio/wavebank.h"
+#include "control/animmotioncontroller.h"
+#include "control/controller.h"
+#include "control/fixedcamera.h"
+#include "control/motion.h"
+#include "game/level.h"
+#include "game/lightentity.h"
+#include "game/staticentity.h"
+#include "graphics/cameraentity.h"
+#include "graphics/cell.h"
+#include "graphics/celltreebuilder.h"
+#include "graphics/entity.h"
+#include "graphics/level.h"
+#include "physics/composite.h"
+#include "physics/entity.h"
+#include "physics/level.h"
+#include "kernel/kfileserver2.h"
+#include "scene/ktransformnode.h"
+#include "util/physicsgfxutil.h"
+#include "util/segmentedgfxutil.h"
+#include "variable/kvariableserver.h"
+#include "content/kcompositewriter.h"
+#include "content/kdbtablewriter.h"
+#include "content/klevelwriter.h"
+#include "content/kmeshwriter.h"
+#include "content/kobjectscript.h"
+#include "content/kspreadsheetwriter.h"
+#include "content/kwavwriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/// A transform node with a box.
+kObjectNode& Boxed(kObjectNode& node)
+{
+    node.Cmd("setlocalbox").F(0).F(0).F(0).F(0.5f).F(0.5f).F(0.5f);
+    return node;
+}
+
+class EntityTypesTest : public HandlerFixture
+{
+protected:
+    EntityTypesTest()
+    {
+        kFileServer2* fs = kFileServer2::Instance();
+        fs->SetAssign("gfxlib", (this->dir / "gfxlib/").c_str());
+        fs->SetAssign("physics", (this->dir / "physics/").c_str());
+        fs->SetAssign("meshes", (this->dir / "meshes/").c_str());
+        fs->SetAssign("sound", (this->dir / "sound/").c_str());
+        this->WriteModels();
+        this->WriteComposites();
+        this->WriteMeshes();
+        this->WriteDatabase();
+        this->WriteSound();
+        this->db->OpenDatabase("db");
+
+        this->physics->SetLevel(kNew(Physics::Level));
+        Ptr<Graphics::Level> gfxLevel(kNew(Graphics::Level));
+        Graphics::CellTreeBuilder builder;
+        builder.BuildCellTree(gfxLevel, 3, bbox3(vector3(0, 0, 0), vector3(400, 100, 400)));
+        this->graphics->SetLevel(gfxLevel);
+        this->level = this->game->CreateLevel();
+        this->game->SetCurrentLevel(this->level);
+    }
+    ~EntityTypesTest() override
+    {
+        this->game->SetCurrentLevel(0);
+        this->level = 0;
+        this->physics->SetLevel(0);
+        this->graphics->SetLevel(0);
+    }
+
+    void WriteModels()
+    {
+        this->dir.MakeDir("gfxlib/props");
+        this->dir.MakeDir("gfxlib/level");
+        kObjectNode crate("ktransformnode");
+        Boxed(crate);
+        this->dir.Write("gfxlib/props/crate.k2", kObjectScript(crate, "crate"));
+        this->dir.Write("gfxlib/level/floor.k2", kObjectScript(crate, "floor"));
+        // Three segments, one of them with a shadow; an unhinted child.
+        kObjectNode block("ktransformnode");
+        kObjectNode& model = block.Child("ktransformnode", "model");
+        for (const char* s : { "a", "b", "c" }) {
+            Boxed(model.Child("ktransformnode", s)).Cmd("addhints").I(4);
+        }
+        Boxed(model.Child("ktransformnode", "plain"));
+        Boxed(block.Child("ktransformnode", "shadow").Child("ktransformnode", "b"));
+        this->dir.Write("gfxlib/level/block.k2", kObjectScript(block, "block"));
+        // Children of "model", none of them a segment.
+        kObjectNode loose("ktransformnode");
+        kObjectNode& looseModel = loose.Child("ktransformnode", "model");
+        Boxed(looseModel.Child("ktransformnode", "unhinted"));
+        looseModel.Child("kroot", "group");
+        this->dir.Write("gfxlib/level/loose.k2", kObjectScript(loose, "loose"));
+        kObjectNode barrel("ktransformnode");
+        Boxed(barrel.Child("ktransformnode", "lid"));
+        Boxed(barrel.Child("ktransformnode", "body"));
+        this->dir.Write("gfxlib/props/barrel.k2", kObjectScript(barrel, "barrel"));
+    }
+    void WriteComposites()
+    {
+        this->dir.MakeDir("physics/props");
+        kCompositeWriter barrel;
+        barrel.Body({ { "name", "body" }, { "model", "body" }, { "pos", "0 0.5 0" } });
+        barrel.Shape("BoxShape", { { "size", "1 1 1" }, { "mat", "Wood" } });
+        barrel.Body({ { "name", "lid" }, { "model", "lid" }, { "pos", "0 1.2 0" } });
+        barrel.Shape("BoxShape", { { "size", "1 0.2 1" }, { "mat", "Wood" } });
+        barrel.Joint("Hinge", { { "body1", "body" }, { "body2", "lid" }, { "anchor", "0 1.1 0" } });
+        EXPECT_TRUE(barrel.Save(this->dir / "physics/barrel.xml"));
+        EXPECT_TRUE(barrel.Save(this->dir / "physics/props/barrel.xml"));
+        kCompositeWriter box;
+        box.Body({ { "name", "box" }, { "pos", "0 0.5 0" } });
+        box.Shape("BoxShape", { { "size", "1 1 1" }, { "mat", "Wood" } });
+        EXPECT_TRUE(box.Save(this->dir / "physics/box.xml"));
+    }
+    void WriteMeshes()
+    {
+        this->dir.MakeDir("meshes/props");
+        this->dir.MakeDir("meshes/level");
+        kMeshData mesh;
+        mesh.vertexComponents = kMesh2::Coord;
+        mesh.vertices = { -5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5 };
+        mesh.indices = { 0, 2, 1, 0, 3, 2 };
+        mesh.groups.push_back({ 0, 4, 0, 2, 0, 0 });
+        EXPECT_TRUE(kMeshWriter::Save(mesh, this->dir / "meshes/props/crate_c_0.kvx2"));
+        EXPECT_TRUE(kMeshWriter::Save(mesh, this->dir / "meshes/level/floor_c_0.kvx2"));
+    }
+    void WriteDatabase()
+    {
+        kSpreadsheetWriter w;
+        kDbTableWriter::Table(w, "Static",
+                              { { "Id", "string" },
+                                { "Graphics", "string" },
+                                { "Collide", "bool" },
+                                { "PhysicMaterial", "string" },
+                                { "Audio", "string" },
+                                { "AudioInnerRadius", "float" },
+                                { "AudioOuterRadius", "float" },
+                                { "AudioFadein", "bool" } });
+        w.Row({ "Crate", "props/crate", "true", "Wood", "hum", "2", "6", "true" });
+        w.Row({ "Rock", "props/crate", "false", "", "", "1", "10", "true" });
+        kDbTableWriter::Table(w, "Passive", { { "Id", "string" }, { "Graphics", "string" }, { "Physics", "string" } });
+        w.Row({ "Barrel", "props/barrel", "barrel" });
+        w.Row({ "Box", "props/crate", "box" });
+        kDbTableWriter::Table(w, "Cinematic", { { "Id", "string" }, { "Graphics", "string" }, { "AnimIndex", "int" } });
+        w.Row({ "Sign", "props/crate", "2" });
+        kDbTableWriter::Table(w, "Camera", { { "Id", "string" }, { "FOV", "float" } });
+        w.Row({ "Wide", "90" });
+        kDbTableWriter::Table(w, "Audio",
+                              { { "Id", "string" },
+                                { "Audio", "string" },
+                                { "AudioInnerRadius", "float" },
+                                { "AudioOuterRadius", "float" },
+                                { "AudioFadein", "bool" } });
+        w.Row({ "Hum", "hum", "2", "6", "true" });
+        EXPECT_TRUE(w.Save(this->dir / "tables/db.xml"));
+    }
+    void WriteSound()
+    {
+        this->dir.MakeDir("sound");
+        std::vector<float> samples(2205, 0.25f);
+        ASSERT_TRUE(kWavWriter::Write((this->dir / "sound/hum.wav").c_str(), samples.data(), int(samples.size()), 1,
+                                      22050));
+        kSpreadsheetWriter w;
+        w.Sheet("Sounds").Row({ "Name", "File", "File2", "File3", "Volume", "Ambient", "Stream", "Loop", "Pri",
+                                "Category", "Tracks", "MinDist", "MaxDist" });
+        w.Row({ "hum", "hum.wav", "", "", "100", "no", "no", "yes", "0", "effect", "1", "1", "100" });
+        ASSERT_TRUE(w.Save(this->dir / "sound/sound.xml"));
+        Ptr<Audio::WaveBank> bank = kNew(Audio::WaveBank);
+        bank->SetFilename((this->dir / "sound/sound.xml").c_str());
+        ASSERT_TRUE(bank->Open());
+        bank->CloseTable();
+        this->audioServer->SetWaveBank(bank);
+    }
+
+    /// Entities in the graphics level's cell tree (its cameras included).
+    int GraphicsCount() const
+    {
+        return this->graphics->GetLevel()->GetRootCell()->GetNumEntitiesInHierarchyAllTypes();
+    }
+    /// A new entity of the type at the location, not yet attached.
+    Ptr<Game::Entity> Make(const char* type, const char* location)
+    {
+        Ptr<Game::Entity> e = this->game->CreateEntity(type);
+        e->SetDbLocation(location);
+        e->CreateDbEntity();
+        return e;
+    }
+    void GameFrames(int n)
+    {
+        for (int i = 0; i < n; i++) {
+            this->now += 1.0 / 60.0;
+            this->game->SetTime(this->now);
+            this->game->SetFrameTime(1.0 / 60.0);
+            this->physics->SetTime(this->now);
+            this->game->OnFrame();
+        }
+    }
+
+    static std::string RttiName(const Control::Controller* c)
+    {
+        return c ? c->GetRtti()->GetName().Get() : "-";
+    }
+
+    double now = 1.0;
+    Ptr<Game::Level> level;
+};
+
+struct TypeCase
+{
+    const char* type;
+    const char* location;
+    int graphicsEntities;
+    bool physics;
+    bool audio;
+    const char* input;
+    const char* motion;
+    const char* camera;
+    const char* audioCtl;
+    const char* graphicsCtl;
+};
+
+} // namespace
+
+TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
+{
+    const TypeCase cases[] = {
+        { "Static", "db:Static:Crate", 1, false, true, "-", "-", "-", "Control::DistAudioController", "-" },
+        { "Static", "db:Static:Rock", 1, false, false, "-", "-", "-", "-", "-" },
+        { "Simple", "x:Simple:level/block", 3, false, false, "-", "-", "-", "-", "Control::GraphicsController" },
+        { "Simple", "x:Simple:level/floor", 1, true, false, "-", "-", "-", "-", "Control::GraphicsController" },
+        { "Simple", "x:Simple:props/barrel", 2, true, false, "-", "Control::PassiveMotion", "-", "-",
+          "Control::GraphicsController" },
+        { "Passive", "db:Passive:Barrel", 2, true, false, "-", "Control::PassiveMotion", "-", "-",
+          "Control::GraphicsController" },
+        { "Passive", "db:Passive:Box", 1, true, false, "-", "Control::PassiveMotion", "-", "-",
+          "Control::GraphicsController" },
+        { "Light", "", 1, false, false, "-", "-", "-", "-", "Control::GraphicsController" },
+        { "Camera", "db:Camera:Wide", 0, false, false, "Control::DirectInputController", "-", "Control::FixedCamera",
+          "-", "-" },
+        { "MayaCamera", "", 0, false, false, "-", "-", "Control::MayaCameraController", "-", "-" },
+        { "Audio", "db:Audio:Hum", 0, false, true, "-", "-", "-", "Control::DistAudioController", "-" },
+        { "Cinematic", "db:Cinematic:Sign", 1, false, false, "-", "-", "-", "-", "-" },
+    };
+    const int baseGraphics = this->GraphicsCount();
+    for (const TypeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.location);
+        Ptr<Game::Entity> e = this->Make(c.type, c.location);
+        this->level->AddEntity(e);
+        EXPECT_EQ(c.graphicsEntities, e->GetNumGraphicsEntities());
+        EXPECT_EQ(baseGraphics + c.graphicsEntities, this->GraphicsCount());
+        EXPECT_EQ(c.physics, e->GetPhysicsEntity() != nullptr);
+        EXPECT_EQ(c.audio, e->GetAudioEntity() != nullptr);
+        EXPECT_EQ(c.input, RttiName(e->GetInputController()));
+        EXPECT_EQ(c.motion, RttiName(e->GetMotionController()));
+        EXPECT_EQ(c.camera, RttiName(e->GetCameraController()));
+        EXPECT_EQ(c.audioCtl, RttiName(e->GetAudioController()));
+        EXPECT_EQ(c.graphicsCtl, RttiName(e->GetGraphicsController()));
+        this->GameFrames(3);
+        this->level->RemoveEntity(e);
+        this->GameFrames(1);
+        EXPECT_EQ(baseGraphics, this->GraphicsCount());
+        EXPECT_EQ(0, this->physics->GetLevel()->GetNumEntities());
+        EXPECT_EQ(0, this->physics->GetLevel()->GetNumShapes());
+        EXPECT_EQ(nullptr, e->GetLevel());
+    }
+}
+
+TEST_F(EntityTypesTest, AGeneratedLevelOfEveryTypeRunsThreeHundredGameFrames)
+{
+    kLevelWriter w;
+    const char* const locations[] = { "db:Static:Crate",       "db:Static:Rock",       "x:Simple:level/block",
+                                      "x:Simple:level/floor",  "x:Simple:props/barrel", "db:Passive:Barrel",
+                                      "db:Passive:Box",        "db:Cinematic:Sign",    "db:Audio:Hum",
+                                      "x:MayaCamera:viewer",   "db:Camera:Wide" };
+    float x = 0.0f;
+    for (const char* loc : locations) {
+        kLevelWriter::Object o;
+        o.loc = loc;
+        o.pos = vector3(x, 2.0f, 0.0f);
+        x += 3.0f;
+        w.AddObject(o);
+    }
+    kLevelWriter::Light lamp;
+    lamp.name = "lamp";
+    lamp.type = "Point";
+    lamp.range = 20.0f;
+    w.AddLight(lamp);
+    this->dir.MakeDir("export/levels");
+    ASSERT_TRUE(w.Save(this->dir / "export/levels/all.xml"));
+
+    this->game->SetCurrentLevel(0);
+    Game::Level* loaded = this->loader->LoadLevel("levels:all.xml");
+    ASSERT_NE(nullptr, loaded);
+    ASSERT_EQ(12, loaded->GetNumEntities());
+    std::vector<std::string> types;
+    for (int i = 0; i < loaded->GetNumEntities(); i++) {
+        types.push_back(loaded->GetEntityAt(i)->GetRtti()->GetName().Get());
+    }
+    for (const char* t : { "Game::StaticEntity", "Game::SimpleEntity", "Game::PassiveEntity", "Game::LightEntity",
+                           "Game::CameraEntity", "Game::MayaCameraEntity", "Game::AudioPlayerEntity",
+                           "Game::CinematicEntity" }) {
+        EXPECT_NE(types.end(), std::find(types.begin(), types.end(), t)) << t;
+    }
+
+    // Physics entities come to a level disabled; the box is woken so that
+    // it falls through the frames.
+    for (int i = 0; i < loaded->GetNumEntities(); i++) {
+        Game::Entity* e = loaded->GetEntityAt(i);
+        if (e->GetDbLocation() == "db:Passive:Box") {
+            e->GetPhysicsEntity()->SetEnabled(true);
+        }
+    }
+    Ptr<Application::GameStateHandler> handler = kNew(Application::GameStateHandler);
+    this->Add(handler.get(), "Game");
+    this->app.SetState("Game");
+    for (int i = 0; i < 300; i++) {
+        ASSERT_EQ("Game", this->Frame()) << "frame " << i;
+    }
+    EXPECT_GE(this->game->GetFrameCounter(), 300);
+    // The fixed camera of the last camera placed took the focus and its angle.
+    Graphics::CameraEntity* camera = this->graphics->GetLevel()->GetCamera();
+    ASSERT_NE(nullptr, camera);
+    EXPECT_NEAR(K_PI / 2.0f, camera->GetCamera().GetAngleOfView(), 1e-5f);
+    // Nothing holds the box up: physics moved it and its motion controller
+    // moved the entity.
+    for (int i = 0; i < loaded->GetNumEntities(); i++) {
+        Game::Entity* e = loaded->GetEntityAt(i);
+        if (e->GetDbLocation() == "db:Passive:Box") {
+            EXPECT_LT(e->GetTransform().GetTranslation().y, 0.0f);
+        }
+        for (int g = 0; g < e->GetNumGraphicsEntities(); g++) {
+            const vector3 p = e->GetGraphicsEntityAt(g)->GetTransform().GetTranslation();
+            EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z));
+        }
+    }
+}
+
+namespace
+{
+
+struct SegmentCase
+{
+    const char* resource;
+    std::vector<std::string> names;
+    std::vector<std::string> shadows;
+};
+
+} // namespace
+
+TEST_F(EntityTypesTest, SegmentsBecomeOneAttachedEntityEach)
+{
+    const SegmentCase cases[] = {
+        { "props/crate", { "props/crate" }, { "" } },
+        { "level/loose", { "level/loose" }, { "" } },
+        { "level/block",
+          { "level/block/model/a", "level/block/model/b", "level/block/model/c" },
+          { "", "level/block/shadow/b", "" } },
+        { "level/block//",
+          { "level/block/model/a", "level/block/model/b", "level/block/model/c" },
+          { "", "level/block/shadow/b", "" } },
+    };
+    const int baseGraphics = this->GraphicsCount();
+    matrix44 at;
+    at.Translate(vector3(4, 1, 2));
+    for (const SegmentCase& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const kArray<Ptr<Graphics::Entity>> made = SegmentedGfxUtil::CreateGraphicsEntities(c.resource, at);
+        ASSERT_EQ(int(c.names.size()), made.Size());
+        EXPECT_EQ(baseGraphics + made.Size(), this->GraphicsCount());
+        for (int i = 0; i < made.Size(); i++) {
+            EXPECT_EQ(c.names[size_t(i)], made[i]->GetResourceName().Get());
+            EXPECT_EQ(c.shadows[size_t(i)], made[i]->GetShadowResourceName().Get());
+            EXPECT_TRUE(made[i]->IsActive());
+            EXPECT_EQ(vector3(4, 1, 2), made[i]->GetTransform().GetTranslation());
+            this->graphics->GetLevel()->RemoveEntity(made[i]);
+        }
+    }
+}
+
+TEST_F(EntityTypesTest, PhysicsGraphicsFollowTheBodiesThatNameModels)
+{
+    Ptr<Physics::Entity> barrel = kNew(Physics::Entity);
+    barrel->SetCompositeName("barrel");
+    matrix44 at;
+    at.Translate(vector3(10, 0, 0));
+    barrel->SetTransform(at);
+    this->physics->GetLevel()->AttachEntity(barrel);
+    const kArray<Ptr<Graphics::Entity>> made = PhysicsGfxUtil::CreateGraphics(barrel);
+    ASSERT_EQ(2, made.Size());
+    ASSERT_TRUE(PhysicsGfxUtil::SetupGraphicsEntities("props/barrel/", barrel, made));
+    EXPECT_EQ("props/barrel/body", std::string(made[0]->GetResourceName().Get()));
+    EXPECT_EQ("props/barrel/lid", std::string(made[1]->GetResourceName().Get()));
+    EXPECT_EQ(vector3(10, 0.5f, 0), made[0]->GetTransform().GetTranslation());
+    // The shared node was made relative to the body's initial pose once.
+    kTransformNode* lid = static_cast<kTransformNode*>(made[1]->GetResource().GetNode());
+    EXPECT_TRUE(lid->IsMatrixSet());
+    EXPECT_NEAR(-1.2f, lid->GetTransform().GetTranslation().y, 1e-5f);
+
+    Ptr<Physics::Entity> second = kNew(Physics::Entity);
+    second->SetCompositeName("barrel");
+    this->physics->GetLevel()->AttachEntity(second);
+    const kArray<Ptr<Graphics::Entity>> again = PhysicsGfxUtil::CreateGraphics(second);
+    ASSERT_TRUE(PhysicsGfxUtil::SetupGraphicsEntities("props/barrel", second, again));
+    EXPECT_EQ(lid, again[1]->GetResource().GetNode());
+    EXPECT_NEAR(-1.2f, lid->GetTransform().GetTranslation().y, 1e-5f);
+
+    // A step moves the bodies; the update copies them.
+    matrix44 moved;
+    moved.Translate(vector3(20, 0, 0));
+    barrel->SetTransform(moved);
+    EXPECT_TRUE(PhysicsGfxUtil::UpdateGraphicsTransforms(barrel, made));
+    EXPECT_EQ(vector3(20, 1.2f, 0), made[1]->GetTransform().GetTranslation());
+
+    // Bodies without model names: one entity, and the caller sets it up.
+    Ptr<Physics::Entity> box = kNew(Physics::Entity);
+    box->SetCompositeName("box");
+    this->physics->GetLevel()->AttachEntity(box);
+    const kArray<Ptr<Graphics::Entity>> single = PhysicsGfxUtil::CreateGraphics(box);
+    EXPECT_EQ(1, single.Size());
+    EXPECT_FALSE(PhysicsGfxUtil::SetupGraphicsEntities("props/crate", box, single));
+    EXPECT_FALSE(PhysicsGfxUtil::UpdateGraphicsTransforms(box, single));
+
+    for (const kArray<Ptr<Graphics::Entity>>* list : { &made, &again }) {
+        for (int i = 0; i < list->Size(); i++) {
+            this->graphics->GetLevel()->RemoveEntity((*list)[i]);
+        }
+    }
+    for (Physics::Entity* e : { barrel.get(), second.get(), box.get() }) {
+        this->physics->GetLevel()->RemoveEntity(e);
+    }
+}

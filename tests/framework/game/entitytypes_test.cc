@@ -7,16 +7,21 @@
 #include "audio/wavebank.h"
 #include "control/animmotioncontroller.h"
 #include "control/controller.h"
+#include "control/directinputcontroller.h"
+#include "control/mayacameracontroller.h"
 #include "control/fixedcamera.h"
 #include "control/motion.h"
 #include "game/level.h"
 #include "game/lightentity.h"
 #include "game/staticentity.h"
+#include "message/msgfactory.h"
+#include "message/msgids.h"
 #include "graphics/cameraentity.h"
 #include "graphics/cell.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
+#include "graphics/lightentity.h"
 #include "physics/composite.h"
 #include "physics/entity.h"
 #include "physics/level.h"
@@ -25,6 +30,8 @@
 #include "util/physicsgfxutil.h"
 #include "util/segmentedgfxutil.h"
 #include "variable/kvariableserver.h"
+#include "anim2/kanim2classes.h"
+#include "content/kanimwriter.h"
 #include "content/kcompositewriter.h"
 #include "content/kdbtablewriter.h"
 #include "content/klevelwriter.h"
@@ -67,6 +74,9 @@ protected:
         this->WriteDatabase();
         this->WriteSound();
         this->db->OpenDatabase("db");
+        kAddModules(this->kernel.Get(), kAnim2Classes);
+        this->animServer = this->kernel->New("kanimationserver", "/sys/servers/anim");
+        this->WriteAnimation();
 
         this->physics->SetLevel(kNew(Physics::Level));
         Ptr<Graphics::Level> gfxLevel(kNew(Graphics::Level));
@@ -82,6 +92,18 @@ protected:
         this->level = 0;
         this->physics->SetLevel(0);
         this->graphics->SetLevel(0);
+        this->animServer->Release();
+    }
+
+    /// (0,0,0) to (4,0,0) in a second.
+    void WriteAnimation()
+    {
+        kAnimWriter w;
+        w.AddGroup({ kAnimWriter::Linear, kAnimWriter::Quat },
+                   { { vector4(0, 0, 0, 0), vector4(4, 0, 0, 0) }, { vector4(0, 0, 0, 1), vector4(0, 0, 0, 1) } },
+                   1.0f, kAnimWriter::Repeat);
+        this->anim = this->dir / "fly.kax2";
+        EXPECT_TRUE(w.Save(this->anim));
     }
 
     void WriteModels()
@@ -219,6 +241,8 @@ protected:
 
     double now = 1.0;
     Ptr<Game::Level> level;
+    kRoot* animServer = nullptr;
+    std::string anim;
 };
 
 struct TypeCase
@@ -444,4 +468,104 @@ TEST_F(EntityTypesTest, PhysicsGraphicsFollowTheBodiesThatNameModels)
     for (Physics::Entity* e : { barrel.get(), second.get(), box.get() }) {
         this->physics->GetLevel()->RemoveEntity(e);
     }
+}
+
+TEST_F(EntityTypesTest, CameraFliesByInputUnlessItPlaysAnAnimation)
+{
+    Ptr<Game::Entity> free = this->Make("Camera", "db:Camera:Wide");
+    this->level->AddEntity(free);
+    // The focus moves at the next frame.
+    this->GameFrames(1);
+    EXPECT_TRUE(free->HasInputFocus() && free->HasCameraFocus());
+    const Control::DirectInputController* input =
+        static_cast<Control::DirectInputController*>(free->GetInputController());
+    EXPECT_TRUE(input->GetRotationEnabled() && input->GetTranslationEnabled());
+    Ptr<Message::Msg> forward = this->messages->GetMsgFactory()->Create(Message::MoveForward);
+    this->messages->SendMsg(free->GetDispatcher(), forward);
+    this->GameFrames(1);
+    EXPECT_LT(free->GetTransform().GetTranslation().z, 0.0f);
+    this->level->RemoveEntity(free);
+
+    Ptr<Game::Entity> animated = this->Make("Camera", "db:Camera:Wide");
+    kVariant name;
+    name.SetString(this->anim.c_str());
+    animated->SetAttr("anim", name);
+    this->level->AddEntity(animated);
+    input = static_cast<Control::DirectInputController*>(animated->GetInputController());
+    EXPECT_FALSE(input->GetRotationEnabled() || input->GetTranslationEnabled());
+    ASSERT_TRUE(animated->GetMotionController()->IsA(Control::AnimMotionController::RTTI));
+    Control::AnimMotionController* motion = static_cast<Control::AnimMotionController*>(animated->GetMotionController());
+    // The defaults were written back.
+    ASSERT_NE(nullptr, animated->GetAttr("animRelativeTransform"));
+    EXPECT_FALSE(animated->GetAttr("animRelativeTransform")->GetBool());
+    ASSERT_NE(nullptr, animated->GetAttr("animLoop"));
+    EXPECT_TRUE(animated->GetAttr("animLoop")->GetBool());
+    EXPECT_FALSE(motion->GetRelative());
+    EXPECT_TRUE(motion->GetLoop());
+    // Paused until played.
+    EXPECT_TRUE(animated->IsPaused());
+    this->GameFrames(10);
+    EXPECT_EQ(0.0f, animated->GetTransform().GetTranslation().x);
+    motion->Play();
+    this->GameFrames(15);
+    EXPECT_GT(animated->GetTransform().GetTranslation().x, 0.5f);
+    this->level->RemoveEntity(animated);
+}
+
+TEST_F(EntityTypesTest, OrbitCameraStartsAtItsDefaultEye)
+{
+    Ptr<Game::Entity> viewer = this->game->CreateEntity("MayaCamera");
+    this->level->AddEntity(viewer);
+    EXPECT_EQ(nullptr, viewer->GetDbEntity());
+    this->GameFrames(1);
+    EXPECT_TRUE(viewer->HasCameraFocus());
+    const vector3 eye = this->graphics->GetLevel()->GetCamera()->GetTransform().GetTranslation();
+    EXPECT_NEAR(10.0f, eye.x, 1e-3f);
+    EXPECT_NEAR(10.0f, eye.y, 1e-3f);
+    EXPECT_NEAR(10.0f, eye.z, 1e-3f);
+    this->level->RemoveEntity(viewer);
+}
+
+TEST_F(EntityTypesTest, SimpleWithOnlyACollideMeshFollowsItsTransform)
+{
+    Ptr<Game::Entity> floor = this->Make("Simple", "x:Simple:level/floor");
+    kVariant tag;
+    tag.SetInt(7);
+    floor->SetAttr("Tag", tag);
+    tag.SetInt(8);
+    floor->SetAttr("Tag", tag);
+    this->level->AddEntity(floor);
+    EXPECT_EQ(7, floor->GetAttr("Tag")->GetInt());
+    EXPECT_EQ(nullptr, floor->GetAttr("Other"));
+    Physics::Entity* physicsEntity = floor->GetPhysicsEntity();
+    ASSERT_NE(nullptr, physicsEntity);
+    ASSERT_NE(nullptr, physicsEntity->GetComposite());
+    EXPECT_EQ(0, physicsEntity->GetComposite()->GetNumBodies());
+    EXPECT_EQ(1, physicsEntity->GetComposite()->GetNumShapes());
+    matrix44 moved;
+    moved.Translate(vector3(3, 1, -2));
+    floor->SetTransform(moved);
+    this->GameFrames(1);
+    EXPECT_EQ(vector3(3, 1, -2), physicsEntity->GetTransform().GetTranslation());
+    EXPECT_EQ(vector3(3, 1, -2), floor->GetGraphicsEntityAt(0)->GetTransform().GetTranslation());
+    this->level->RemoveEntity(floor);
+    EXPECT_EQ(0, this->physics->GetLevel()->GetNumEntities());
+}
+
+TEST_F(EntityTypesTest, LightHandsItsDescriptionToItsGraphicsLight)
+{
+    Ptr<Game::Entity> e = this->game->CreateEntity("Light");
+    Game::LightEntity* light = static_cast<Game::LightEntity*>(e.get());
+    kLight description;
+    description.SetRange(5.0f);
+    light->SetLight(description);
+    e->CreateDbEntity();
+    this->level->AddEntity(e);
+    ASSERT_EQ(1, e->GetNumGraphicsEntities());
+    const Graphics::LightEntity* gfx = static_cast<Graphics::LightEntity*>(e->GetGraphicsEntityAt(0));
+    EXPECT_EQ(5.0f, gfx->GetLight().GetRange());
+    description.SetRange(9.0f);
+    light->SetLight(description);
+    EXPECT_EQ(9.0f, gfx->GetLight().GetRange());
+    this->level->RemoveEntity(e);
 }

@@ -2,6 +2,7 @@
 #include "control/animmotioncontroller.h"
 #include "control/graphicscontroller.h"
 #include "control/passivemotion.h"
+#include "db/entity.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/server.h"
@@ -14,8 +15,6 @@
 #include "physics/server.h"
 #include "util/physicsgfxutil.h"
 #include "util/segmentedgfxutil.h"
-
-#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::SimpleEntity, Game::Entity)
 
@@ -45,7 +44,7 @@ PhysicsLevel()
 
 //------------------------------------------------------------------------------
 SimpleEntity::SimpleEntity() :
-    attrs(0, 8)
+    attrs(kNew(Db::Entity))
 {
 }
 
@@ -58,19 +57,8 @@ SimpleEntity::~SimpleEntity()
 kString
 SimpleEntity::GetEntityName() const
 {
-    const kString& location = this->GetDbLocation();
     kArray<kString> tokens;
-    const char* text = location.Get();
-    const char* start = text;
-    for (const char* c = text;; c++) {
-        if (':' == *c || 0 == *c) {
-            tokens.Append(location.ExtractRange(int(start - text), int(c - start)));
-            if (0 == *c) {
-                break;
-            }
-            start = c + 1;
-        }
-    }
+    this->GetDbLocation().Tokenize(":", tokens);
     k_assert2(tokens.Size() == 3, "tokens.Size() == 3");
     k_assert2(tokens[1] == "Simple", "tokens[1] == \"Simple\"");
     return tokens[2];
@@ -112,22 +100,14 @@ SimpleEntity::OnBeginFrame()
 void
 SimpleEntity::SetAttr(const kString& attrName, const kVariant& value)
 {
-    Attr attr;
-    attr.name = attrName;
-    attr.value = value;
-    this->attrs.Append(attr);
+    this->attrs->AddAttr(attrName, value);
 }
 
 //------------------------------------------------------------------------------
 const kVariant*
 SimpleEntity::GetAttr(const char* attrName) const
 {
-    for (int i = 0; i < this->attrs.Size(); i++) {
-        if (0 == strcmp(this->attrs[i].name.Get(), attrName)) {
-            return &this->attrs[i].value;
-        }
-    }
-    return nullptr;
+    return this->attrs->FindOwnAttr(attrName);
 }
 
 //------------------------------------------------------------------------------

@@ -46,15 +46,10 @@ public:
     bool HasCollideMeshFile() const;
 
 private:
-    struct Attr
-    {
-        kString name;
-        kVariant value;
-    };
-
     void SetupCollideMesh();
 
-    kArray<Attr> attrs;
+    /// Never activated: it only keeps the attributes, in order.
+    Ptr<Db::Entity> attrs;
 };
 
 } // namespace Game

@@ -17,6 +17,7 @@
 #include "message/msgfactory.h"
 #include "message/msgids.h"
 #include "graphics/cameraentity.h"
+#include "input/server.h"
 #include "graphics/cell.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/entity.h"
@@ -45,6 +46,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,21 @@ kObjectNode& Boxed(kObjectNode& node)
     node.Cmd("setlocalbox").F(0).F(0).F(0).F(0.5f).F(0.5f).F(0.5f);
     return node;
 }
+
+/// Buttons and sliders a test sets.
+class SetInput : public Input::Server
+{
+public:
+    bool GetButton(const char* name) const override { return this->buttons.count(name) > 0; }
+    float GetSlider(const char* name) const override
+    {
+        const auto it = this->sliders.find(name);
+        return it == this->sliders.end() ? 0.0f : it->second;
+    }
+
+    std::set<std::string> buttons;
+    std::map<std::string, float> sliders;
+};
 
 class EntityTypesTest : public HandlerFixture
 {
@@ -568,4 +586,41 @@ TEST_F(EntityTypesTest, LightHandsItsDescriptionToItsGraphicsLight)
     light->SetLight(description);
     EXPECT_EQ(9.0f, gfx->GetLight().GetRange());
     this->level->RemoveEntity(e);
+}
+
+TEST_F(EntityTypesTest, OrbitCameraReadsTheMouseOnlyWhileCtrlIsHeld)
+{
+    // The fixture's input server gives way to one the test sets.
+    this->inputServer->Close();
+    this->inputServer = 0;
+    Ptr<SetInput> input = kNew(SetInput);
+    input->Open();
+    this->inputServer = input.get();
+
+    Ptr<Game::Entity> viewer = this->game->CreateEntity("MayaCamera");
+    this->level->AddEntity(viewer);
+    this->GameFrames(1);
+    Graphics::CameraEntity* camera = this->graphics->GetLevel()->GetCamera();
+    const vector3 start = camera->GetTransform().GetTranslation();
+    // Dragging without Ctrl changes nothing.
+    input->buttons = { "lmbPressed" };
+    input->sliders["vwrLeft"] = 1.0f;
+    this->GameFrames(3);
+    EXPECT_TRUE(start.IsEqual(camera->GetTransform().GetTranslation(), 1e-4f));
+    // With Ctrl the drag orbits, at the same distance from the centre.
+    input->buttons = { "ctrlPressed", "lmbPressed" };
+    this->GameFrames(1);
+    const vector3 orbited = camera->GetTransform().GetTranslation();
+    EXPECT_FALSE(start.IsEqual(orbited, 1e-3f));
+    EXPECT_NEAR(start.Len(), orbited.Len(), 1e-3f);
+    // Ctrl let go while dragging: the last values keep applying.
+    input->buttons.clear();
+    input->sliders.clear();
+    this->GameFrames(1);
+    EXPECT_FALSE(orbited.IsEqual(camera->GetTransform().GetTranslation(), 1e-3f));
+    // Ctrl and the reset button go back to the default eye.
+    input->buttons = { "ctrlPressed", "vwrReset" };
+    this->GameFrames(1);
+    EXPECT_TRUE(vector3(10, 10, 10).IsEqual(camera->GetTransform().GetTranslation(), 1e-3f));
+    this->level->RemoveEntity(viewer);
 }

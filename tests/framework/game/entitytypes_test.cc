@@ -11,6 +11,7 @@
 #include "control/mayacameracontroller.h"
 #include "control/fixedcamera.h"
 #include "control/motion.h"
+#include "game/cinematicentity.h"
 #include "game/level.h"
 #include "game/lightentity.h"
 #include "game/staticentity.h"
@@ -275,6 +276,8 @@ struct TypeCase
     const char* camera;
     const char* audioCtl;
     const char* graphicsCtl;
+    /// Whether the entity gets the "anim" attribute.
+    bool anim = false;
 };
 
 } // namespace
@@ -298,12 +301,27 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
         { "MayaCamera", "", 0, false, false, "-", "-", "Control::MayaCameraController", "-", "-" },
         { "Audio", "db:Audio:Hum", 0, false, true, "-", "-", "-", "Control::DistAudioController", "-" },
         { "Cinematic", "db:Cinematic:Sign", 1, false, false, "-", "-", "-", "-", "-" },
+        { "Cinematic", "db:Cinematic:Sign", 1, false, false, "-", "Control::AnimMotionController", "-", "-",
+          "Control::GraphicsController", true },
+        { "Static", "db:Static:Rock", 1, false, false, "-", "Control::AnimMotionController", "-", "-",
+          "Control::GraphicsController", true },
+        { "Simple", "x:Simple:level/block", 3, false, false, "-", "Control::AnimMotionController", "-", "-",
+          "Control::GraphicsController", true },
+        { "Light", "", 1, false, false, "-", "Control::AnimMotionController", "-", "-",
+          "Control::GraphicsController", true },
     };
     const int baseGraphics = this->GraphicsCount();
     for (const TypeCase& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.location);
         Ptr<Game::Entity> e = this->Make(c.type, c.location);
+        if (c.anim) {
+            kVariant name;
+            name.SetString(this->anim.c_str());
+            e->SetAttr("anim", name);
+        }
         this->level->AddEntity(e);
+        // Animated entities play from the start.
+        EXPECT_EQ(false, e->IsPaused());
         EXPECT_EQ(c.graphicsEntities, e->GetNumGraphicsEntities());
         EXPECT_EQ(baseGraphics + c.graphicsEntities, this->GraphicsCount());
         EXPECT_EQ(c.physics, e->GetPhysicsEntity() != nullptr);
@@ -314,6 +332,17 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
         EXPECT_EQ(c.audioCtl, RttiName(e->GetAudioController()));
         EXPECT_EQ(c.graphicsCtl, RttiName(e->GetGraphicsController()));
         this->GameFrames(3);
+        if (c.anim) {
+            // The animation moved the entity, and its graphics followed.
+            EXPECT_GT(e->GetTransform().GetTranslation().x, 0.0f);
+            EXPECT_EQ(e->GetTransform().GetTranslation(), e->GetGraphicsEntityAt(0)->GetTransform().GetTranslation());
+        }
+        if (e->IsA(Game::CinematicEntity::RTTI)) {
+            const kVariable* state = e->GetGraphicsEntityAt(0)->GetRenderContext().GetVariable(
+                kVariableServer::Instance()->GetVariableHandleByName("chnCharState"));
+            ASSERT_NE(nullptr, state);
+            EXPECT_EQ(2, state->GetInt());
+        }
         this->level->RemoveEntity(e);
         this->GameFrames(1);
         EXPECT_EQ(baseGraphics, this->GraphicsCount());

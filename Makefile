@@ -23,13 +23,11 @@ test: build
 bench: build
 	@for b in $$(cat $(BUILD_DIR)/benches.txt); do echo "== $$(basename $$b)"; $$b || exit 1; done
 
+# The game through its launcher, as players start it (see README.md). The
+# build writes the data; without a display, or with KESTREL_NONINTERACTIVE=1,
+# the game ends on its own after a few hundred frames.
 play: build
-	@if [ -x bin/linux/tumblerun ]; then \
-		cd bin/linux && ./tumblerun; \
-	else \
-		echo "The game tumblerun is not built yet: only the engine's lower layers exist so far."; \
-		exit 1; \
-	fi
+	./langstart
 
 asan: deps
 	$(CMAKE) -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_BENCH=OFF

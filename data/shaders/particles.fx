@@ -68,3 +68,20 @@ technique tParticle <string Requires = "vs_2_0 ps_2_0";>
         DestBlend = InvSrcAlpha;
     }
 }
+
+// The same particles added to what is behind them (fire, sparks, beams).
+technique tParticleAdd <string Requires = "vs_2_0 ps_2_0";>
+{
+    pass p0
+    {
+        VertexProgram = vsParticle;
+        FragmentProgram = fsParticle;
+        CullMode = None;
+        ZEnable = True;
+        ZWriteEnable = False;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = True;
+        SrcBlend = SrcAlpha;
+        DestBlend = One;
+    }
+}

@@ -86,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int frame = 0; frame < 8; frame++) {
             tree->Update(eyes[frame / 2]);
             Check(gfx->BeginFrame() && gfx->BeginScene());
+            // Chunks draw inside the terrain node's pass, with its shader current.
+            gfx->SetShader(shader);
             tree->Render(shader, everything);
             gfx->EndScene();
             gfx->PresentScene();

@@ -14,6 +14,7 @@
 #include "platform/gfx/gfxnull.h"
 #include "platform/window/winlog.h"
 #include "resource/kresourceclasses.h"
+#include "scene/ksceneclasses.h"
 #include "terrain/kterrainclasses.h"
 
 namespace kfuzz
@@ -34,6 +35,8 @@ inline kD3D9Server* TheTerrainGfx()
         kAddModules(ks, kResourceClasses);
         kAddModules(ks, kGfx2Classes);
         kD3D9Package(ks);
+        // The terrain nodes' parents.
+        kAddModules(ks, kSceneClasses);
         kTerrainPackage(ks);
         ks->New("kresourceserver", "/sys/servers/resource");
         kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));

@@ -38,6 +38,7 @@ class kScriptServer;
 class kInputState;
 class kInpMap;
 class kInputEventSink;
+class kInputReplay;
 
 class kInputServer : public kRoot
 {
@@ -138,6 +139,10 @@ public:
     /// The time given to the last Trigger.
     double GetTime() const;
 
+    /// While a replay is set, its Trigger hook runs first in every Trigger.
+    void SetReplay(kInputReplay* r);
+    kInputReplay* GetReplay() const;
+
     void StartLogging();
     void StopLogging();
     bool IsLogging() const;
@@ -175,6 +180,7 @@ protected:
 private:
     /// Installed in the window handler while the server exists.
     kInputEventSink* windowSink;
+    kInputReplay* replay;
 
     /// keyb0 and mouse0 with their channels.
     void CreateDefaultDevices();

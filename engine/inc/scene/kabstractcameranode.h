@@ -26,6 +26,10 @@ public:
 
     bool SaveCmds(kPersistServer* ps) override;
     bool HasCamera() const override;
+    /// What the scene server reads: the section and the matrices below.
+    const kString& GetCameraSection() const override;
+    const matrix44& GetCameraView() const override;
+    const matrix44& GetCameraProjection() const override;
 
     void SetRenderPathSection(const char* name);
     const char* GetRenderPathSection() const;
@@ -56,6 +60,21 @@ protected:
 };
 
 //------------------------------------------------------------------------------
+inline const kString& kAbstractCameraNode::GetCameraSection() const
+{
+    return this->renderPathSection;
+}
+
+inline const matrix44& kAbstractCameraNode::GetCameraView() const
+{
+    return this->viewMatrix;
+}
+
+inline const matrix44& kAbstractCameraNode::GetCameraProjection() const
+{
+    return this->projectionMatrix;
+}
+
 inline const char* kAbstractCameraNode::GetRenderPathSection() const
 {
     return this->renderPathSection.Get();

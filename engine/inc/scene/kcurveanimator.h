@@ -45,10 +45,11 @@ protected:
     /// Loads the animation unless one is set or no name is; false with
     /// "<owner>: Error loading animation '<name>'" when the file fails.
     bool LoadAnimation(const char* owner);
-    /// Loads the resources when invalid; the loaded animation, or null.
-    kAnimation* PrepareAnimation();
-    /// True once per animation and group, for reporting a misfit once.
-    bool FirstReport();
+    /// Loads the resources when invalid, unless the animation failed to
+    /// load already; the loaded animation when it has group animationGroup
+    /// with at least minCurves curves, else null (a misfit is said once,
+    /// as "<owner>: animation '<name>' has no group <g>...").
+    kAnimation* PrepareGroup(const char* owner, int minCurves);
 
     int animationGroup;
     kString animationName;
@@ -60,6 +61,9 @@ private:
 
     kFourCC setGroupCmdId;
     bool reported;
+    /// Set by a failed load until the next name or unload, so that a
+    /// missing file is not tried every frame.
+    bool loadFailed;
 };
 
 //------------------------------------------------------------------------------

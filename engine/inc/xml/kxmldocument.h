@@ -21,6 +21,9 @@
 /// recorded) or does not parse (doc holds the parser's error).
 bool kXmlLoadDocument(TiXmlDocument& doc, const kString& fileName);
 
+/// Writes doc as text to the named file through the file server; false
+/// when the file does not open or is not written whole.
+bool kXmlSaveDocument(const TiXmlDocument& doc, const kString& fileName);
 /// "line N: reason" for a document that failed to parse or open.
 kString kXmlErrorText(const TiXmlDocument& doc);
 

@@ -1,4 +1,5 @@
 #include "input/kinputserver.h"
+#include "input/kinputreplay.h"
 #include "kinputwindowsink.h"
 #include "input/kinpmap.h"
 #include "input/kinputstate.h"
@@ -102,7 +103,8 @@ kInputServer::kInputServer() :
     mouseFactor(1.0f),
     invertMouse(false),
     mousePos(0.0f, 0.0f),
-    windowSink(nullptr)
+    windowSink(nullptr),
+    replay(nullptr)
 {
     k_assert(0 == Singleton);
     Singleton = this;
@@ -120,6 +122,9 @@ kInputServer::kInputServer() :
 kInputServer::~kInputServer()
 {
     k_assert(0 == this->actScript);
+    if (this->replay) {
+        this->replay->Stop();
+    }
     if (kWindowHandler::GetInputSink() == this->windowSink) {
         kWindowHandler::SetInputSink(nullptr);
     }
@@ -190,6 +195,9 @@ void kInputServer::CreateDefaultDevices()
 void kInputServer::Trigger(double t)
 {
     this->time = t;
+    if (this->replay) {
+        this->replay->OnTrigger(this);
+    }
     if (this->logging) {
         this->LogEvents();
     }
@@ -205,6 +213,16 @@ void kInputServer::Trigger(double t)
             this->mousePos.Set(e->GetRelX(), e->GetRelY());
         }
     }
+}
+
+void kInputServer::SetReplay(kInputReplay* r)
+{
+    this->replay = r;
+}
+
+kInputReplay* kInputServer::GetReplay() const
+{
+    return this->replay;
 }
 
 void kInputServer::UpdateMappings()

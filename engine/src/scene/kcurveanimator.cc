@@ -48,7 +48,8 @@ kCurveAnimator::kCurveAnimator(kFourCC setGroupId) :
     animationGroup(0),
     refAnimServer("/sys/servers/anim"),
     setGroupCmdId(setGroupId),
-    reported(false)
+    reported(false),
+    loadFailed(false)
 {
 }
 
@@ -113,6 +114,7 @@ bool kCurveAnimator::LoadAnimation(const char* owner)
         if (!anim->Load()) {
             kPrintf("%s: Error loading animation '%s'\n", owner, this->animationName.Get());
             anim->Release();
+            this->loadFailed = true;
             return false;
         }
     }
@@ -120,19 +122,30 @@ bool kCurveAnimator::LoadAnimation(const char* owner)
     return true;
 }
 
-kAnimation* kCurveAnimator::PrepareAnimation()
+kAnimation* kCurveAnimator::PrepareGroup(const char* owner, int minCurves)
 {
-    if (!this->AreResourcesValid()) {
+    if (!this->AreResourcesValid() && !this->loadFailed) {
         this->LoadResources();
     }
-    return this->GetLoadedAnimation();
-}
-
-bool kCurveAnimator::FirstReport()
-{
-    const bool first = !this->reported;
-    this->reported = true;
-    return first;
+    kAnimation* anim = this->GetLoadedAnimation();
+    if (!anim) {
+        return nullptr;
+    }
+    const int group = this->animationGroup;
+    if ((group >= 0) && (group < anim->GetNumGroups()) &&
+        (anim->GetGroupAt(group).GetNumCurves() >= minCurves)) {
+        return anim;
+    }
+    if (!this->reported) {
+        this->reported = true;
+        kString curves;
+        if (minCurves > 0) {
+            curves.Format(" of %d curves", minCurves);
+        }
+        kPrintf("%s: animation '%s' has no group %d%s (object '%s')\n", owner,
+                this->animationName.Get(), group, curves.Get(), this->GetName());
+    }
+    return nullptr;
 }
 
 void kCurveAnimator::ReleaseAnimation()
@@ -142,4 +155,5 @@ void kCurveAnimator::ReleaseAnimation()
         this->refAnimation.Invalidate();
     }
     this->reported = false;
+    this->loadFailed = false;
 }

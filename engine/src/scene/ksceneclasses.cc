@@ -2,6 +2,7 @@
 #include "scene/kabstractcameranode.h"
 #include "scene/kabstractshadernode.h"
 #include "scene/kanimator.h"
+#include "scene/kblendshapeanimator.h"
 #include "scene/kblendshapenode.h"
 #include "scene/kcameranode.h"
 #include "scene/kclippingcameranode.h"
@@ -49,6 +50,7 @@ const kClassModule* const kSceneClasses[] = {
     &kUvAnimator::Module,
     &kTransformAnimator::Module,
     &kTransformCurveAnimator::Module,
+    &kBlendShapeAnimator::Module,
     &kSkinAnimator::Module,
     &kSkinShapeNode::Module,
     nullptr,

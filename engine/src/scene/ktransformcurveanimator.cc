@@ -52,23 +52,13 @@ void kTransformCurveAnimator::Animate(kSceneNode* sceneNode, kRenderContext* ren
 {
     k_assert(sceneNode);
     k_assert(renderContext);
-    kAnimation* anim = this->PrepareAnimation();
+    kAnimation* anim = this->PrepareGroup("kTransformCurveAnimator", 3);
     if (!anim) {
-        return;
-    }
-    const int group = this->animationGroup;
-    if ((group < 0) || (group >= anim->GetNumGroups()) ||
-        (anim->GetGroupAt(group).GetNumCurves() < 3)) {
-        if (this->FirstReport()) {
-            kPrintf("kTransformCurveAnimator: animation '%s' has no group %d of 3 curves "
-                    "(object '%s')\n",
-                    this->animationName.Get(), group, this->GetName());
-        }
         return;
     }
     const float time = this->GetChannelTime(renderContext);
     vector4 values[3];
-    anim->SampleCurves(time, group, 0, 3, values);
+    anim->SampleCurves(time, this->animationGroup, 0, 3, values);
     // Only transform nodes run transform animators.
     kTransformNode* node = static_cast<kTransformNode*>(sceneNode);
     node->SetPosition(vector3(values[0].x, values[0].y, values[0].z));

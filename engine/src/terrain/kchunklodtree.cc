@@ -249,11 +249,19 @@ bool kChunkLodTree::ReadChunk(kChunkLodNode* chunk, int level, int depth)
 
 bool kChunkLodTree::LookupNeighbors()
 {
-    for (int c = 0; c < this->chunkCount; c++) {
-        kChunkLodNode* chunk = &this->chunks[c];
+    for (int label = 0; label < this->chunkCount; label++) {
+        kChunkLodNode* chunk = this->chunkTable[label];
+        k_assert(chunk);
         for (int i = 0; i < 4; i++) {
             const int n = chunk->neighborLabels[i];
             chunk->neighbors[i] = (-1 == n) ? nullptr : this->chunkTable[n];
+            // Splitting asks the neighbours' grandparents, which must lie
+            // above the chunk, or the question never ends.
+            if (chunk->neighbors[i] && chunk->neighbors[i]->level != chunk->level) {
+                kPrintf("kChunkLodTree: '%s': chunk %d on level %d names neighbour %d on level %d\n",
+                        this->ChuName(), label, chunk->level, n, chunk->neighbors[i]->level);
+                return this->FailLoad("has a bad neighbour label");
+            }
         }
     }
     return true;

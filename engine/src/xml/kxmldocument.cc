@@ -36,6 +36,23 @@ bool kXmlLoadDocument(TiXmlDocument& doc, const kString& fileName)
     return true;
 }
 
+bool kXmlSaveDocument(const TiXmlDocument& doc, const kString& fileName)
+{
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    kFile* file = kFileServer2::Instance()->NewFileObject();
+    k_assert(file);
+    if (!file->Open(fileName.Get(), "w")) {
+        file->Release();
+        return false;
+    }
+    const int size = int(printer.Size());
+    const bool written = size == file->Write(printer.CStr(), size);
+    file->Close();
+    file->Release();
+    return written;
+}
+
 kString kXmlErrorText(const TiXmlDocument& doc)
 {
     kString text;

@@ -2,6 +2,7 @@
 // activity distance, meshes that cannot emit, the ring growing later, and
 // the quads written through the shared dynamic mesh.
 #include "particletestkit.h"
+#include "common/ktestcall.h"
 #include "gfx2/kd3d9mesh.h"
 #include "platform/gfx/gfxbuffer.h"
 #include "kernel/kenv.h"
@@ -229,4 +230,37 @@ TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
     shader->End();
     gfx->EndScene();
     gfx->EndFrame();
+}
+
+TEST_F(kParticleFixture, ADisabledServerStopsEveryEmitterUntilEnabledAgain)
+{
+    kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 10.0f);
+    for (bool enabled : {false, true, false}) {
+        kTestCall set(server, "setenabled");
+        set->In()->SetB(enabled);
+        set.Run();
+        kTestCall get(server, "isenabled");
+        get.Run();
+        EXPECT_EQ(enabled, get->Out()->GetB());
+    }
+    // Disabled: the emitter is neither triggered (so not alive) nor emitting.
+    server->Trigger();
+    CountsPerFrame(emitter, 4, 0.125);
+    EXPECT_EQ(0, emitter->GetNumParticles());
+    EXPECT_FALSE(emitter->IsAlive());
+    server->SetEnabled(true);
+    CountsPerFrame(emitter, 4, 0.125, 1.0);
+    // The first frame only starts it; then one is due per frame.
+    EXPECT_TRUE(emitter->IsAlive());
+    EXPECT_EQ(3, emitter->GetNumParticles());
+}
+
+TEST_F(kParticleFixture, RandomKeysPastTheSignedRangeStayInTheTables)
+{
+    // An emitter's key counts up for its whole life and wraps past 2^31.
+    for (uint key : {0x80000000u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(server->RandomInt(key % 511u), server->RandomInt(key));
+        EXPECT_EQ(server->RandomFloat(key % 65535u), server->RandomFloat(key));
+        EXPECT_GE(server->RandomInt(key), 0);
+    }
 }

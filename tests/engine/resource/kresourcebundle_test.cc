@@ -4,12 +4,18 @@
 #include "anim2/kanimationserver.h"
 #include "common/ktesttempdir.h"
 #include "content/kanimwriter.h"
+#include "content/kddswriter.h"
+#include "content/kmeshwriter.h"
+#include "gfx2/kd3d9classes.h"
+#include "gfx2/kd3d9server.h"
+#include "gfx2/kdisplaymode2.h"
 #include "gfx2/kgfx2classes.h"
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/kmesh2.h"
 #include "gfx2/ktexture2.h"
 #include "kernel/kfile.h"
 #include "kernel/kfileserver2.h"
+#include "platform/gfx/gfxnull.h"
 #include "resource/kresourcebundle.h"
 
 #include <gtest/gtest.h>
@@ -402,4 +408,88 @@ TEST_F(kResourceBundleTest, EntryCountsBeyondTheFileReadWhatIsThere)
     kResource* cut = this->NewBundle("cut.krb", Bundle({}).substr(0, 6));
     EXPECT_TRUE(cut->Load());
     EXPECT_EQ(0, this->rs->GetNumResources(kResource::Mesh));
+}
+
+namespace
+{
+
+/// The real graphics server on the Null device, so that bundle entries load
+/// as the game's meshes and textures do.
+class kResourceBundleDeviceTest : public kResourceFixture
+{
+protected:
+    kResourceBundleDeviceTest()
+    {
+        this->kernel.log.Mute();
+        kAddModules(this->kernel.Get(), kGfx2Classes);
+        kAddModules(this->kernel.Get(), kAnim2Classes);
+        kD3D9Package(this->kernel.Get());
+        this->anims = this->kernel->New("kanimationserver", "/sys/servers/anim");
+        kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
+        this->gfx = static_cast<kD3D9Server*>(this->kernel->New("kd3d9server", "/sys/servers/gfx"));
+        kDisplayMode2 mode;
+        mode.SetWidth(32);
+        mode.SetHeight(32);
+        this->gfx->SetDisplayMode(mode);
+        this->open = this->gfx->OpenDisplay();
+    }
+    ~kResourceBundleDeviceTest() override
+    {
+        if (this->bundle) {
+            this->bundle->Release();
+        }
+        this->gfx->Release();
+        this->anims->Release();
+    }
+
+    kRoot* anims;
+    kD3D9Server* gfx;
+    bool open;
+    kResource* bundle = nullptr;
+    kTestTempDir dir;
+};
+
+} // namespace
+
+TEST_F(kResourceBundleDeviceTest, MeshesTexturesAndAnimationsLoadFromTheBundle)
+{
+    ASSERT_TRUE(this->open);
+    kMeshData tri;
+    tri.vertexComponents = kMesh2::Coord;
+    tri.vertices = { 0, 0, 0, 1, 0, 0, 0, 1, 0 };
+    tri.indices = { 0, 1, 2 };
+    tri.groups = { { 0, 3, 0, 1, 0, 0 } };
+    kDdsWriter dds(kDdsWriter::A8R8G8B8);
+    dds.AddFace(kDdsWriter::Image(4, 4, 0xFF336699u));
+    const std::string bytes = Bundle({ { "MESH", "tri", kMeshWriter::ToKvx2(tri), Auto, Auto,
+                                         kMesh2::UsageStatic },
+                                       { "TXTR", "skin", dds.ToString() },
+                                       { "MANI", "walk", Walk().ToKax2() } });
+    this->dir.Write("game.krb", bytes);
+    this->bundle = this->rs->NewResource("kresourcebundle", "game", kResource::Bundle);
+    this->bundle->SetFilename((this->dir / "game.krb").c_str());
+    ASSERT_TRUE(this->bundle->Load()) << this->kernel.log.GetText();
+    EXPECT_FALSE(this->kernel.log.Contains("WARNING")) << this->kernel.log.GetText();
+
+    kMesh2* mesh = static_cast<kMesh2*>(this->rs->FindResource("tri", kResource::Mesh));
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_TRUE(mesh->IsValid());
+    EXPECT_EQ(3, mesh->GetNumVertices());
+    EXPECT_EQ(1, mesh->GetNumGroups());
+    kTexture2* tex = static_cast<kTexture2*>(this->rs->FindResource("skin", kResource::Texture));
+    ASSERT_NE(nullptr, tex);
+    EXPECT_TRUE(tex->IsValid());
+    EXPECT_EQ(4, tex->GetWidth());
+    kAnimation* anim =
+        static_cast<kAnimation*>(this->rs->FindResource("walk", kResource::Animation));
+    ASSERT_NE(nullptr, anim);
+    vector4 v;
+    anim->SampleCurves(0.5f, 0, 0, 1, &v);
+    EXPECT_EQ(vector4(1, 2, 3, 4), v);
+
+    // Unloading the bundle gives all three back.
+    this->bundle->Unload();
+    EXPECT_EQ(nullptr, this->rs->FindResource("tri", kResource::Mesh));
+    EXPECT_EQ(nullptr, this->rs->FindResource("skin", kResource::Texture));
+    EXPECT_EQ(nullptr, this->rs->FindResource("walk", kResource::Animation));
 }

@@ -339,6 +339,10 @@ TEST_F(kAnimatorTest, SavedAnimatorsReadBackToTheSameCommands)
          ".setanimation \"anims:walk.kax2\"\n.setanimationgroup 2\n"},
         {"ktransformcurveanimator", "", ".setchannel \"time\"\n.setlooptype \"loop\"\n"
                                         ".setanimationgroup 0\n"},
+        {"kblendshapeanimator", ".setchannel smile; .setanimation anims:face.kanim2; "
+                                ".setanimationgroup 3",
+         ".setchannel \"smile\"\n.setlooptype \"loop\"\n"
+         ".setanimation \"anims:face.kanim2\"\n.setanimationgroup 3\n"},
     };
     for (const Case& c : cases) {
         kRoot* anim = kernel->New(c.cls, "/usr/a");

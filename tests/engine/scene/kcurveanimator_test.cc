@@ -1,15 +1,20 @@
-#include "scenetestkit.h"
+#include "nodevaluekit.h"
 #include "anim2/kanim2classes.h"
 #include "anim2/kanimation.h"
 #include "content/kanimwriter.h"
 #include "kernel/kkernelserver.h"
 #include "mathlib/quaternion.h"
 #include "resource/kresourceserver.h"
+#include "scene/kblendshapeanimator.h"
+#include "scene/kblendshapenode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/krendercontext.h"
 #include "scene/ktransformcurveanimator.h"
 #include "scene/ktransformnode.h"
 #include "variable/kvariableserver.h"
+
+#include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -17,12 +22,12 @@ namespace
 /// Scene nodes with the animation server, and a walk animation: group 0
 /// moves, turns and scales over two one-second frames; group 1 has only
 /// two curves.
-class kCurveAnimatorTest : public kSceneFixture
+class kCurveAnimatorTest : public kValueFixture
 {
 protected:
     void SetUp() override
     {
-        kSceneFixture::SetUp();
+        kValueFixture::SetUp();
         kAddModules(kernel.Get(), kAnim2Classes);
         kernel->New("kanimationserver", "/sys/servers/anim");
         const quaternion turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
@@ -38,6 +43,20 @@ protected:
                    1.0f, kAnimWriter::Clamp);
         this->walk = dir / "walk.kax2";
         ASSERT_TRUE(w.Save(this->walk));
+
+        // Nine weight curves: curve i goes from i to i + 10 in one second.
+        kAnimWriter faces;
+        std::vector<std::vector<vector4>> keys;
+        for (int i = 0; i < 9; i++) {
+            keys.push_back({vector4(float(i), 0, 0, 0), vector4(float(i + 10), 0, 0, 0)});
+        }
+        faces.AddGroup(std::vector<int>(9, kAnimWriter::Linear), keys, 1.0f, kAnimWriter::Clamp);
+        faces.AddGroup({kAnimWriter::Linear, kAnimWriter::Linear},
+                       {{vector4(-1, 0, 0, 0), vector4(-1, 0, 0, 0)},
+                        {vector4(-2, 0, 0, 0), vector4(-2, 0, 0, 0)}},
+                       1.0f, kAnimWriter::Clamp);
+        this->faces = dir / "faces.kanim2";
+        ASSERT_TRUE(faces.Save(this->faces));
     }
     void TearDown() override
     {
@@ -62,12 +81,34 @@ protected:
             std::to_string(group) + "; .addanimator tc; sel /");
         return static_cast<kTransformNode*>(kernel->Lookup("/usr/t"));
     }
+    /// A blend shape node /usr/b of numShapes targets of weight 100 (the
+    /// others 0), animated by /usr/b/bs.
+    kBlendShapeNode* NewBlendShapeNode(int numShapes, const std::string& animation, int group)
+    {
+        std::string script = "new kblendshapenode /usr/b; sel /usr/b;";
+        for (int i = 0; i < numShapes; i++) {
+            script += " .setmeshat " + std::to_string(i) + " m" + std::to_string(i) + ".kvx2;" +
+                      " .setweightat " + std::to_string(i) + " 100;";
+        }
+        Run(script + " new kblendshapeanimator bs; bs.setanimation \"" + animation +
+            "\"; bs.setanimationgroup " + std::to_string(group) + "; .addanimator bs; sel /");
+        return static_cast<kBlendShapeNode*>(kernel->Lookup("/usr/b"));
+    }
+    std::vector<float> Weights(const kBlendShapeNode* node)
+    {
+        std::vector<float> w;
+        for (int i = 0; i < kBlendShapeNode::MaxShapes; i++) {
+            w.push_back(node->GetWeightAt(i));
+        }
+        return w;
+    }
     kTransformCurveAnimator* Animator()
     {
         return static_cast<kTransformCurveAnimator*>(kernel->Lookup("/usr/t/tc"));
     }
 
     std::string walk;
+    std::string faces;
 };
 
 } // namespace
@@ -116,36 +157,64 @@ TEST_F(kCurveAnimatorTest, AnimatorsShareTheAnimationAndGiveItBack)
     EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
 }
 
+// Either curve animator without a fitting animation changes nothing and
+// says so once, not every frame.
 TEST_F(kCurveAnimatorTest, AnimatorsWithoutAFittingAnimationDoNothing)
 {
     struct Case
     {
+        bool blendShape;
         std::string animation;
         int group;
-        const char* logged;
+        std::string logged;
     };
+    dir.Write("cut.kax2", "2XAK");
     const Case cases[] = {
-        {"", 0, ""},
-        {(dir / "walk.nope"), 0,
-         "kTransformCurveAnimator: Error loading animation '"},
-        {walk, 1, "has no group 1 of 3 curves (object 'tc')"},
-        {walk, 7, "has no group 7 of 3 curves (object 'tc')"},
-        {walk, -1, "has no group -1 of 3 curves (object 'tc')"},
+        {false, "", 0, ""},
+        {false, (dir / "walk.nope"), 0, "kTransformCurveAnimator: Error loading animation '"},
+        {false, walk, 1, "has no group 1 of 3 curves (object 'tc')"},
+        {false, walk, 7, "has no group 7 of 3 curves (object 'tc')"},
+        {false, walk, -1, "has no group -1 of 3 curves (object 'tc')"},
+        {true, "", 0, ""},
+        {true, (dir / "faces.nope"), 0, "kBlendShapeAnimator: Error loading animation '"},
+        // A truncated file fails the load, not the program.
+        {true, (dir / "cut.kax2"), 0, "kBlendShapeAnimator: Error loading animation '"},
+        {true, faces, 2,
+         "kBlendShapeAnimator: animation '" + faces + "' has no group 2 (object 'bs')"},
+        {true, faces, -1, "has no group -1 (object 'bs')"},
     };
     for (const Case& c : cases) {
-        kTransformNode* node = NewAnimatedNode(c.animation, c.group);
-        node->SetPosition(vector3(7.0f, 8.0f, 9.0f));
+        SCOPED_TRACE(c.animation + " " + std::to_string(c.group));
+        kSceneNode* node = nullptr;
+        int type = kAnimator::Transform;
+        std::function<std::vector<float>()> state;
+        if (c.blendShape) {
+            kBlendShapeNode* b = NewBlendShapeNode(2, c.animation, c.group);
+            state = [this, b]() { return Weights(b); };
+            node = b;
+            type = kAnimator::BlendShape;
+        } else {
+            kTransformNode* t = NewAnimatedNode(c.animation, c.group);
+            t->SetPosition(vector3(7.0f, 8.0f, 9.0f));
+            state = [t]() {
+                const vector3& p = t->GetPosition();
+                return std::vector<float>{p.x, p.y, p.z};
+            };
+            node = t;
+        }
+        const std::vector<float> before = state();
         kernel.log.Mute();
         kernel.log.Clear();
-        AnimateAt(node, kAnimator::Transform, 0.5f);
+        AnimateAt(node, type, 0.5f);
         const std::string firstFrame = kernel.log.GetText();
-        AnimateAt(node, kAnimator::Transform, 0.6f);
-        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << c.animation << " " << c.group;
-        // Reported once, not every frame.
-        EXPECT_EQ(firstFrame, kernel.log.GetText()) << c.animation << " " << c.group;
-        EXPECT_TRUE(node->GetPosition().IsEqual(vector3(7.0f, 8.0f, 9.0f), 0.0f));
+        AnimateAt(node, type, 0.6f);
+        EXPECT_NE(std::string::npos, firstFrame.find(c.logged)) << firstFrame;
+        EXPECT_EQ(firstFrame, kernel.log.GetText());
+        EXPECT_EQ(before, state());
         node->Release();
     }
+    kResourceServer* rs = static_cast<kResourceServer*>(kernel->Lookup("/sys/servers/resource"));
+    EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
 }
 
 TEST_F(kCurveAnimatorTest, ATransformAnimatorMovesANodeOfAScriptBuiltScene)
@@ -186,4 +255,77 @@ TEST_F(kCurveAnimatorTest, AMaterialNodeHandsTheAnimatedValueToItsShader)
     const kShaderParams& params = shader->received.front();
     ASSERT_TRUE(params.IsParameterValid(kShaderState::MatEmissiveIntensity));
     EXPECT_FLOAT_EQ(1.0f, params.GetArg(kShaderState::MatEmissiveIntensity).GetFloat());
+}
+
+// Target i takes the x of curve i, for as many curves as the group, the
+// node and a blend shape node's limit allow.
+TEST_F(kCurveAnimatorTest, BlendShapeCurvesSetTheTargetWeights)
+{
+    struct Case
+    {
+        int numShapes;
+        int group;
+        std::vector<float> weights;
+    };
+    const Case cases[] = {
+        {3, 0, {5, 6, 7, 0, 0, 0, 0}},
+        {7, 0, {5, 6, 7, 8, 9, 10, 11}},
+        {7, 1, {-1, -2, 100, 100, 100, 100, 100}},
+        {0, 0, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.numShapes) + " targets, group " + std::to_string(c.group));
+        kBlendShapeNode* node = NewBlendShapeNode(c.numShapes, faces, c.group);
+        kBlendShapeAnimator* bs = static_cast<kBlendShapeAnimator*>(kernel->Lookup("/usr/b/bs"));
+        EXPECT_EQ(kAnimator::BlendShape, bs->GetAnimatorType());
+        EXPECT_EQ(std::to_string(c.group), Run("/usr/b/bs.getanimationgroup"));
+        AnimateAt(node, kAnimator::BlendShape, 0.5f);
+        EXPECT_EQ(c.weights, Weights(node));
+        EXPECT_TRUE(bs->AreResourcesValid());
+        // Other animator types leave the weights alone.
+        AnimateAt(node, kAnimator::Transform, 0.0f);
+        EXPECT_EQ(c.weights, Weights(node));
+        node->Release();
+    }
+}
+
+TEST_F(kCurveAnimatorTest, AFailedBlendShapeLoadIsTriedAgainForANewName)
+{
+    const std::string late = dir / "late.kanim2";
+    dir.Write("late.kanim2", "type kanim2\nnumgroups 1\ncurve linear 0 0 0 0 0\n");
+    kBlendShapeNode* node = NewBlendShapeNode(1, late, 0);
+    kBlendShapeAnimator* bs = static_cast<kBlendShapeAnimator*>(kernel->Lookup("/usr/b/bs"));
+    kernel.log.Mute();
+    EXPECT_FALSE(bs->LoadResources());
+    EXPECT_FALSE(bs->AreResourcesValid());
+    EXPECT_EQ(nullptr, bs->GetLoadedAnimation());
+
+    // Mended on disk, the file is not read again every frame...
+    ASSERT_EQ(0, std::rename(faces.c_str(), late.c_str()));
+    kernel.log.Clear();
+    AnimateAt(node, kAnimator::BlendShape, 0.5f);
+    EXPECT_EQ("", kernel.log.GetText());
+    EXPECT_EQ(100.0f, node->GetWeightAt(0));
+
+    // ...but once it is named again.
+    Run("/usr/b/bs.setanimation \"" + late + "\"");
+    AnimateAt(node, kAnimator::BlendShape, 0.5f);
+    EXPECT_EQ(5.0f, node->GetWeightAt(0));
+    EXPECT_TRUE(bs->AreResourcesValid());
+}
+
+TEST_F(kCurveAnimatorTest, ABlendShapeNodeDrawsWithTheAnimatedWeights)
+{
+    kValueShader* shader = BindShader("blend");
+    NewBlendShapeNode(5, faces, 0);
+    Run("/usr/b/bs.setchannel smile");
+    kBlendShapeNode* node = static_cast<kBlendShapeNode*>(kernel->Lookup("/usr/b"));
+    kRenderContext rc;
+    rc.AddVariable(kVariable(Handle("smile"), 0.25f));
+    ASSERT_TRUE(node->RenderGeometry(sceneServer, &rc));
+    EXPECT_EQ(5, shader->ints[kShaderState::VertexStreams]);
+    EXPECT_TRUE(shader->vectors[kShaderState::VertexWeights1].IsEqual(
+        vector4(2.5f, 3.5f, 4.5f, 5.5f), 1e-5f));
+    EXPECT_TRUE(shader->vectors[kShaderState::VertexWeights2].IsEqual(
+        vector4(6.5f, 0.0f, 0.0f, 0.0f), 1e-5f));
 }

@@ -1,12 +1,17 @@
 // A small scene drawn by the scene server through the project's render path
 // on OpenGL (llvmpipe): textured shape nodes with the material effect, lit
-// by a directional light, compared with a reference image. The first run
+// by a directional light, and a stream of particles rising between them,
+// compared with a reference image. The first run
 // (or a run without the reference) writes the reference into the source
 // tree; the image of every run is kept as scene.png in the temporary folder.
 #include "ksceneservertestkit.h"
 #include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
+#include "particle/kparticleclasses.h"
+#include "particle/kparticleserver.h"
+#include "particle/kparticleshapenode.h"
 #include "scene/kshapenode.h"
+#include "variable/kvariableserver.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxd3dx.h"
 #include "platform/gfx/gfxsurface.h"
@@ -29,6 +34,33 @@ void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
 {
     const uint8_t pixels[2 * 2 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
     ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
+}
+
+/// A PNG of 2 x 2 pixels of one colour with alpha.
+void WriteSparkPng(const std::string& path)
+{
+    const uint8_t pixels[2 * 2 * 4] = {255, 240, 160, 230, 255, 240, 160, 230, 255, 240, 160, 230, 255, 240, 160, 230};
+    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 4, pixels, 2 * 4));
+}
+
+/// Emits from one point upwards: every index names vertex 0, so the
+/// random choice of the vertex cannot move the particles between runs.
+kMeshData EmitterMesh()
+{
+    kMeshData mesh;
+    mesh.vertexComponents = kMesh2::Coord | kMesh2::Normal;
+    for (int i = 0; i < 3; i++) {
+        const float vertex[6] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+        mesh.vertices.insert(mesh.vertices.end(), vertex, vertex + 6);
+    }
+    mesh.indices = {0, 0, 0};
+    mesh.groups.push_back({0, 3, 0, 1, 0, 0});
+    return mesh;
+}
+
+envelopecurve Constant(float v)
+{
+    return envelopecurve(v, v, v, v, 0.2f, 0.8f, 0.0f, 0.0f, 0);
 }
 
 struct Image
@@ -69,6 +101,65 @@ Image Load(const std::string& path)
 
 class kSceneScreenshotTest : public kSceneServerFixture
 {
+protected:
+    void SetUp() override
+    {
+        kSceneServerFixture::SetUp();
+        kAddModules(kernel.Get(), kParticleClasses);
+        this->particles = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
+    }
+
+    void TearDown() override
+    {
+        // The emitters go with the particle server, while the graphics server lives.
+        for (auto& c : this->contexts) {
+            c.second->GetRootNode()->RenderContextDestroyed(c.second.get());
+        }
+        this->contexts.clear();
+        this->particles->Release();
+        kSceneServerFixture::TearDown();
+    }
+
+    /// A fountain without spread, birth delay or start rotation, so that
+    /// the random tables (seeded from the clock) change nothing.
+    void AddFountain(const vector3& pos)
+    {
+        ASSERT_TRUE(kMeshWriter::Save(EmitterMesh(), dir / "emitter.kvx2"));
+        WriteSparkPng(dir / "spark.png");
+        kParticleShapeNode* node =
+            static_cast<kParticleShapeNode*>(kernel->New("kparticleshapenode", "/usr/scene/fountain"));
+        node->SetShader("particle");
+        node->SetMesh((dir / "emitter.kvx2").c_str());
+        node->SetTexture(kShaderState::DiffMap0, (dir / "spark.png").c_str());
+        node->SetCurve(kParticleEmitter::EmissionFrequency, Constant(15.0f));
+        node->SetCurve(kParticleEmitter::ParticleLifeTime, Constant(1.0f));
+        node->SetCurve(kParticleEmitter::ParticleStartVelocity, Constant(1.6f));
+        node->SetCurve(kParticleEmitter::ParticleScale, envelopecurve(0.12f, 0.2f, 0.2f, 0.05f, 0.2f, 0.8f, 0.0f, 0.0f, 0));
+        node->SetCurve(kParticleEmitter::ParticleAlpha, Constant(1.0f));
+        node->SetRGBCurve(vector3envelopecurve(vector3(1.0f, 1.0f, 0.4f), vector3(1.0f, 0.8f, 0.2f),
+                                               vector3(1.0f, 0.5f, 0.1f), vector3(0.8f, 0.2f, 0.1f), 0.2f, 0.8f));
+        kRenderContext& rc = AddInstance("fountain", node, pos);
+        kVariableServer* vs = kVariableServer::Instance();
+        rc.AddVariable(kVariable(vs->GetVariableHandleByName("time"), 0.0f));
+        kVariable wind(kVariable::Float4, vs->GetVariableHandleByName("wind"));
+        wind.SetFloat4(vector4(0.0f, 0.0f, 0.0f, 0.0f));
+        rc.AddVariable(wind);
+        this->fountain = &rc;
+    }
+
+    /// Frames a tenth of a second apart until the time, as an application does.
+    void RunUntil(const matrix44& viewer, float seconds)
+    {
+        const int handle = kVariableServer::Instance()->GetVariableHandleByName("time");
+        for (int frame = 0; frame * 0.1f <= seconds + 1e-4f; frame++) {
+            this->particles->Trigger();
+            this->fountain->GetVariable(handle)->SetFloat(float(frame) * 0.1f);
+            Frame(viewer);
+        }
+    }
+
+    kParticleServer* particles = nullptr;
+    kRenderContext* fountain = nullptr;
 };
 
 TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath)
@@ -112,9 +203,12 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     sun->light.SetAmbient(vector4(0.25f, 0.25f, 0.25f, 1.0f));
     sun->SetEuler(vector3(-0.5f, 0.6f, 0.0f));
 
+    AddFountain(vector3(0.0f, -1.0f, 0.5f));
+
     matrix44 viewer;
     viewer.Translate(vector3(0.0f, 0.0f, 6.0f));
-    Frame(viewer);
+    RunUntil(viewer, 1.2f);
+
     const std::string shot = dir / "scene.png";
     SavePng(gfx->GetD3D9Device(), shot);
     if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
@@ -129,6 +223,12 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     EXPECT_GT(at(48, 68, 0), at(48, 68, 2)) << "the box is orange";
     EXPECT_GT(at(84, 64, 2), at(84, 64, 0)) << "the ball is blue";
     EXPECT_EQ(0, at(2, 2, 0) + at(2, 2, 1) + at(2, 2, 2));
+    // The particles rise from below the gap between the shapes.
+    int bright = 0;
+    for (int y = 40; y < 90; y++) {
+        bright += (at(64, y, 0) > 150 && at(64, y, 1) > 60) ? 1 : 0;
+    }
+    EXPECT_GT(bright, 3) << "particles between the shapes";
 
     if (!std::filesystem::exists(Reference)) {
         std::filesystem::create_directories(std::filesystem::path(Reference).parent_path());

@@ -1,6 +1,7 @@
 #include "ksceneservertestkit.h"
 #include "kernel/kenv.h"
 #include "kernel/kkernelserver.h"
+#include "platform/gfx/gfxnull.h"
 
 #include <gtest/gtest.h>
 
@@ -277,5 +278,64 @@ TEST_F(kSceneServerTest, ScriptCommandsSetTheSwitches)
                              "getobeylightlinks", "setrenderdebug", "getrenderdebug", "setocclusionquery",
                              "getocclusionquery"}) {
         EXPECT_NE(nullptr, cl->FindCmdByName(name)) << name;
+    }
+}
+
+TEST_F(kSceneServerTest, TheOcclusionPassHidesOnlyTestedBoxesTheDeviceFoundHidden)
+{
+    Open("<Section name=\"default\">\n"
+         "  <Pass name=\"occlusion\" shader=\"passes\" technique=\"tScene\" occlusionQuery=\"true\"/>\n" +
+         ScenePass("scene", "Off") + "</Section>\n");
+    const struct
+    {
+        const char* name;
+        vector3 centre;
+        vector3 extents;
+        bool tested;
+    } shapes[] = {
+        {"far", vector3(0, 0, -20), vector3(1, 1, 1), true},
+        {"around", vector3(0, 0, 0.5f), vector3(1, 1, 1), true},
+        {"flat", vector3(3, 0, -20), vector3(1, 0.0001f, 1), true},
+        {"untested", vector3(-3, 0, -20), vector3(1, 1, 1), false},
+    };
+    for (const auto& s : shapes) {
+        Add<kTestShapeNode>("ktestshapenode", s.name, s.centre);
+        kRenderContext& rc = ContextOf(s.name);
+        rc.SetGlobalBox(bbox3(s.centre, s.extents));
+        rc.SetFlag(kRenderContext::OcclusionTest, s.tested);
+    }
+    gfx::NullDevice* null = gfx::AsNullDevice(gfx->GetD3D9Device());
+    auto drawn = [this]() {
+        std::vector<std::string> names;
+        for (const std::string& line : Lines("draw ")) {
+            names.push_back(line.substr(5, line.find(' ', 5) - 5));
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct
+    {
+        uint32_t samples;
+        bool queries;
+        int occluded;
+        int notOccluded;
+        int viewerInBox;
+        std::vector<std::string> drawn;
+    } frames[] = {
+        // No pixel passes: only the one box that was asked about is hidden.
+        {0, true, 1, 0, 1, {"around", "flat", "untested"}},
+        // Attach clears last frame's answer.
+        {50, true, 0, 1, 1, {"around", "far", "flat", "untested"}},
+        {0, false, 0, 0, 0, {"around", "far", "flat", "untested"}},
+    };
+    for (const auto& f : frames) {
+        sceneLog.clear();
+        null->SetOcclusionAnswer(f.samples, 0);
+        scene->SetOcclusionQuery(f.queries);
+        Frame();
+        EXPECT_EQ(f.occluded, Watched("sceneNumOccluded")) << f.samples;
+        EXPECT_EQ(f.notOccluded, Watched("sceneNumNotOccluded")) << f.samples;
+        EXPECT_EQ(f.viewerInBox, Watched("sceneNumOccludeViewerInBox")) << f.samples;
+        EXPECT_EQ(f.drawn, drawn()) << f.samples;
     }
 }

@@ -389,6 +389,9 @@ TEST_F(kChunkLodTreeTest, BrokenChunkTablesFailTheLoadWithALine)
         {"label", [](std::string& b) { PutI32(b, Record(1), 9); }, "chunk label 9 is outside the table"},
         {"label twice", [](std::string& b) { PutI32(b, Record(2), 1); }, "chunk label 1 is outside the table or used twice"},
         {"neighbour", [](std::string& b) { PutI32(b, Record(3) + 8, 5); }, "chunk 3 names neighbour 5"},
+        // A neighbour on another level made the split test ask itself forever.
+        {"neighbour level", [](std::string& b) { PutI32(b, Record(3) + 8, 0); },
+         "chunk 3 on level 1 names neighbour 0 on level 0"},
         {"level", [](std::string& b) { b[Record(1) + 20] = 0; }, "chunk 1 claims level 0 at (0, 0) on level 1"},
         {"column", [](std::string& b) { PutI16(b, Record(2) + 21, 2); }, "chunk 2 claims level 1 at (2, 0) on level 1"},
         {"row", [](std::string& b) { PutI16(b, Record(4) + 23, 0x8000); }, "at (1, 32768) on level 1"},

@@ -1,0 +1,211 @@
+// The game's application opened on the repository's generated data,
+// headless on the OpenGL back end: its states, its first state, the menu
+// textures and the effects, and the first screen of a short run.
+#include "game/application/rsapp.h"
+#include "application/gamestatehandler.h"
+#include "application/loadlevelhandler.h"
+#include "application/menuhandler.h"
+#include "application/playvideohandler.h"
+#include "application/splashtexthandler.h"
+#include "gfx2/kd3d9server.h"
+#include "gfx2/kgfxserver2.h"
+#include "kernel/kfileserver2.h"
+#include "kernel/kkernelserver.h"
+#include "kernel/ktimeserver.h"
+#include "locale/klocaleserver.h"
+#include "foundation/server.h"
+#include "game/loader/rsgameschema.h"
+#include "vfx/effect.h"
+#include "util/kcmdlineargs.h"
+
+#include "common/ktestbackbuffer.h"
+#include "common/ktestenv.h"
+#include "common/ktesttempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+/// The game with "home:" at the repository, where the generated data lie.
+class RepoRsApp : public RsApp
+{
+public:
+    void SetupFoundationServer() override
+    {
+        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        RsApp::SetupFoundationServer();
+    }
+
+    /// Notes each state entered.
+    void DoStateTransition() override
+    {
+        RsApp::DoStateTransition();
+        this->states.push_back(this->GetCurrentState().Get());
+    }
+
+    std::vector<std::string> states;
+};
+
+class RsAppOpen : public ::testing::Test
+{
+protected:
+    RsAppOpen() :
+        tmp("TMPDIR", dir.Path().c_str()),
+        data("XDG_DATA_HOME", (dir / "user/share").c_str()),
+        docs("XDG_DOCUMENTS_DIR", (dir / "user/docs").c_str()),
+        config("XDG_CONFIG_HOME", (dir / "user/config").c_str()),
+        gfx("KESTREL_GFX", "opengl")
+    {
+    }
+
+    ~RsAppOpen() override
+    {
+        if (this->app.IsOpen()) {
+            this->app.Close();
+        }
+    }
+
+    /// PreOpen and Open with that command line.
+    void Open(const char* cmdLine)
+    {
+        kCmdLineArgs args(cmdLine);
+        ASSERT_TRUE(this->app.PreOpen(args));
+        ASSERT_TRUE(this->app.Open());
+    }
+
+    kTestTempDir dir;
+    kTestScopedEnv tmp;
+    kTestScopedEnv data;
+    kTestScopedEnv docs;
+    kTestScopedEnv config;
+    kTestScopedEnv gfx;
+    RepoRsApp app;
+};
+
+/// The handler of a state is exactly of that class.
+void ExpectHandler(const Application::App& app, const char* state, const Foundation::Rtti& rtti)
+{
+    Application::StateHandler* handler = app.FindStateHandler(state);
+    ASSERT_TRUE(handler) << state;
+    EXPECT_TRUE(handler->IsInstanceOf(rtti)) << state << " is a " << handler->GetRtti()->GetName().Get();
+}
+
+} // namespace
+
+TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
+{
+    this->Open("");
+    EXPECT_STREQ("VeriVideo", this->app.GetCurrentState().Get());
+    EXPECT_EQ(RsRulesStandIn::DifficultyNotSet, this->app.GetRules().GetDifficulty());
+
+    const char* const states[] = {
+        "VeriVideo", "DeveloperIntro", "GameIntro", "MainMenu", "AssayMenuMain", "Highscore",
+        "Help", "LevelEnd", "LoadLevel", "Game", "CreditsMenu", "Shutdown",
+    };
+    for (const char* state : states) {
+        Application::StateHandler* handler = this->app.FindStateHandler(state);
+        ASSERT_TRUE(handler) << state;
+        // Only the application holds its handlers.
+        EXPECT_EQ(1, handler->GetRefCount()) << state;
+    }
+    const auto* veri =
+        static_cast<Application::PlayVideoHandler*>(this->app.FindStateHandler("VeriVideo"));
+    EXPECT_STREQ("video:Veri_Vorspann2005.avi", veri->GetVideoFileName().Get());
+    EXPECT_STREQ("DeveloperIntro", veri->GetNextState().Get());
+    EXPECT_FALSE(veri->GetEnableScaling());
+    const auto* intro =
+        static_cast<Application::PlayVideoHandler*>(this->app.FindStateHandler("GameIntro"));
+    EXPECT_STREQ("video:VozirAvodor800x600.mpg", intro->GetVideoFileName().Get());
+    EXPECT_STREQ("MainMenu", intro->GetNextState().Get());
+    EXPECT_TRUE(intro->GetEnableScaling());
+    const auto* load =
+        static_cast<Application::LoadLevelHandler*>(this->app.FindStateHandler("LoadLevel"));
+    ExpectHandler(this->app, "LoadLevel", Application::LoadLevelHandler::RTTI);
+    EXPECT_STREQ("textures:texts/start.dds", load->GetTexture().Get());
+    EXPECT_STREQ("Game", load->GetNextState().Get());
+    EXPECT_DOUBLE_EQ(0.0, load->GetFadeInTime());
+    EXPECT_DOUBLE_EQ(0.0, load->GetFadeOutTime());
+    ExpectHandler(this->app, "Game", Application::GameStateHandler::RTTI);
+    ExpectHandler(this->app, "MainMenu", Application::MenuHandler::RTTI);
+    ExpectHandler(this->app, "Shutdown", Application::SplashTextHandler::RTTI);
+    EXPECT_STREQ("shutdown", static_cast<Application::SplashTextHandler*>(
+                                 this->app.FindStateHandler("Shutdown"))->GetText().Get());
+
+    for (int i = 0; i < RsApp::NumMenuTextures; i++) {
+        kTexture2* texture = this->app.GetMenuTexture(i);
+        ASSERT_TRUE(texture) << i;
+        EXPECT_TRUE(texture->IsLoaded()) << this->app.GetMenuTextureName(i).Get();
+    }
+    for (int i = 0; i < RsApp::NumEffects; i++) {
+        VFX::Effect* effect = this->app.GetEffect(i);
+        ASSERT_TRUE(effect) << i;
+        EXPECT_STREQ(Game::RsEffectNames[i], effect->GetName().Get());
+        const vector3 at = effect->GetTransform().GetTranslation();
+        EXPECT_FLOAT_EQ(-100.0f, at.y) << i;
+        EXPECT_FLOAT_EQ(0.0f, at.x) << i;
+        EXPECT_FLOAT_EQ(0.0f, at.z) << i;
+    }
+    // The locale table is loaded.
+    EXPECT_STRNE("Localize: shutdown",
+                 kLocaleServer::Instance()->GetLocaleText("shutdown"));
+}
+
+TEST_F(RsAppOpen, AnotherStartLevelIsLoadedDirectlyWithTheCommandLineDifficulty)
+{
+    this->Open("-level levels:scrollevel2_part1.xml -difficulty 1");
+    EXPECT_STREQ("LoadLevel", this->app.GetCurrentState().Get());
+    EXPECT_STREQ("levels:scrollevel2_part1.xml", this->app.GetStartLevel().Get());
+    EXPECT_EQ(6, this->app.GetRules().GetCurrentLevelIndex());
+    EXPECT_EQ(6, this->app.GetRules().GetNextLevelIndex());
+    EXPECT_EQ(1, this->app.GetRules().GetDifficulty());
+    // Loading a level lets go of the menu textures.
+    for (int i = 0; i < RsApp::NumMenuTextures; i++) {
+        EXPECT_FALSE(this->app.GetMenuTexture(i)) << i;
+    }
+    EXPECT_TRUE(this->app.GetRequestedState().IsEmpty());
+}
+
+TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)
+{
+    this->Open("");
+    // 50 steps of 0.03 s: halfway through the first video, past its fade-in.
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.03);
+    this->app.SetFrameLimit(50);
+    this->app.Run();
+    EXPECT_STREQ("Exit", this->app.GetCurrentState().Get());
+
+    // The picture stays in the back buffer; saved for a look.
+    auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+    const std::string shot = this->dir / "firstscreen.png";
+    const std::vector<uint8_t> pixels = kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
+    ASSERT_EQ(size_t(1024) * 768 * 4, pixels.size());
+    const char* keep = getenv("KESTREL_KEEP_SCREENSHOT");
+    if (keep && keep[0]) {
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+    // The video is centred at its own size (640 x 480): the corner stays
+    // black, its middle is lit.
+    auto brightness = [&](int x, int y) {
+        const uint8_t* p = &pixels[(size_t(y) * 1024 + size_t(x)) * 4];
+        return int(p[0]) + int(p[1]) + int(p[2]);
+    };
+    EXPECT_EQ(0, brightness(10, 10));
+    EXPECT_GT(brightness(512, 384 + 100), 30);
+}
+
+TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
+{
+    this->Open("-w 320 -h 240");
+    // Steps of 0.1 s: the three videos (3, 4 and 3 s) end within 150 frames.
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    this->app.SetFrameLimit(150);
+    this->app.Run();
+    const std::vector<std::string> expected = {"VeriVideo", "DeveloperIntro", "GameIntro",
+                                               "MainMenu", "Exit"};
+    EXPECT_EQ(expected, this->app.states);
+}

@@ -1,0 +1,63 @@
+// The program tumblerun run as a player runs it, headless, with its user
+// folders and temporary files in a temporary folder.
+#include "platform/os/osinstance.h"
+
+#include "common/ktestenv.h"
+#include "common/ktestprocess.h"
+#include "common/ktesttempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+const std::string Tumblerun = KESTREL_SOURCE_DIR "/bin/linux/tumblerun";
+const char* const Title = "Veridane - Pennyroyal - Gale Rigs";
+
+class TumblerunRun : public ::testing::Test
+{
+protected:
+    kTestProcess::Env Env() const
+    {
+        return {{"HOME", this->dir / "user"},
+                {"XDG_DATA_HOME", this->dir / "user/share"},
+                {"XDG_DOCUMENTS_DIR", this->dir / "user/docs"},
+                {"XDG_CONFIG_HOME", this->dir / "user/config"},
+                {"TMPDIR", this->dir.Path()},
+                {"KESTREL_NONINTERACTIVE", "1"}};
+    }
+
+    std::string Log() const
+    {
+        return kTestTempDir::ReadFile(this->dir /
+                                      "user/share/TamberWorks/Kestrel2/Pennyroyal - Gale Rigs.log");
+    }
+
+    kTestTempDir dir;
+};
+
+} // namespace
+
+TEST_F(TumblerunRun, HeadlessRunEndsOnItsOwnAndSucceeds)
+{
+    kTestProcess game({Tumblerun, "-w", "320", "-h", "240"}, this->Env());
+    const std::string out = game.ReadAll();
+    ASSERT_EQ(0, game.Wait()) << out;
+    const std::string log = this->Log();
+    EXPECT_NE(std::string::npos, log.find("RsApp: not interactive, ending after 300 frames in state '"))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("still referenced")) << log;
+}
+
+TEST_F(TumblerunRun, ASecondInstanceEndsWithExitCodeOne)
+{
+    kTestScopedEnv tmp("TMPDIR", this->dir.Path().c_str());
+    os::InstanceLock first;
+    ASSERT_EQ(os::InstanceLock::Acquired, first.Acquire(Title));
+    kTestProcess game({Tumblerun}, this->Env());
+    const std::string out = game.ReadAll();
+    EXPECT_EQ(1, game.Wait()) << out;
+    EXPECT_NE(std::string::npos, (out + this->Log()).find("is running already")) << out;
+}

@@ -27,6 +27,8 @@
 #include "physics/composite.h"
 #include "physics/entity.h"
 #include "physics/level.h"
+#include "physics/materialtable.h"
+#include "physics/shape.h"
 #include "kernel/kfileserver2.h"
 #include "scene/ktransformnode.h"
 #include "util/physicsgfxutil.h"
@@ -336,6 +338,17 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
             // The animation moved the entity, and its graphics followed.
             EXPECT_GT(e->GetTransform().GetTranslation().x, 0.0f);
             EXPECT_EQ(e->GetTransform().GetTranslation(), e->GetGraphicsEntityAt(0)->GetTransform().GetTranslation());
+        }
+        if (e->IsA(Game::StaticEntity::RTTI)) {
+            // Only the crate collides; its mesh names the entity.
+            const Physics::Shape* shape = static_cast<Game::StaticEntity*>(e.get())->GetCollideShape();
+            const bool collides = std::string(c.location) == "db:Static:Crate";
+            EXPECT_EQ(collides, shape != nullptr);
+            EXPECT_EQ(collides ? 1 : 0, this->physics->GetLevel()->GetNumShapes());
+            if (shape) {
+                EXPECT_EQ(uint(e->GetUniqueId()), shape->GetUserData());
+                EXPECT_EQ(Physics::MaterialTable::StringToMaterial("Wood"), shape->GetMaterialType());
+            }
         }
         if (e->IsA(Game::CinematicEntity::RTTI)) {
             const kVariable* state = e->GetGraphicsEntityAt(0)->GetRenderContext().GetVariable(

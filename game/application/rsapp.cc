@@ -6,6 +6,7 @@
 #include "application/splashtexthandler.h"
 #include "foundation/server.h"
 #include "game/application/rsguipackage.h"
+#include "game/game/rsserver.h"
 #include "game/loader/rsgameschema.h"
 #include "game/server.h"
 #include "graphics/server.h"
@@ -141,14 +142,11 @@ RsApp::SetStartLevel(const kString& level)
 }
 
 //------------------------------------------------------------------------------
-/**
-    The one place the game server is made: the rules server takes its
-    place once it exists.
-*/
+/// The one place the game server is made.
 Game::Server*
 RsApp::CreateGameServer()
 {
-    return App::CreateGameServer();
+    return kNew(Game::RsServer);
 }
 
 bool
@@ -215,7 +213,7 @@ RsApp::EnterFirstState()
         this->SetState("VeriVideo");
         return;
     }
-    this->rules.LoadLevel(this->GetStartLevel());
+    Game::RsServer::Instance()->LoadLevel(this->GetStartLevel());
     this->SetState("LoadLevel");
 }
 
@@ -345,7 +343,7 @@ RsApp::LoadProgressText(int levelNumber, int current, int total)
 void
 RsApp::OnLoadProgress(int current, int total)
 {
-    const kString text = LoadProgressText(this->rules.GetCurrentLevelIndex() + 1, current, total);
+    const kString text = LoadProgressText(Game::RsServer::Instance()->GetCurrentLevelIndex() + 1, current, total);
     kGfxServer2* gfx = kGfxServer2::Instance();
     const vector2 extent = gfx->GetTextExtent(text);
     if (!gfx->BeginFrame()) {
@@ -366,15 +364,16 @@ void
 RsApp::StartNewGame()
 {
     this->ReleaseTextures();
-    this->rules.ResetForNewGame();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    rules->ResetForNewGame();
     this->SetTimeFactor(1.0f);
-    this->rules.SetDifficulty(2);
-    this->rules.SetReturnState("MainMenu");
+    rules->SetDifficulty(2);
+    rules->SetReturnState("MainMenu");
     this->menuGameStarted = true;
     this->SetStartLevel(FirstLevel);
     this->SetRequestedState("LoadLevel");
     this->SetTime(0.0);
-    this->rules.SetPaused(false);
+    rules->SetPaused(false);
 }
 
 //------------------------------------------------------------------------------

@@ -10,9 +10,8 @@
     start-up and the first state ("VeriVideo", or "LoadLevel" when another
     start level was given). StartNewGame begins a new game from the menus.
 
-    The game's rules server and the side-scroller server do not exist yet:
-    CreateGameServer makes the framework's game server, the rules calls go
-    to the stand-in held here (GetRules), and the effects come from the
+    CreateGameServer makes the game's rules server, which the level loads,
+    the new game and the loading screen ask; the effects come from the
     visual-effects server's bank (NewEffect).
 
     Run without an interactive display (KESTREL_NONINTERACTIVE=1), the
@@ -21,7 +20,6 @@
 */
 #include "application/app.h"
 #include "foundation/ptr.h"
-#include "game/application/rsrulesstandin.h"
 #include "util/kfixedarray.h"
 
 class kTexture2;
@@ -91,10 +89,6 @@ public:
     /// total objects loaded; 0 % while the total is 0.
     static kString LoadProgressText(int levelNumber, int current, int total);
 
-    /// What the rules server will answer for.
-    RsRulesStandIn& GetRules();
-    const RsRulesStandIn& GetRules() const;
-
     /// Frames Run lets pass before it leaves for "Exit"; 0 runs until a
     /// state asks for "Exit".
     void SetFrameLimit(int frames);
@@ -119,7 +113,6 @@ private:
     kFixedArray<Ptr<VFX::Effect>> effects;
     kFixedArray<kString> menuTextureNames;
     kFixedArray<kString> effectNames;
-    RsRulesStandIn rules;
     int frameLimit;
 };
 
@@ -146,18 +139,6 @@ inline int
 RsApp::GetCmdLineDifficulty() const
 {
     return this->cmdLineDifficulty;
-}
-
-inline RsRulesStandIn&
-RsApp::GetRules()
-{
-    return this->rules;
-}
-
-inline const RsRulesStandIn&
-RsApp::GetRules() const
-{
-    return this->rules;
 }
 
 inline void

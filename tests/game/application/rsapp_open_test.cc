@@ -2,6 +2,7 @@
 // headless on the OpenGL back end: its states, its first state, the menu
 // textures and the effects, and the first screen of a short run.
 #include "game/application/rsapp.h"
+#include "game/game/rsserver.h"
 #include "application/gamestatehandler.h"
 #include "application/loadlevelhandler.h"
 #include "application/menuhandler.h"
@@ -101,7 +102,7 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
 {
     this->Open("");
     EXPECT_STREQ("VeriVideo", this->app.GetCurrentState().Get());
-    EXPECT_EQ(RsRulesStandIn::DifficultyNotSet, this->app.GetRules().GetDifficulty());
+    EXPECT_EQ(Game::RsServer::DifficultyNotSet, Game::RsServer::Instance()->GetDifficulty());
 
     const char* const states[] = {
         "VeriVideo", "DeveloperIntro", "GameIntro", "MainMenu", "AssayMenuMain", "Highscore",
@@ -160,9 +161,9 @@ TEST_F(RsAppOpen, AnotherStartLevelIsLoadedDirectlyWithTheCommandLineDifficulty)
     this->Open("-level levels:scrollevel2_part1.xml -difficulty 1");
     EXPECT_STREQ("LoadLevel", this->app.GetCurrentState().Get());
     EXPECT_STREQ("levels:scrollevel2_part1.xml", this->app.GetStartLevel().Get());
-    EXPECT_EQ(6, this->app.GetRules().GetCurrentLevelIndex());
-    EXPECT_EQ(6, this->app.GetRules().GetNextLevelIndex());
-    EXPECT_EQ(1, this->app.GetRules().GetDifficulty());
+    EXPECT_EQ(6, Game::RsServer::Instance()->GetCurrentLevelIndex());
+    EXPECT_EQ(6, Game::RsServer::Instance()->GetLevelIndex());
+    EXPECT_EQ(1, Game::RsServer::Instance()->GetDifficulty());
     // Loading a level lets go of the menu textures.
     for (int i = 0; i < RsApp::NumMenuTextures; i++) {
         EXPECT_FALSE(this->app.GetMenuTexture(i)) << i;

@@ -2,6 +2,7 @@
 // menu textures, the loading text, a new game and the direct level load,
 // on the GUI tests' recording graphics server.
 #include "game/application/rsapp.h"
+#include "game/game/rsserver.h"
 #include "gfx2/ktexture2.h"
 #include "util/kcmdlineargs.h"
 
@@ -36,7 +37,11 @@ protected:
         return held;
     }
 
+    Game::RsServer& Rules() { return *this->rules; }
+
     RsApp app;
+    /// The rules server the opened application would make.
+    Ptr<Game::RsServer> rules = kNew(Game::RsServer);
 };
 
 } // namespace
@@ -59,7 +64,7 @@ TEST_F(RsAppFixture, NamesAndDisplayDefaults)
     EXPECT_TRUE(this->app.IsStartLevelSet());
     EXPECT_FALSE(this->app.IsMenuGameStarted());
     EXPECT_STREQ("dx7", this->app.GetFeatureSet().Get());
-    EXPECT_EQ(0, this->app.GetRules().GetCurrentLevelIndex());
+    EXPECT_EQ(0, this->Rules().GetCurrentLevelIndex());
 }
 
 TEST_F(RsAppFixture, OptionsTable)
@@ -90,7 +95,7 @@ TEST_F(RsAppFixture, OptionsTable)
         EXPECT_EQ(c.height, this->app.GetDisplayMode().GetHeight()) << c.cmdLine;
         EXPECT_STREQ(c.featureSet, this->app.GetFeatureSet().Get()) << c.cmdLine;
         EXPECT_STREQ(c.level, this->app.GetStartLevel().Get()) << c.cmdLine;
-        EXPECT_EQ(c.levelIndex, this->app.GetRules().GetCurrentLevelIndex()) << c.cmdLine;
+        EXPECT_EQ(c.levelIndex, this->Rules().GetCurrentLevelIndex()) << c.cmdLine;
     }
 }
 
@@ -106,17 +111,17 @@ TEST_F(RsAppFixture, DirectLoadTakesTheCommandLineDifficulty)
     } cases[] = {
         { "-difficulty 1", false, 1 },
         { "", false, 0 },
-        { "-difficulty 1", true, RsRulesStandIn::DifficultyNotSet },
-        { "-difficulty 3", false, RsRulesStandIn::DifficultyNotSet },
-        { "-difficulty -1", false, RsRulesStandIn::DifficultyNotSet },
+        { "-difficulty 1", true, Game::RsServer::DifficultyNotSet },
+        { "-difficulty 3", false, Game::RsServer::DifficultyNotSet },
+        { "-difficulty -1", false, Game::RsServer::DifficultyNotSet },
     };
     for (const auto& c : cases) {
-        this->app.GetRules().ResetForNewGame();
+        this->Rules().ResetForNewGame();
         this->Setup(c.cmdLine);
         this->app.SetMenuGameStarted(c.menuGame);
-        this->app.GetRules().LoadLevel("levels:scrollevel2_part1.xml");
-        EXPECT_EQ(c.difficulty, this->app.GetRules().GetDifficulty()) << c.cmdLine << " " << c.menuGame;
-        EXPECT_EQ(6, this->app.GetRules().GetNextLevelIndex());
+        this->Rules().LoadLevel("levels:scrollevel2_part1.xml");
+        EXPECT_EQ(c.difficulty, this->Rules().GetDifficulty()) << c.cmdLine << " " << c.menuGame;
+        EXPECT_EQ(6, this->Rules().GetLevelIndex());
         EXPECT_STREQ("levels:scrollevel2_part1.xml", this->app.GetStartLevel().Get());
         EXPECT_STREQ("LoadLevel", this->app.GetRequestedState().Get());
     }
@@ -128,23 +133,23 @@ TEST_F(RsAppFixture, StartNewGameBeginsAtTheFirstLevelAtDifficultyTwo)
     this->app.PreloadTextures();
     this->app.SetTimeFactor(0.25f);
     this->app.SetTime(12.0);
-    this->app.GetRules().SetPaused(true);
-    this->app.GetRules().SetReturnState("Highscore");
+    this->Rules().SetPaused(true);
+    this->Rules().SetReturnState("Highscore");
 
     this->app.StartNewGame();
-    EXPECT_EQ(2, this->app.GetRules().GetDifficulty());
+    EXPECT_EQ(2, this->Rules().GetDifficulty());
     EXPECT_FLOAT_EQ(1.0f, this->app.GetTimeFactor());
     EXPECT_DOUBLE_EQ(0.0, this->app.GetTime());
-    EXPECT_FALSE(this->app.GetRules().IsPaused());
-    EXPECT_STREQ("MainMenu", this->app.GetRules().GetReturnState().Get());
+    EXPECT_FALSE(this->Rules().IsPaused());
+    EXPECT_STREQ("MainMenu", this->Rules().GetReturnState().Get());
     EXPECT_TRUE(this->app.IsMenuGameStarted());
     EXPECT_STREQ("levels:scrollevel1_part1.xml", this->app.GetStartLevel().Get());
     EXPECT_STREQ("LoadLevel", this->app.GetRequestedState().Get());
     EXPECT_EQ("00000", this->Held());
 
     // From now on the command line's difficulty no longer applies.
-    this->app.GetRules().LoadLevel("levels:scrollevel1_part2.xml");
-    EXPECT_EQ(2, this->app.GetRules().GetDifficulty());
+    this->Rules().LoadLevel("levels:scrollevel1_part2.xml");
+    EXPECT_EQ(2, this->Rules().GetDifficulty());
 }
 
 TEST_F(RsAppFixture, MenuTexturesAreHeldExceptWhileALevelLoadsOrEnds)
@@ -251,6 +256,6 @@ TEST_F(RsAppFixture, OnLoadProgressDrawsOneFrameOfTheLoadingText)
 TEST_F(RsAppFixture, LoadingALevelOutsideTheGameIsFatal)
 {
     this->Setup("");
-    EXPECT_DEATH(this->app.GetRules().LoadLevel("levels:bonus.xml"),
+    EXPECT_DEATH(this->Rules().LoadLevel("levels:bonus.xml"),
                  "Could not load level 'levels:bonus.xml'! Doesn't begin with scrollevel.");
 }

@@ -1,4 +1,5 @@
 #include "game/server.h"
+#include "game/actorentity.h"
 #include "game/audioplayerentity.h"
 #include "game/cameraentity.h"
 #include "game/cinematicentity.h"
@@ -109,6 +110,9 @@ Server::CreateEntity(const kString& typeName)
     }
     if (typeName == "Passive") {
         return kNew(PassiveEntity);
+    }
+    if (typeName == "Actor") {
+        return kNew(ActorEntity);
     }
     if (typeName == "Light") {
         return kNew(LightEntity);

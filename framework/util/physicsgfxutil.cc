@@ -1,10 +1,12 @@
 #include "util/physicsgfxutil.h"
 #include "util/segmentedgfxutil.h"
+#include "graphics/charentity.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/server.h"
 #include "physics/composite.h"
 #include "physics/entity.h"
+#include "physics/ragdoll.h"
 #include "physics/rigidbody.h"
 #include "kernel/kkernelserver.h"
 #include "scene/ktransformnode.h"
@@ -47,6 +49,31 @@ PrepareNode(kSceneNode* node, const Physics::RigidBody* body)
     tformNode->SetMatrix(tformNode->GetTransform() * body->GetInverseInitialTransform());
 }
 
+bool
+IsRagdoll(const Physics::Entity* physicsEntity)
+{
+    const Physics::Composite* composite = physicsEntity->GetComposite();
+    return composite && composite->IsA(Physics::Ragdoll::RTTI);
+}
+
+/// The ragdoll's character entity (asserted).
+Graphics::CharEntity*
+RagdollCharEntity(const kArray<Ptr<Graphics::Entity>>& graphicsEntities)
+{
+    Graphics::Entity* graphicsEntity = graphicsEntities.Size() > 0 ? graphicsEntities[0].get() : nullptr;
+    k_assert2(graphicsEntity && graphicsEntity->IsA(Graphics::CharEntity::RTTI),
+              "graphicsEntity && graphicsEntity->IsA(Graphics::CharEntity::RTTI)");
+    return static_cast<Graphics::CharEntity*>(graphicsEntity);
+}
+
+Physics::Ragdoll*
+RagdollOf(Physics::Entity* physicsEntity)
+{
+    Physics::Composite* ragdoll = physicsEntity->GetComposite();
+    k_assert2(ragdoll && ragdoll->IsA(Physics::Ragdoll::RTTI), "ragdoll && ragdoll->IsA(Physics::Ragdoll::RTTI)");
+    return static_cast<Physics::Ragdoll*>(ragdoll);
+}
+
 Physics::Composite*
 CompositeOf(Physics::Entity* physicsEntity)
 {
@@ -64,7 +91,9 @@ PhysicsGfxUtil::CreateGraphics(Physics::Entity* physicsEntity)
     k_assert2(physicsEntity, "physicsEntity");
     kArray<Ptr<Graphics::Entity>> entities;
     Physics::Composite* composite = physicsEntity->GetComposite();
-    if (composite && AnyBodyHasModel(composite)) {
+    if (IsRagdoll(physicsEntity)) {
+        entities.Append(Ptr<Graphics::Entity>(kNew(Graphics::CharEntity)));
+    } else if (composite && AnyBodyHasModel(composite)) {
         for (int i = 0; i < composite->GetNumBodies(); i++) {
             Physics::RigidBody* body = composite->GetBodyAt(i);
             if (HasModel(body)) {
@@ -83,6 +112,19 @@ bool
 PhysicsGfxUtil::SetupGraphicsEntities(const kString& resourceName, Physics::Entity* physicsEntity,
                                       const kArray<Ptr<Graphics::Entity>>& graphicsEntities)
 {
+    if (IsRagdoll(physicsEntity)) {
+        Graphics::CharEntity* charEntity = RagdollCharEntity(graphicsEntities);
+        Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+        k_assert2(graphicsLevel, "graphicsLevel");
+        Physics::Ragdoll* ragdoll = RagdollOf(physicsEntity);
+        charEntity->SetTransform(physicsEntity->GetTransform());
+        charEntity->SetResourceName(resourceName);
+        graphicsLevel->AttachEntity(charEntity);
+        k_assert2(charEntity->GetCharacter(), "charEntity->GetCharacter()");
+        ragdoll->SetCharacter(charEntity->GetCharacter());
+        ragdoll->Bind();
+        return true;
+    }
     k_assert2(!resourceName.IsEmpty(), "resourceName.IsValid()");
     Physics::Composite* composite = CompositeOf(physicsEntity);
     k_assert2(graphicsEntities.Size() > 0, "graphicsEntities.Size() > 0");
@@ -119,6 +161,12 @@ PhysicsGfxUtil::UpdateGraphicsTransforms(Physics::Entity* physicsEntity,
                                          const kArray<Ptr<Graphics::Entity>>& graphicsEntities)
 {
     k_assert2(physicsEntity, "physicsEntity");
+    if (IsRagdoll(physicsEntity)) {
+        Graphics::CharEntity* charEntity = RagdollCharEntity(graphicsEntities);
+        charEntity->SetTransform(physicsEntity->GetTransform());
+        RagdollOf(physicsEntity)->WriteJoints();
+        return true;
+    }
     Physics::Composite* composite = CompositeOf(physicsEntity);
     k_assert2(graphicsEntities.Size() > 0, "graphicsEntities.Size() > 0");
     if (!AnyBodyHasModel(composite)) {

@@ -5,7 +5,8 @@
     @class PhysicsGfxUtil
     The graphics of a physics entity: one graphics entity per rigid body
     that names a model node (or a single one when none does), fed with the
-    bodies' transforms every frame. Each shared model node is prepared once,
+    bodies' transforms every frame; for a ragdoll one character entity,
+    whose skeleton takes the bodies' poses. Each shared model node is prepared once,
     by the inverse of its body's initial pose, so that the body's world
     transform places the model where it was modelled; composites that share
     a node with other initial poses are right only for the first one.

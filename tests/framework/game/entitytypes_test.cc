@@ -5,6 +5,8 @@
 #include "application/gamestatehandler.h"
 #include "audio/entity.h"
 #include "audio/wavebank.h"
+#include "control/activemotion.h"
+#include "control/actorgraphicscontroller.h"
 #include "control/animmotioncontroller.h"
 #include "control/controller.h"
 #include "control/directinputcontroller.h"
@@ -20,10 +22,12 @@
 #include "graphics/cameraentity.h"
 #include "input/server.h"
 #include "graphics/cell.h"
+#include "graphics/charentity.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/lightentity.h"
+#include "physics/charentity.h"
 #include "physics/composite.h"
 #include "physics/entity.h"
 #include "physics/level.h"
@@ -39,6 +43,8 @@
 #include "content/kcompositewriter.h"
 #include "content/kdbtablewriter.h"
 #include "content/klevelwriter.h"
+#include "content/kmaterialtablewriter.h"
+#include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
 #include "content/kobjectscript.h"
 #include "content/kspreadsheetwriter.h"
@@ -63,6 +69,75 @@ kObjectNode& Boxed(kObjectNode& node)
     node.Cmd("setlocalbox").F(0).F(0).F(0).F(0.5f).F(0.5f).F(0.5f);
     return node;
 }
+
+/// A skinned two-joint character "chars/walker" whose states all hold the
+/// bind pose; the resource set "WalkerSet" maps the logical names but the
+/// sneaking ones.
+void
+WriteWalker(kTestTempDir& dir)
+{
+    const std::string base = dir / "gfxlib/chars/walker";
+    dir.MakeDir("gfxlib/chars");
+    kMeshBuilder mesh(kMeshBuilder::Skinned);
+    mesh.SetJoint(0).Box(0.6f, 1.2f, 0.4f);
+    mesh.SetJoint(1).Push().Translate(0.0f, 1.45f, 0.0f);
+    mesh.Box(0.5f, 0.5f, 0.5f);
+    mesh.Pop();
+    const bbox3 box = mesh.Box();
+    EXPECT_TRUE(kMeshWriter::Save(mesh.Finish(), base + ".kvx2"));
+    const char* const states[] = { "idle", "walk", "run", "runidle", "jump", "wave" };
+    kAnimWriter anim;
+    for (size_t s = 0; s < 6; s++) {
+        kAnimWriter::Group group;
+        group.numKeys = 2;
+        group.keyTime = 0.5f;
+        for (int j = 0; j < 2; j++) {
+            const vector4 values[] = { j ? vector4(0.0f, 1.2f, 0.0f, 0.0f) : vector4(), vector4(0, 0, 0, 1),
+                                       vector4(1, 1, 1, 0) };
+            for (int c = 0; c < 3; c++) {
+                kAnimWriter::Curve curve;
+                curve.ipolType = (1 == c) ? kAnimWriter::Quat : kAnimWriter::Linear;
+                curve.constValue = values[c];
+                group.curves.push_back(curve);
+            }
+        }
+        anim.groups.push_back(group);
+    }
+    EXPECT_TRUE(anim.Save(base + ".kanim2"));
+    kObjectNode root("ktransformnode");
+    const vector3 c = box.Center();
+    const vector3 e = box.Extents();
+    root.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
+    kObjectNode& animator = root.Child("kskinanimator", "skinanimator");
+    animator.Cmd("setanim").S(base + ".kanim2");
+    animator.Cmd("beginjoints").I(2);
+    animator.Cmd("setjoint").I(0).I(-1).F(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("root");
+    animator.Cmd("setjoint").I(1).I(0).F(0).F(1.2f).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("hand");
+    animator.Cmd("endjoints");
+    animator.Cmd("setstatechannel").S("chnCharState");
+    animator.Cmd("beginstates").I(6);
+    for (int s = 0; s < 6; s++) {
+        animator.Cmd("setstate").I(s).I(s).F(0.0f);
+        animator.Cmd("setstatename").I(s).S(states[s]);
+        animator.Cmd("beginclips").I(s).I(1);
+        animator.Cmd("setclip").I(s).I(0).S("one");
+        animator.Cmd("endclips").I(s);
+    }
+    animator.Cmd("endstates");
+    kObjectNode& skin = root.Child("kskinshapenode", "skin");
+    skin.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
+    skin.Cmd("setshader").S("skinned");
+    skin.Cmd("setmesh").S(base + ".kvx2");
+    skin.Cmd("setskinanimator").S("../skinanimator");
+    skin.Cmd("beginfragments").I(1);
+    skin.Cmd("setfraggroupindex").I(0).I(0);
+    skin.Cmd("beginjointpalette").I(0).I(2);
+    skin.Cmd("setjointindices").I(0).I(0).I(0).I(1).I(0).I(0).I(0).I(0).I(0).I(0);
+    skin.Cmd("endjointpalette").I(0);
+    skin.Cmd("endfragments");
+    dir.Write("gfxlib/chars/walker.k2", kObjectScript(root, "walker"));
+}
+
 
 /// Buttons and sliders a test sets.
 class SetInput : public Input::Server
@@ -90,11 +165,18 @@ protected:
         fs->SetAssign("meshes", (this->dir / "meshes/").c_str());
         fs->SetAssign("sound", (this->dir / "sound/").c_str());
         this->WriteModels();
+        WriteWalker(this->dir);
         this->WriteComposites();
         this->WriteMeshes();
         this->WriteDatabase();
         this->WriteSound();
         this->db->OpenDatabase("db");
+        this->db->OpenResourceSets("resources");
+        // Characters stand on capsules of their own material.
+        kMaterialTableWriter materials;
+        materials.Material("Soil", 1.6f).Material("Wood", 0.7f).Material("Character", 1.0f);
+        EXPECT_TRUE(materials.Save(this->dir / "tables/materials.xml"));
+        Physics::MaterialTable::Setup();
         kAddModules(this->kernel.Get(), kAnim2Classes);
         this->animServer = this->kernel->New("kanimationserver", "/sys/servers/anim");
         this->WriteAnimation();
@@ -211,7 +293,20 @@ protected:
                                 { "AudioOuterRadius", "float" },
                                 { "AudioFadein", "bool" } });
         w.Row({ "Hum", "hum", "2", "6", "true" });
+        kDbTableWriter::Table(w, "Actor",
+                              { { "Id", "string" },
+                                { "Graphics", "string" },
+                                { "ResourceSet", "string" },
+                                { "WalkSpeed", "float" },
+                                { "RunSpeed", "float" } });
+        w.Row({ "Walker", "chars/walker", "WalkerSet", "", "" });
+        w.Row({ "Runner", "chars/walker", "WalkerSet", "2.5", "6" });
         EXPECT_TRUE(w.Save(this->dir / "tables/db.xml"));
+        kSpreadsheetWriter sets;
+        sets.Sheet("Sets")
+            .Row({ "Id", "AnimIdle", "AnimWalk", "AnimRun", "AnimRunIdle", "AnimJump", "AnimWave" })
+            .Row({ "WalkerSet", "idle", "walk", "run", "runidle", "jump", "wave" });
+        EXPECT_TRUE(sets.Save(this->dir / "tables/resources.xml"));
     }
     void WriteSound()
     {
@@ -255,6 +350,21 @@ protected:
         }
     }
 
+    void SendInt(Game::Entity* e, int id, int value)
+    {
+        Ptr<Message::Msg> msg = this->messages->GetMsgFactory()->Create(id);
+        msg->SetInt(0, value);
+        this->messages->SendMsg(e->GetDispatcher(), msg);
+    }
+    void SendFloats(Game::Entity* e, int id, const std::vector<float>& values)
+    {
+        Ptr<Message::Msg> msg = this->messages->GetMsgFactory()->Create(id);
+        for (size_t i = 0; i < values.size(); i++) {
+            msg->SetFloat(int(i), values[i]);
+        }
+        this->messages->SendMsg(e->GetDispatcher(), msg);
+    }
+
     static std::string RttiName(const Control::Controller* c)
     {
         return c ? c->GetRtti()->GetName().Get() : "-";
@@ -293,6 +403,8 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
         { "Simple", "x:Simple:level/floor", 1, true, false, "-", "-", "-", "-", "Control::GraphicsController" },
         { "Simple", "x:Simple:props/barrel", 2, true, false, "-", "Control::PassiveMotion", "-", "-",
           "Control::GraphicsController" },
+        { "Actor", "db:Actor:Walker", 1, true, false, "-", "Control::ActiveMotion", "-", "-",
+          "Control::ActorGraphicsController" },
         { "Passive", "db:Passive:Barrel", 2, true, false, "-", "Control::PassiveMotion", "-", "-",
           "Control::GraphicsController" },
         { "Passive", "db:Passive:Box", 1, true, false, "-", "Control::PassiveMotion", "-", "-",
@@ -368,7 +480,7 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
 TEST_F(EntityTypesTest, AGeneratedLevelOfEveryTypeRunsThreeHundredGameFrames)
 {
     kLevelWriter w;
-    const char* const locations[] = { "db:Static:Crate",       "db:Static:Rock",       "x:Simple:level/block",
+    const char* const locations[] = { "db:Actor:Walker",       "db:Static:Crate",       "db:Static:Rock",       "x:Simple:level/block",
                                       "x:Simple:level/floor",  "x:Simple:props/barrel", "db:Passive:Barrel",
                                       "db:Passive:Box",        "db:Cinematic:Sign",    "db:Audio:Hum",
                                       "x:MayaCamera:viewer",   "db:Camera:Wide" };
@@ -391,12 +503,12 @@ TEST_F(EntityTypesTest, AGeneratedLevelOfEveryTypeRunsThreeHundredGameFrames)
     this->game->SetCurrentLevel(0);
     Game::Level* loaded = this->loader->LoadLevel("levels:all.xml");
     ASSERT_NE(nullptr, loaded);
-    ASSERT_EQ(12, loaded->GetNumEntities());
+    ASSERT_EQ(13, loaded->GetNumEntities());
     std::vector<std::string> types;
     for (int i = 0; i < loaded->GetNumEntities(); i++) {
         types.push_back(loaded->GetEntityAt(i)->GetRtti()->GetName().Get());
     }
-    for (const char* t : { "Game::StaticEntity", "Game::SimpleEntity", "Game::PassiveEntity", "Game::LightEntity",
+    for (const char* t : { "Game::ActorEntity", "Game::StaticEntity", "Game::SimpleEntity", "Game::PassiveEntity", "Game::LightEntity",
                            "Game::CameraEntity", "Game::MayaCameraEntity", "Game::AudioPlayerEntity",
                            "Game::CinematicEntity" }) {
         EXPECT_NE(types.end(), std::find(types.begin(), types.end(), t)) << t;
@@ -665,4 +777,93 @@ TEST_F(EntityTypesTest, OrbitCameraReadsTheMouseOnlyWhileCtrlIsHeld)
     this->GameFrames(1);
     EXPECT_TRUE(vector3(10, 10, 10).IsEqual(camera->GetTransform().GetTranslation(), 1e-3f));
     this->level->RemoveEntity(viewer);
+}
+
+TEST_F(EntityTypesTest, ActorWalksAsItsCharacterAndChoosesItsAnimations)
+{
+    Ptr<Game::Entity> actor = this->Make("Actor", "db:Actor:Walker");
+    this->level->AddEntity(actor);
+    ASSERT_EQ(1, actor->GetNumGraphicsEntities());
+    ASSERT_TRUE(actor->GetGraphicsEntityAt(0)->IsA(Graphics::CharEntity::RTTI));
+    Graphics::CharEntity* gfx = static_cast<Graphics::CharEntity*>(actor->GetGraphicsEntityAt(0));
+    ASSERT_TRUE(actor->GetPhysicsEntity()->IsA(Physics::CharEntity::RTTI));
+    Physics::CharEntity* body = static_cast<Physics::CharEntity*>(actor->GetPhysicsEntity());
+    ASSERT_NE(nullptr, gfx->GetCharacter());
+    EXPECT_EQ(gfx->GetCharacter(), body->GetCharacter());
+    EXPECT_EQ(1, this->physics->GetLevel()->GetNumEntities());
+    ASSERT_TRUE(actor->GetMotionController()->IsA(Control::ActiveMotion::RTTI));
+    Control::ActiveMotion* motion = static_cast<Control::ActiveMotion*>(actor->GetMotionController());
+    // No speeds in the row: the defaults, running at 3.
+    EXPECT_EQ(0.5f, motion->GetSpeed(0));
+    EXPECT_EQ(1.5f, motion->GetSpeed(1));
+    EXPECT_EQ(3.0f, motion->GetSpeed(2));
+    ASSERT_TRUE(actor->GetGraphicsController()->IsA(Control::ActorGraphicsController::RTTI));
+    Control::ActorGraphicsController* look =
+        static_cast<Control::ActorGraphicsController*>(actor->GetGraphicsController());
+    this->GameFrames(1);
+    EXPECT_EQ("AnimIdle", std::string(look->GetCurBaseAnim().Get()));
+    EXPECT_EQ(0, gfx->GetBaseAnimationIndex());
+
+    // Speed 2 while standing: the run idle loop; moving: the run loop.
+    this->SendInt(actor, Message::MotionSetSpeed, 2);
+    this->GameFrames(1);
+    EXPECT_EQ("AnimRunIdle", std::string(look->GetCurBaseAnim().Get()));
+    EXPECT_EQ(3, gfx->GetBaseAnimationIndex());
+    this->SendFloats(actor, Message::MotionDirection, { 1, 0 });
+    this->GameFrames(1);
+    EXPECT_EQ("AnimRun", std::string(look->GetCurBaseAnim().Get()));
+    EXPECT_EQ(2, gfx->GetBaseAnimationIndex());
+    EXPECT_NEAR(3.0f, body->GetDesiredVelocity().x, 1e-5f);
+    // Sneaking is not in the resource set: the name is taken, nothing plays.
+    this->SendInt(actor, Message::MotionSetSpeed, 0);
+    this->GameFrames(1);
+    EXPECT_EQ("AnimSneak", std::string(look->GetCurBaseAnim().Get()));
+    EXPECT_EQ(2, gfx->GetBaseAnimationIndex());
+
+    // An overlay ends when a new base animation starts; the same base
+    // twice does not restart it.
+    look->SetBaseAnimation("AnimWalk", true);
+    const double offset = gfx->GetBaseAnimationTimeOffset();
+    look->SetOverlayAnimation("AnimWave");
+    EXPECT_TRUE(gfx->IsOverlayAnimationActive());
+    look->SetBaseAnimation("AnimWalk", false);
+    EXPECT_TRUE(gfx->IsOverlayAnimationActive());
+    EXPECT_EQ(offset, gfx->GetBaseAnimationTimeOffset());
+    look->SetBaseAnimation("AnimJump", true);
+    EXPECT_FALSE(gfx->IsOverlayAnimationActive());
+    EXPECT_EQ(4, gfx->GetBaseAnimationIndex());
+
+    // Joint attachments: one per joint, shown only once placed.
+    const int before = this->GraphicsCount();
+    look->AttachGraphics("hand", "props/crate", matrix44());
+    look->AttachGraphics("hand", "props/crate", matrix44());
+    ASSERT_EQ(1, look->GetNumAttachments());
+    EXPECT_EQ(before + 1, this->GraphicsCount());
+    EXPECT_FALSE(look->GetAttachmentAt(0)->IsVisible());
+    this->GameFrames(1);
+    EXPECT_TRUE(look->GetAttachmentAt(0)->IsVisible());
+    look->AttachGraphics("hand", "level/floor", matrix44());
+    ASSERT_EQ(1, look->GetNumAttachments());
+    EXPECT_EQ("level/floor", std::string(look->GetAttachmentAt(0)->GetResourceName().Get()));
+    EXPECT_EQ(before + 1, this->GraphicsCount());
+    look->AttachGraphics("elbow", "props/crate", matrix44());
+    EXPECT_EQ(1, look->GetNumAttachments());
+    EXPECT_EQ(-1, look->FindAttachment("elbow"));
+    EXPECT_EQ(0, look->FindAttachment("hand"));
+
+    const int base = this->GraphicsCount() - 2;
+    this->level->RemoveEntity(actor);
+    EXPECT_EQ(base, this->GraphicsCount());
+    EXPECT_EQ(0, this->physics->GetLevel()->GetNumEntities());
+}
+
+TEST_F(EntityTypesTest, ActorSpeedsComeFromItsRow)
+{
+    Ptr<Game::Entity> actor = this->Make("Actor", "db:Actor:Runner");
+    this->level->AddEntity(actor);
+    const Control::Motion* motion = actor->GetMotionController();
+    EXPECT_EQ(0.5f, motion->GetSpeed(0));
+    EXPECT_EQ(2.5f, motion->GetSpeed(1));
+    EXPECT_EQ(6.0f, motion->GetSpeed(2));
+    this->level->RemoveEntity(actor);
 }

@@ -29,6 +29,8 @@
 #include "graphics/lightentity.h"
 #include "physics/charentity.h"
 #include "physics/composite.h"
+#include "physics/ragdoll.h"
+#include "character/kcharacter2.h"
 #include "physics/entity.h"
 #include "physics/level.h"
 #include "physics/materialtable.h"
@@ -248,6 +250,14 @@ protected:
         barrel.Joint("Hinge", { { "body1", "body" }, { "body2", "lid" }, { "anchor", "0 1.1 0" } });
         EXPECT_TRUE(barrel.Save(this->dir / "physics/barrel.xml"));
         EXPECT_TRUE(barrel.Save(this->dir / "physics/props/barrel.xml"));
+        kCompositeWriter doll;
+        doll.Root({ { "type", "ragdoll" } });
+        doll.Body({ { "name", "torso" }, { "joint", "root" }, { "pos", "0 0.6 0" } });
+        doll.Shape("BoxShape", { { "size", "0.6 1.2 0.4" }, { "mat", "Wood" } });
+        doll.Body({ { "name", "head" }, { "joint", "hand" }, { "pos", "0 1.45 0" } });
+        doll.Shape("BoxShape", { { "size", "0.5 0.5 0.5" }, { "mat", "Wood" } });
+        doll.Joint("BallAndSocket", { { "body1", "torso" }, { "body2", "head" }, { "anchor", "0 1.2 0" } });
+        EXPECT_TRUE(doll.Save(this->dir / "physics/doll.xml"));
         kCompositeWriter box;
         box.Body({ { "name", "box" }, { "pos", "0 0.5 0" } });
         box.Shape("BoxShape", { { "size", "1 1 1" }, { "mat", "Wood" } });
@@ -282,6 +292,7 @@ protected:
         kDbTableWriter::Table(w, "Passive", { { "Id", "string" }, { "Graphics", "string" }, { "Physics", "string" } });
         w.Row({ "Barrel", "props/barrel", "barrel" });
         w.Row({ "Box", "props/crate", "box" });
+        w.Row({ "Doll", "chars/walker", "doll" });
         kDbTableWriter::Table(w, "Cinematic", { { "Id", "string" }, { "Graphics", "string" }, { "AnimIndex", "int" } });
         w.Row({ "Sign", "props/crate", "2" });
         kDbTableWriter::Table(w, "Camera", { { "Id", "string" }, { "FOV", "float" } });
@@ -406,6 +417,8 @@ TEST_F(EntityTypesTest, EachTypeHasItsComponentsAndLeavesNothingBehind)
         { "Actor", "db:Actor:Walker", 1, true, false, "-", "Control::ActiveMotion", "-", "-",
           "Control::ActorGraphicsController" },
         { "Passive", "db:Passive:Barrel", 2, true, false, "-", "Control::PassiveMotion", "-", "-",
+          "Control::GraphicsController" },
+        { "Passive", "db:Passive:Doll", 1, true, false, "-", "Control::PassiveMotion", "-", "-",
           "Control::GraphicsController" },
         { "Passive", "db:Passive:Box", 1, true, false, "-", "Control::PassiveMotion", "-", "-",
           "Control::GraphicsController" },
@@ -866,4 +879,31 @@ TEST_F(EntityTypesTest, ActorSpeedsComeFromItsRow)
     EXPECT_EQ(2.5f, motion->GetSpeed(1));
     EXPECT_EQ(6.0f, motion->GetSpeed(2));
     this->level->RemoveEntity(actor);
+}
+
+TEST_F(EntityTypesTest, RagdollShowsAsOneCharacterPosedByItsBodies)
+{
+    Ptr<Game::Entity> doll = this->Make("Passive", "db:Passive:Doll");
+    matrix44 at;
+    at.Translate(vector3(5, 0, 0));
+    doll->SetTransform(at);
+    this->level->AddEntity(doll);
+    ASSERT_EQ(1, doll->GetNumGraphicsEntities());
+    ASSERT_TRUE(doll->GetGraphicsEntityAt(0)->IsA(Graphics::CharEntity::RTTI));
+    Graphics::CharEntity* gfx = static_cast<Graphics::CharEntity*>(doll->GetGraphicsEntityAt(0));
+    EXPECT_EQ("chars/walker", std::string(gfx->GetResourceName().Get()));
+    kCharacter2* character = gfx->GetCharacter();
+    ASSERT_NE(nullptr, character);
+    const Physics::Composite* composite = doll->GetPhysicsEntity()->GetComposite();
+    ASSERT_TRUE(composite->IsA(Physics::Ragdoll::RTTI));
+    EXPECT_EQ(character, static_cast<const Physics::Ragdoll*>(composite)->GetCharacter());
+    this->GameFrames(1);
+    // The graphics controller wrote the bodies' poses into the skeleton.
+    EXPECT_FALSE(character->IsAnimEnabled());
+    for (int i = 0; i < 2; i++) {
+        EXPECT_TRUE(character->GetSkeleton().GetJointAt(i).IsMatrixLocked()) << i;
+    }
+    EXPECT_EQ(vector3(5, 0, 0), gfx->GetTransform().GetTranslation());
+    this->level->RemoveEntity(doll);
+    EXPECT_EQ(0, this->physics->GetLevel()->GetNumEntities());
 }

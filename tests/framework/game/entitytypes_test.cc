@@ -2,6 +2,7 @@
 // type's components, their clean removal, and a generated level of every
 // type running through the game state.
 #include "framework/application/handlerfixture.h"
+#include "framework/control/fakeinput.h"
 #include "application/gamestatehandler.h"
 #include "audio/entity.h"
 #include "audio/wavebank.h"
@@ -140,21 +141,6 @@ WriteWalker(kTestTempDir& dir)
     dir.Write("gfxlib/chars/walker.k2", kObjectScript(root, "walker"));
 }
 
-
-/// Buttons and sliders a test sets.
-class SetInput : public Input::Server
-{
-public:
-    bool GetButton(const char* name) const override { return this->buttons.count(name) > 0; }
-    float GetSlider(const char* name) const override
-    {
-        const auto it = this->sliders.find(name);
-        return it == this->sliders.end() ? 0.0f : it->second;
-    }
-
-    std::set<std::string> buttons;
-    std::map<std::string, float> sliders;
-};
 
 class EntityTypesTest : public HandlerFixture
 {
@@ -760,7 +746,7 @@ TEST_F(EntityTypesTest, OrbitCameraReadsTheMouseOnlyWhileCtrlIsHeld)
     // The fixture's input server gives way to one the test sets.
     this->inputServer->Close();
     this->inputServer = 0;
-    Ptr<SetInput> input = kNew(SetInput);
+    Ptr<FakeInput> input = kNew(FakeInput);
     input->Open();
     this->inputServer = input.get();
 

@@ -5,7 +5,7 @@
 #include "game/scanimmotioncontroller.h"
 #include "game/scserver.h"
 
-TOLL_IMPLEMENT_RTTI(Game::ScSidescrollCamera, Game::Entity)
+TOLL_IMPLEMENT_RTTI(Game::ScSidescrollCamera, Game::CameraEntity)
 
 namespace Game
 {
@@ -33,9 +33,8 @@ ScSidescrollCamera::~ScSidescrollCamera()
 void
 ScSidescrollCamera::OnAttachToLevel(Level* l)
 {
-    Entity::OnAttachToLevel(l);
+    CameraEntity::OnAttachToLevel(l);
     ScServer* server = ScServer::Instance();
-    l->SetFocusEntity(this);
     server->UpdateScreenExtent();
     this->lastPosition = this->GetTransform().GetTranslation();
     this->lastTime = server->GetTime();
@@ -48,19 +47,6 @@ ScSidescrollCamera::OnAttachToLevel(Level* l)
                this->GetDbLocation().Get(), frameTime);
     }
     this->stdFrametime = frameTime;
-}
-
-//------------------------------------------------------------------------------
-bool
-ScSidescrollCamera::CanControlCamera() const
-{
-    return true;
-}
-
-bool
-ScSidescrollCamera::CanHandleInput() const
-{
-    return true;
 }
 
 //------------------------------------------------------------------------------
@@ -82,7 +68,7 @@ ScSidescrollCamera::UpdateSpeed()
 void
 ScSidescrollCamera::OnMoveAfter()
 {
-    Entity::OnMoveAfter();
+    CameraEntity::OnMoveAfter();
     matrix44 m = this->GetTransform();
     vector3 translation = m.GetTranslation();
     translation.x += this->depthOffset;
@@ -124,43 +110,9 @@ ScSidescrollCamera::StopScrolling()
 
 //------------------------------------------------------------------------------
 void
-ScSidescrollCamera::CreateMotionController()
-{
-    if (!this->HasOwnString("anim")) {
-        return;
-    }
-    // The row's values count; missing ones are written back.
-    Db::Entity* row = this->GetDbEntity();
-    if (!row->HasAttr("animRelativeTransform")) {
-        kVariant no;
-        no.SetBool(false);
-        this->SetAttr("animRelativeTransform", no);
-    }
-    if (!row->HasAttr("animLoop")) {
-        kVariant yes;
-        yes.SetBool(true);
-        this->SetAttr("animLoop", yes);
-    }
-    Control::AnimMotionController* controller = kNew(Control::AnimMotionController);
-    controller->SetAnimName(this->GetAttr("anim")->GetString());
-    controller->SetRelative(row->GetAttr("animRelativeTransform").GetBool());
-    controller->SetLoop(row->GetAttr("animLoop").GetBool());
-    this->SetMotionController(controller);
-}
-
-bool
-ScSidescrollCamera::HasOwnString(const char* name) const
-{
-    const kVariant* value = this->GetAttr(name);
-    return value && kVariant::String == value->GetType() && 0 != value->GetString()[0];
-}
-
-//------------------------------------------------------------------------------
-void
 ScSidescrollCamera::SetupMotionController()
 {
     SetupPathController(this);
-    this->SetPaused(true);
 }
 
 //------------------------------------------------------------------------------

@@ -11,7 +11,7 @@
     "anim" path, which waits paused until it is played; the player vehicle
     moves it in depth by its depth offset.
 */
-#include "game/entity.h"
+#include "game/cameraentity.h"
 #include "mathlib/vector3.h"
 
 namespace Control
@@ -22,7 +22,7 @@ class ScAnimMotionController;
 namespace Game
 {
 
-class ScSidescrollCamera : public Entity
+class ScSidescrollCamera : public CameraEntity
 {
 public:
     TOLL_DECLARE_RTTI
@@ -30,18 +30,13 @@ public:
     ScSidescrollCamera();
     ~ScSidescrollCamera() override;
 
-    /// Takes the camera and input focus, reads "StdFrametime" and tells
-    /// the server to measure the screen.
+    /// The camera entity's attach (camera and input focus), reads
+    /// "StdFrametime" and tells the server to measure the screen.
     void OnAttachToLevel(Level* l) override;
-    bool CanControlCamera() const override;
-    /// The path listens to "animPlay", "animStop" and "animRewind".
-    bool CanHandleInput() const override;
     /// Along the path, then the depth offset added to x.
     void OnMoveAfter() override;
-    /// "anim": a path controller, "animRelativeTransform" (default false)
-    /// and "animLoop" (default true).
-    void CreateMotionController() override;
-    /// Attaches the path paused, so that it waits to be played.
+    /// Attaches the path without the camera entity's pause: the level
+    /// scrolls from its start.
     void SetupMotionController() override;
 
     /// The setup of the side-scroller entities' paths: attached, and a
@@ -66,9 +61,6 @@ public:
     void UpdateSpeed();
 
 private:
-    /// The entity's own attribute is a non-empty string.
-    bool HasOwnString(const char* name) const;
-
     float depthOffset;
     float speed;
     float stdFrametime;

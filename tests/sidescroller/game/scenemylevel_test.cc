@@ -56,7 +56,6 @@ TEST_F(ScEnemyLevelTest, AMinuteOfALevelCountsEachEnemysEnterAndLeave)
     }
 
     Game::ScSidescrollCamera* camera = this->server->GetCamera();
-    camera->SetPaused(false);
     const float startZ = camera->GetTransform().GetTranslation().z;
     Game::ScPlayerEntity* player = this->server->GetPlayer();
     double t = 0.0;

@@ -82,7 +82,7 @@ TEST_F(ScCameraTest, ScrollDirectionOfACameraLookingAlongX)
     EXPECT_NEAR(0.894f, d.z, 1e-3f);
 }
 
-TEST_F(ScCameraTest, TheLevelCameraWaitsThenScrollsAlongItsPathUntilStopped)
+TEST_F(ScCameraTest, TheLevelCameraScrollsAlongItsPathFromTheStartUntilStopped)
 {
     this->Frame(0.0);
     Game::Entity* camera = this->server->CreateEntity("SideScrollCamera");
@@ -93,21 +93,18 @@ TEST_F(ScCameraTest, TheLevelCameraWaitsThenScrollsAlongItsPathUntilStopped)
     camera->SetAttr("anim", anim);
     this->level->AddEntity(camera);
     ASSERT_NE(nullptr, camera->GetMotionController());
-    EXPECT_TRUE(camera->IsPaused());
-    this->Frame(0.0);
+    // Unlike the framework's camera, it does not wait for "animPlay".
+    EXPECT_FALSE(camera->IsPaused());
+    double t = 0.0;
+    this->Frame(t += 1.0 / 60.0);
     EXPECT_TRUE(camera->HasCameraFocus());
     EXPECT_TRUE(camera->HasInputFocus());
-    double t = 0.0;
-    for (int i = 0; i < 60; i++) {
-        this->Frame(t += 1.0 / 60.0);
-    }
-    const float waiting = camera->GetTransform().GetTranslation().z;
-    camera->SetPaused(false);
+    const float start = camera->GetTransform().GetTranslation().z;
     for (int i = 0; i < 120; i++) {
         this->Frame(t += 1.0 / 60.0);
     }
     const float scrolled = camera->GetTransform().GetTranslation().z;
-    EXPECT_GT(scrolled, waiting + 1.0f);
+    EXPECT_GT(scrolled, start + 1.0f);
     EXPECT_GT(this->server->GetCameraSpeed(), 0.0f);
     this->Camera()->StopScrolling();
     for (int i = 0; i < 60; i++) {

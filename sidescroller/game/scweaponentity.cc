@@ -53,25 +53,47 @@ ScWeaponEntity::ScWeaponEntity() :
     effectLifetime(0.0f),
     targetKind("PC"),
     fireStyle("straight"),
-    beam(nullptr),
     beamStyle("db:Beam:Firebeam"),
     shown(false)
 {
 }
 
 //------------------------------------------------------------------------------
+/// Enemies' weapons are never in the level: their beam goes with them.
 ScWeaponEntity::~ScWeaponEntity()
 {
+    if (this->beam.isvalid()) {
+        this->beam->SetMarkedForRemoval(true);
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+ScWeaponEntity::OnRemoveFromLevel()
+{
+    this->ReleaseBeam();
+    Entity::OnRemoveFromLevel();
+}
+
+void
+ScWeaponEntity::ReleaseBeam()
+{
+    if (!this->beam.isvalid()) {
+        return;
+    }
+    this->beam->StopEmitting();
+    this->beam->SetMarkedForRemoval(true);
+    this->beam = nullptr;
 }
 
 //------------------------------------------------------------------------------
 void
 ScWeaponEntity::OnBeginFrame()
 {
-    if (this->beam) {
+    if (this->beam.isvalid()) {
         this->beam->SetTransform(this->GetTransform());
         if (!this->beam->IsAlive()) {
-            ScServer::Instance()->MarkForRemoval(this->beam);
+            ScServer::Instance()->MarkForRemoval(this->beam.get());
             this->beam = nullptr;
         }
     }
@@ -387,7 +409,7 @@ ScWeaponEntity::GrowEnemyInterval()
 void
 ScWeaponEntity::FireBeam(const matrix44& muzzle, const vector3& direction)
 {
-    if (nullptr == this->beam) {
+    if (!this->beam.isvalid()) {
         this->CreateBeam(muzzle);
         return;
     }
@@ -466,6 +488,7 @@ ScWeaponEntity::CreateBeam(const matrix44& m)
     entity->SetDbLocation(this->beamStyle);
     entity->SetTransform(m);
     server->GetCurrentLevel()->AddEntity(entity);
+    this->ReleaseBeam();
     this->beam = static_cast<ScParticleEntity*>(entity);
 }
 
@@ -481,7 +504,7 @@ ScWeaponEntity::StopFire()
     if (IsWaterBeam(this->beamStyle)) {
         ScServer::Instance()->StopNamedSound(WaterSound);
     }
-    if (this->beam) {
+    if (this->beam.isvalid()) {
         this->beam->StopEmitting();
     }
 }

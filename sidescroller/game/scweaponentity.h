@@ -10,9 +10,13 @@
     beam running; it counts munition (at most 999) and carries three
     upgrades (multishoot, fire rate, power).
 
-    The beam is owned by the level; the weapon forgets it when it dies.
+    The beam lives in the level; the weapon holds a reference, forgets the
+    beam when it dies and stops it when the weapon itself goes, so an
+    enemy's beam never outlives the enemy.
 */
+#include "foundation/ptr.h"
 #include "game/entity.h"
+#include "game/scparticleentity.h"
 #include "mathlib/matrix44.h"
 #include "mathlib/vector3.h"
 #include "util/kstring.h"
@@ -24,8 +28,6 @@ class Entity;
 
 namespace Game
 {
-
-class ScParticleEntity;
 
 class ScWeaponEntity : public Entity
 {
@@ -39,6 +41,8 @@ public:
 
     /// A beam follows the weapon; the model takes the carrier's transform.
     void OnBeginFrame() override;
+    /// Stops the beam.
+    void OnRemoveFromLevel() override;
     void CreateGraphicsEntities() override;
     /// Resource "Graphics", attached to the graphics level, hidden.
     void SetupGraphicsEntities() override;
@@ -113,6 +117,8 @@ private:
     /// Enemy weapons fire slower shot by shot.
     void GrowEnemyInterval();
     void Fired(double t);
+    /// Stops a running beam and hands it to the level for removal.
+    void ReleaseBeam();
     int StartMunition() const;
 
     int weaponNumber;
@@ -144,7 +150,7 @@ private:
     kString targetKind;
     kString fireStyle;
     kString explosion;
-    ScParticleEntity* beam;
+    Ptr<ScParticleEntity> beam;
     kString beamStyle;
     kString muzzleFlash;
     bool shown;
@@ -280,7 +286,7 @@ ScWeaponEntity::GetBallisticRotate() const
 inline ScParticleEntity*
 ScWeaponEntity::GetBeam() const
 {
-    return this->beam;
+    return this->beam.isvalid() ? this->beam.get() : nullptr;
 }
 
 inline bool

@@ -382,8 +382,12 @@ ScBulletEntity::HitEnemy(Entity* entity)
     if (npc->GetKind() != this->targetKind) {
         return false;
     }
-    if (Water != this->bulletKind) {
-        ScServer::Instance()->OnHit(npc->GetDbLocation());
+    if (Water == this->bulletKind) {
+        return true;
+    }
+    ScServer::Instance()->OnHit(npc->GetDbLocation());
+    // No enemy is marked petrify only here, so petrovile hurts none.
+    if (Petrovile != this->bulletKind) {
         npc->TakeDamage(this->power);
     }
     return true;

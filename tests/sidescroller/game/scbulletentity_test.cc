@@ -167,6 +167,8 @@ TEST_F(ScBulletTest, HitsFollowTheTargetKind)
     EXPECT_FLOAT_EQ(75.0f, enemy->GetHitpoints());
     EXPECT_EQ(1, this->AddBullet("water", vector3(0, 20, 20), vector3(0, 0, -1))->CheckCollisions());
     EXPECT_FLOAT_EQ(75.0f, enemy->GetHitpoints());
+    EXPECT_EQ(1, this->AddBullet("petrovile", vector3(0, 20, 20), vector3(0, 0, -1))->CheckCollisions());
+    EXPECT_FLOAT_EQ(75.0f, enemy->GetHitpoints()) << "petrovile hurts only petrify-only enemies";
     EXPECT_EQ(0, this->AddBullet("bullet", vector3(0, 20, 20), vector3(0, 0, -1), "PC")->CheckCollisions())
         << "an enemy bullet passes through enemies";
     EXPECT_FLOAT_EQ(75.0f, enemy->GetHitpoints());

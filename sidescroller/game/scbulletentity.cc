@@ -1,6 +1,7 @@
 #include "game/scbulletentity.h"
 #include "db/locator.h"
 #include "game/level.h"
+#include "game/sccontacts.h"
 #include "graphics/entity.h"
 #include "game/scfallingstones.h"
 #include "game/scitementity.h"
@@ -12,7 +13,6 @@
 #include "game/scsimpleentity.h"
 #include "game/scweaponentity.h"
 #include "kernel/ktypes.h"
-#include "physics/filterset.h"
 #include "physics/shape.h"
 
 #include <cmath>
@@ -336,19 +336,11 @@ ScBulletEntity::MoveRakete(float step, matrix44& m, vector3& p)
 int
 ScBulletEntity::CheckCollisions()
 {
-    if (nullptr == this->collideShape) {
-        return 0;
-    }
-    Physics::FilterSet filter;
-    filter.entityIds.Append(uint(this->GetUniqueId()));
-    kArray<Physics::ContactPoint> contacts;
-    this->collideShape->Collide(filter, contacts);
-    const int n = contacts.Size() < MaxContacts ? contacts.Size() : MaxContacts;
-    int count = n;
-    const Server* server = Server::Instance();
-    for (int i = 0; i < n; i++) {
-        Entity* entity = server->FindEntityByUniqueId(int(contacts[i].userData));
-        if (nullptr == entity || entity == this || !this->HitEntity(entity)) {
+    kArray<Entity*> touched;
+    ScContacts::Collect(this, touched);
+    int count = touched.Size();
+    for (int i = 0; i < touched.Size(); i++) {
+        if (nullptr == touched[i] || !this->HitEntity(touched[i])) {
             count--;
         }
     }

@@ -34,8 +34,6 @@ public:
         Plain = 4,
         Petrovile = 5,
     };
-    static const int MaxContacts = 16;
-
     ScBulletEntity();
     ~ScBulletEntity() override;
 

@@ -1,6 +1,7 @@
 #include "game/scplayerentity.h"
 #include "application/app.h"
 #include "game/level.h"
+#include "game/sccontacts.h"
 #include "game/scfallingstones.h"
 #include "game/schelicoptercharacters.h"
 #include "game/scitementity.h"
@@ -13,8 +14,6 @@
 #include "graphics/level.h"
 #include "graphics/server.h"
 #include "input/server.h"
-#include "physics/contactpoint.h"
-#include "physics/filterset.h"
 #include "physics/shape.h"
 
 #include <cmath>
@@ -310,7 +309,7 @@ ScPlayerEntity::UpdateTransform()
     this->smoother.Update(server->GetTime());
 
     matrix44 m = this->GetTransform();
-    ScWeaponEntity::TurnAboutZ(m, this->tiltRate);
+    ScWeaponEntity::TurnAbout(m, vector3(0.0f, 0.0f, 1.0f), this->tiltRate);
     this->tilt += this->tiltRate;
     const vector3 p = this->smoother.GetState();
     m.SetTranslation(p);
@@ -556,14 +555,9 @@ ScPlayerEntity::TakeDamage(int n)
 {
     if (!this->immortal) {
         this->hitpoints -= float(n);
-        if (this->hitpoints <= 0.0f && !this->crashing) {
-            this->crashing = true;
-            this->crashFrameCounter = 0;
-        }
+        this->CrashWhenDown();
     }
-    if (this->slowMotion) {
-        this->EndSlowMotion();
-    }
+    this->EndSlowMotionIfOn();
 }
 
 void
@@ -572,10 +566,22 @@ ScPlayerEntity::AddHitpoints(int n)
     if (!this->immortal) {
         this->hitpoints += float(n);
     }
+    this->CrashWhenDown();
+    this->EndSlowMotionIfOn();
+}
+
+void
+ScPlayerEntity::CrashWhenDown()
+{
     if (this->hitpoints <= 0.0f && !this->crashing) {
         this->crashing = true;
         this->crashFrameCounter = 0;
     }
+}
+
+void
+ScPlayerEntity::EndSlowMotionIfOn()
+{
     if (this->slowMotion) {
         this->EndSlowMotion();
     }
@@ -615,19 +621,13 @@ ScPlayerEntity::OnBulletHit(kString /*bulletRowId*/)
 int
 ScPlayerEntity::CheckCollisions()
 {
-    if (nullptr == this->collideShape) {
-        return 0;
-    }
-    Physics::FilterSet filter;
-    filter.entityIds.Append(uint(this->GetUniqueId()));
-    kArray<Physics::ContactPoint> contacts;
-    this->collideShape->Collide(filter, contacts);
+    kArray<Entity*> touched;
+    ScContacts::Collect(this, touched);
     ScServer* server = ScServer::Instance();
-    const int n = contacts.Size() < MaxContacts ? contacts.Size() : MaxContacts;
-    int result = n;
-    for (int i = 0; i < n; i++) {
-        Entity* entity = server->FindEntityByUniqueId(int(contacts[i].userData));
-        if (nullptr == entity || entity == this) {
+    int result = touched.Size();
+    for (int i = 0; i < touched.Size(); i++) {
+        Entity* entity = touched[i];
+        if (nullptr == entity) {
             result--;
         } else if (entity->IsA(ScItemEntity::RTTI)) {
             ScItemEntity* item = static_cast<ScItemEntity*>(entity);
@@ -640,12 +640,7 @@ ScPlayerEntity::CheckCollisions()
             stones->Die();
         } else if (ScSimpleEntity::IsScenery(entity) || entity->IsA(ScVolcano::RTTI)) {
             if (server->GetTime() - this->lastSceneryHitTime > 0.001) {
-                server->PlayNamedSound("PcCollide");
-                vector3 d = entity->GetTransform().GetTranslation() - this->GetTransform().GetTranslation();
-                d.Normalize();
-                this->verticalOffset -= d.y * 0.5f;
-                this->scrollOffset -= d.z * 0.5f;
-                this->TakeDamage(int(this->collideDamage));
+                this->BounceOff(entity);
                 return 0;
             }
         } else {
@@ -653,6 +648,17 @@ ScPlayerEntity::CheckCollisions()
         }
     }
     return result;
+}
+
+void
+ScPlayerEntity::BounceOff(const Entity* scenery)
+{
+    ScServer::Instance()->PlayNamedSound("PcCollide");
+    vector3 d = scenery->GetTransform().GetTranslation() - this->GetTransform().GetTranslation();
+    d.Normalize();
+    this->verticalOffset -= d.y * 0.5f;
+    this->scrollOffset -= d.z * 0.5f;
+    this->TakeDamage(int(this->collideDamage));
 }
 
 //------------------------------------------------------------------------------

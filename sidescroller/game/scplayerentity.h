@@ -26,7 +26,6 @@ public:
     TOLL_DECLARE_RTTI
 
     static const int NumRiders = 3;
-    static const int MaxContacts = 16;
 
     ScPlayerEntity();
     ~ScPlayerEntity() override;
@@ -103,6 +102,10 @@ private:
     void CreateWeapons();
     void CreateRiders();
     void EndSlowMotion();
+    void EndSlowMotionIfOn();
+    void CrashWhenDown();
+    /// Pushed back from scenery it touched, and hurt.
+    void BounceOff(const Entity* scenery);
     void EndItemEffects();
     void UpdateCrash();
     void SetCrashVisible(bool b);

@@ -308,21 +308,18 @@ ScWeaponEntity::FollowOwner(const matrix44& carrier)
 
 //------------------------------------------------------------------------------
 void
-ScWeaponEntity::TurnAboutX(matrix44& m, float angle)
+ScWeaponEntity::TurnAbout(matrix44& m, const vector3& axis, float angle)
 {
     const vector3 t = m.GetTranslation();
     m.SetTranslation(vector3(0.0f, 0.0f, 0.0f));
-    m.RotateX(angle);
+    m.Rotate(axis, angle);
     m.SetTranslation(t);
 }
 
 void
-ScWeaponEntity::TurnAboutZ(matrix44& m, float angle)
+ScWeaponEntity::TurnAboutX(matrix44& m, float angle)
 {
-    const vector3 t = m.GetTranslation();
-    m.SetTranslation(vector3(0.0f, 0.0f, 0.0f));
-    m.RotateZ(angle);
-    m.SetTranslation(t);
+    TurnAbout(m, XAxis, angle);
 }
 
 bool

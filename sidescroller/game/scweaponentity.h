@@ -105,8 +105,8 @@ public:
     void StopFire();
 
     /// The matrix turned about the x axis with its translation kept.
+    static void TurnAbout(matrix44& m, const vector3& axis, float angle);
     static void TurnAboutX(matrix44& m, float angle);
-    static void TurnAboutZ(matrix44& m, float angle);
 
 private:
     static bool IsWaterBeam(const kString& style);

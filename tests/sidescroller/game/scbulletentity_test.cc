@@ -117,6 +117,26 @@ TEST_F(ScBulletTest, OnlyRocketsFlyOnOffScreen)
     EXPECT_TRUE(rocket->IsMarkedForRemoval()) << "its lifetime is over";
 }
 
+TEST_F(ScBulletTest, RocketChoosesItsTargetOnceAndTurnsOncePerStep)
+{
+    this->server->SetTime(1.0);
+    Game::ScNpcEntity* enemy = this->AddEnemy(vector3(0, 20, 20));
+    Game::ScNpcEntity* other = this->AddEnemy(vector3(0, -20, 10));
+    Game::ScBulletEntity* rocket = this->AddBullet("rocket", vector3(0, 0, 0), vector3(0, 0, -1), "NPC", 5.0f);
+    this->server->UpdateNearestEnemy(enemy);
+    rocket->MoveStep(1.0f, 1.0);
+    EXPECT_FALSE(rocket->NeedsTarget());
+    EXPECT_EQ(enemy->GetUniqueId(), rocket->GetTargetId());
+    // Turn rate: distance x 0.01 = 0.2828 radians a step, once per step.
+    const vector3 d = rocket->GetDirection();
+    EXPECT_NEAR(0.28284f, std::acos(-d.z), 1e-3f);
+
+    this->server->Trigger();
+    this->server->UpdateNearestEnemy(other);
+    rocket->MoveStep(1.0f, 1.0);
+    EXPECT_EQ(enemy->GetUniqueId(), rocket->GetTargetId()) << "the choice is made once";
+}
+
 TEST_F(ScBulletTest, RaketeTakesOnlyATargetAhead)
 {
     // A bullet flies against its direction, so "ahead" is where

@@ -24,6 +24,7 @@ namespace
 
 const int Key1 = 29;
 const int Key2 = 30;
+const int KeySpace = 13;
 
 /// Scenery with a box in the physics level, as level pieces have.
 class BoxScenery : public Game::ScSimpleEntity
@@ -109,6 +110,7 @@ protected:
         input->BeginMap();
         input->Map("keyb0:1.down", "Slot1");
         input->Map("keyb0:2.down", "Slot2");
+        input->Map("keyb0:space.down", "fireWeapon");
         input->EndMap();
         kInputEvent* e = input->NewEvent();
         e->SetType(kInputEvent::KeyDown);
@@ -381,4 +383,31 @@ TEST_F(ScPlayerTest, CollisionsWithSceneryStonesAndItems)
     this->level->RemoveEntity(rock);
 
     EXPECT_EQ(0, player->CheckCollisions()) << "nothing touches";
+}
+
+TEST_F(ScPlayerTest, FireKeyFallsBackToTheNextWeaponWithMunition)
+{
+    Game::ScPlayerEntity* player = this->AddPlayer({ { "NumberOfWeaponsSlot1", Int(3) },
+                                                     { "NumberOfWeaponsSlot2", Int(0) },
+                                                     { "StartupWeapon", Text("Weapon3") } });
+    ASSERT_EQ(2, player->GetCurrentWeaponIndex(1));
+    this->server->SetTime(10.0);
+
+    // The item magnet holds fire back.
+    this->server->SetSuckItems(true);
+    this->Press(player, KeySpace);
+    EXPECT_EQ(0, this->server->GetNumQueuedBullets());
+    this->server->SetSuckItems(false);
+    this->Press(player, KeySpace);
+    EXPECT_EQ(1, this->server->GetNumQueuedBullets());
+    EXPECT_EQ(149, player->GetWeaponMunition(1));
+
+    // Empty: weapon 2 has none either, so the search ends at weapon 1.
+    player->SetWeaponMunition(2, 0);
+    this->server->SetTime(20.0);
+    this->Press(player, KeySpace);
+    EXPECT_EQ(0, player->GetCurrentWeaponIndex(1));
+    EXPECT_TRUE(player->GetWeaponAt(0)->IsShown());
+    EXPECT_FALSE(player->GetWeaponAt(2)->IsShown());
+    EXPECT_EQ(2, this->server->GetNumQueuedBullets()) << "the weapon found fires";
 }

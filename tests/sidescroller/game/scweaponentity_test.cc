@@ -2,6 +2,7 @@
 // hand to the server.
 #include "scfixture.h"
 #include "game/scbulletentity.h"
+#include "game/scparticleentity.h"
 #include "game/scweaponentity.h"
 
 #include <algorithm>
@@ -257,4 +258,23 @@ TEST_F(ScWeaponTest, BallisticShotsTurnOnceEach)
     ASSERT_EQ(3u, bullets.size());
     EXPECT_NEAR(0.3f, std::fabs(std::atan2(bullets[1]->GetDirection().y, -bullets[1]->GetDirection().z)), 1e-4f);
     EXPECT_NEAR(0.2f, std::fabs(std::atan2(bullets[2]->GetDirection().y, -bullets[2]->GetDirection().z)), 1e-4f);
+}
+
+TEST_F(ScWeaponTest, BeamIsStoppedAndLeavesWithItsWeapon)
+{
+    Game::ScWeaponEntity* weapon = this->NewWeapon(1);
+    weapon->SetDbLocation(weapon->GetRowName());
+    this->level->AddEntity(weapon);
+    weapon->CreateBeam(At(0, 0, 0));
+    Game::ScParticleEntity* beam = weapon->GetBeam();
+    ASSERT_NE(nullptr, beam);
+    EXPECT_TRUE(this->InLevel(beam));
+    EXPECT_EQ(kString("db:Beam:Firebeam"), beam->GetDbLocation());
+    weapon->StopFire();
+    EXPECT_FALSE(beam->IsEmitting());
+
+    const Ptr<Game::ScParticleEntity> hold(beam);
+    this->level->RemoveEntity(weapon);
+    EXPECT_EQ(nullptr, weapon->GetBeam());
+    EXPECT_TRUE(beam->IsMarkedForRemoval()) << "the beam goes with its weapon";
 }

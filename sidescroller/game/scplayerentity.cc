@@ -786,6 +786,21 @@ ScPlayerEntity::Petrify()
 }
 
 //------------------------------------------------------------------------------
+/**
+    The stone replaced the first graphics entity only in the graphics
+    level, so the framework's cleanup does not know it.
+*/
+void
+ScPlayerEntity::CleanupGraphicsEntities()
+{
+    ScActorEntity::CleanupGraphicsEntities();
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    if (this->petrified && this->mainGraphicsEntity.isvalid() && this->mainGraphicsEntity->GetCell() && graphicsLevel) {
+        graphicsLevel->RemoveEntity(this->mainGraphicsEntity.get());
+    }
+}
+
+//------------------------------------------------------------------------------
 int
 ScPlayerEntity::GetCurrentWeaponIndex(int weaponSlot) const
 {

@@ -34,6 +34,8 @@ public:
     /// Tells the server that the level has no player any more.
     void OnRemoveFromLevel() override;
     void OnMoveAfter() override;
+    /// Also the stone model of a petrified vehicle.
+    void CleanupGraphicsEntities() override;
     /// Unless immortal; crashing begins at 0 hitpoints.
     void TakeDamage(int n) override;
 

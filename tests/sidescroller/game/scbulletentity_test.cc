@@ -7,6 +7,7 @@
 #include "game/scitementity.h"
 #include "game/scnpcentity.h"
 #include "game/scplayerentity.h"
+#include "graphics/entity.h"
 #include "physics/shape.h"
 
 #include <algorithm>
@@ -242,9 +243,19 @@ TEST_F(ScBulletTest, PetrovileTurnsAnUnshieldedPlayerToStone)
     EXPECT_TRUE(player->IsPetrified());
     EXPECT_TRUE(player->IsCrashing());
     EXPECT_FLOAT_EQ(300.0f, player->GetHitpoints());
+    Graphics::Entity* stone = player->GetMainGraphicsEntity();
+    ASSERT_NE(nullptr, stone);
+    EXPECT_EQ(kString("characters/copter_stone"), stone->GetResourceName());
+    EXPECT_NE(nullptr, stone->GetCell());
+    player->Petrify();
+    EXPECT_EQ(stone, player->GetMainGraphicsEntity()) << "once";
     bullet->Explode();
     EXPECT_TRUE(bullet->IsMarkedForRemoval());
     EXPECT_EQ(1, int(std::count(this->server->sounds.begin(), this->server->sounds.end(), "petroville-treffer")));
+
+    const Ptr<Graphics::Entity> hold(stone);
+    this->level->RemoveEntity(player);
+    EXPECT_EQ(nullptr, stone->GetCell()) << "the stone leaves the graphics level with the player";
 }
 
 TEST_F(ScBulletTest, BulletWithoutALocationFliesWithoutABox)

@@ -429,30 +429,39 @@ ScNpcEntity::ArmWeapon(const kString& rowName)
 {
     this->weapons.Clear();
     ScWeaponEntity* weapon = static_cast<ScWeaponEntity*>(ScServer::Instance()->CreateEntity("Weapon"));
-    weapon->SetTransform(this->GetTransform());
+    weapon->SetTargetKind("PC");
+    weapon->SetInfiniteMunition(true);
     this->weaponRowName = rowName;
+    weapon->SetWeaponNumber(GetTrailingNumber(rowName));
+    weapon->SetWeapon(rowName);
+    weapon->SetTransform(this->GetTransform());
     this->weapons.Append(weapon);
     this->currentWeaponIndex = 0;
 }
 
-// The weapon entity does not fire yet: these are the places where the
-// enemy hands it its shots.
 void
-ScNpcEntity::FireWeapon(const matrix44& muzzle, const vector3& /*direction*/)
+ScNpcEntity::FireWeapon(const matrix44& muzzle, const vector3& direction)
 {
     if (this->weapons.Size() > 0) {
         this->weapons[0]->SetTransform(muzzle);
+        this->weapons[0]->Fire(muzzle, direction);
     }
 }
 
 void
 ScNpcEntity::StartWeaponBeam()
 {
+    if (this->weapons.Size() > 0) {
+        this->weapons[0]->StartBeam(this->GetTransform());
+    }
 }
 
 void
 ScNpcEntity::StopWeaponFire()
 {
+    if (this->weapons.Size() > 0) {
+        this->weapons[0]->StopFire();
+    }
 }
 
 //------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // A generated level with enemies, a group, turrets and riders, run
 // headless for a minute of game time along its camera path.
 #include "scfixture.h"
+#include "game/scbulletentity.h"
 #include "game/scgroupnpcentity.h"
 #include "game/schelicoptercharacters.h"
 #include "game/scnpcentity.h"
@@ -58,6 +59,9 @@ TEST_F(ScEnemyLevelTest, AMinuteOfALevelCountsEachEnemysEnterAndLeave)
     Game::ScSidescrollCamera* camera = this->server->GetCamera();
     const float startZ = camera->GetTransform().GetTranslation().z;
     Game::ScPlayerEntity* player = this->server->GetPlayer();
+    // Enemy shots may bring the player down; the test keeps flying it.
+    const Ptr<Game::Entity> holdPlayer(player);
+    int framesWithShots = 0;
     double t = 0.0;
     for (int frame = 0; frame < 60 * 60; frame++) {
         t += 1.0 / 60.0;
@@ -71,7 +75,10 @@ TEST_F(ScEnemyLevelTest, AMinuteOfALevelCountsEachEnemysEnterAndLeave)
             rider->FollowVehicle(m);
         }
         this->Frame(t);
+        framesWithShots += this->AllOf<Game::ScBulletEntity>().empty() ? 0 : 1;
     }
+    // The enemies on screen fire their weapons.
+    EXPECT_GT(framesWithShots, 0);
     EXPECT_GT(camera->GetTransform().GetTranslation().z, startZ + 100.0f);
 
     std::map<std::string, int> counts;

@@ -384,6 +384,12 @@ TEST_F(ScNpcTest, ShotsAreGatedByTheirAnimationAndLeaveAheadOfTheEnemy)
     npc->SetPaused(false);
     ASSERT_EQ(1, npc->GetNumWeapons());
     EXPECT_STREQ("Weapon6", npc->GetWeaponRowName().Get());
+    // Aimed at the player, never out of munition, not in the level.
+    Game::ScWeaponEntity* weapon = npc->GetWeaponAt(0);
+    EXPECT_EQ(6, weapon->GetWeaponNumber());
+    EXPECT_TRUE(weapon->HasInfiniteMunition());
+    EXPECT_STREQ("PC", weapon->GetTargetKind().Get());
+    EXPECT_FALSE(this->InLevel(weapon));
     npc->Shoot();
     EXPECT_EQ(1, this->server->GetPoints());
     EXPECT_FLOAT_EQ(14.0f, npc->GetWeaponAt(0)->GetTransform().GetTranslation().z);

@@ -12,10 +12,11 @@
 namespace
 {
 
-/// Scenery with a box in the physics level, as level pieces have.
+/// A ground piece with a box in the physics level.
 class BoxScenery : public Game::ScSimpleEntity
 {
 public:
+    BoxScenery() { this->SetDbLocation("db:Simple:levels/w1_ground"); }
     void OnAttachToLevel(Game::Level* l) override
     {
         Game::ScSimpleEntity::OnAttachToLevel(l);

@@ -25,6 +25,7 @@
 #include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 
+#include "kbenchmaterial.h"
 #include "kbenchrawgl.h"
 #include "kbenchreporter.h"
 
@@ -82,29 +83,6 @@ kMeshData GridMesh()
 /// The texture's every pixel (A8R8G8B8).
 const uint32_t TexturePixel = 0xFFC0C0C0;
 
-/// The back buffer's centre pixel (0xAARRGGBB) through the server's device.
-uint32_t CentrePixel()
-{
-    gfx::Device* device = gfxServer->GetD3D9Device();
-    gfx::Surface* back = nullptr;
-    gfx::Surface* copy = nullptr;
-    uint32_t pixel = 0;
-    device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back);
-    const gfx::SurfaceDesc desc = back->Desc();
-    if (gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
-                                                           gfx::POOL_SYSTEMMEM, &copy)) &&
-        gfx::Succeeded(device->GetRenderTargetData(back, copy))) {
-        gfx::LockedRect locked = {};
-        if (gfx::Succeeded(copy->LockRect(locked, nullptr, gfx::LOCK_READONLY))) {
-            const uint8_t* row = static_cast<const uint8_t*>(locked.bits) + (Height / 2) * locked.pitch;
-            pixel = reinterpret_cast<const uint32_t*>(row)[Width / 2];
-            copy->UnlockRect();
-        }
-    }
-    gfx::SafeRelease(copy);
-    gfx::SafeRelease(back);
-    return pixel;
-}
 
 vector4 DrawColor(int i)
 {
@@ -186,7 +164,7 @@ void Draw1000Server(benchmark::State& state)
     for (auto _ : state) {
         frame();
     }
-    if (0 == (CentrePixel() & 0xFFFFFF)) {
+    if (0 == (CentrePixel(gfxServer, Width, Height) & 0xFFFFFF)) {
         state.SkipWithError("the server drew nothing");
     }
     gfxServer->SetMesh(nullptr, nullptr);
@@ -198,7 +176,7 @@ void Draw1000Server(benchmark::State& state)
 
 //--- plain OpenGL ---------------------------------------------------------------------
 
-/// The material effect's programs as plain GLSL, with the shared helpers.
+/// The material effect's vertex program as plain GLSL.
 const char* const RawVertex = R"(#version 330 core
 uniform mat4 Model;
 uniform mat4 ModelViewProjection;
@@ -217,48 +195,7 @@ void main()
 }
 )";
 
-const char* const RawFragment = R"(#version 330 core
-layout(location = 0) out vec4 o_COLOR0;
-uniform sampler2D DiffSampler;
-uniform vec3 LightPos;
-uniform int LightType;
-uniform float LightRange;
-uniform vec3 EyePos;
-uniform vec4 LightDiffuse;
-uniform vec4 LightSpecular;
-uniform vec4 LightAmbient;
-uniform vec4 MatDiffuse;
-uniform vec4 MatAmbient;
-uniform vec4 MatSpecular;
-uniform float MatSpecularPower;
-in vec3 v_worldPos;
-in vec3 v_normal;
-in vec2 v_uv;
-vec3 LightDirection(vec3 worldPos)
-{
-    return LightType == 1 ? normalize(LightPos) : normalize(LightPos - worldPos);
-}
-float LightAttenuation(vec3 worldPos)
-{
-    if (LightType == 1) {
-        return 1.0;
-    }
-    return clamp(1.0 - length(LightPos - worldPos) / max(LightRange, 1e-6), 0.0, 1.0);
-}
-void main()
-{
-    vec4 tex = texture(DiffSampler, v_uv);
-    vec3 n = normalize(v_normal);
-    vec3 l = LightDirection(v_worldPos);
-    float attenuation = LightAttenuation(v_worldPos);
-    float nDotL = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + normalize(EyePos - v_worldPos));
-    float specular = nDotL > 0.0 ? pow(max(dot(n, h), 0.0), MatSpecularPower) : 0.0;
-    vec3 lit = MatAmbient.rgb * LightAmbient.rgb + MatDiffuse.rgb * LightDiffuse.rgb * nDotL * attenuation;
-    vec3 color = tex.rgb * lit + MatSpecular.rgb * LightSpecular.rgb * specular * attenuation;
-    o_COLOR0 = vec4(color, tex.a * MatDiffuse.a);
-}
-)";
+
 
 void Draw1000Gl(benchmark::State& state)
 {
@@ -269,18 +206,8 @@ void Draw1000Gl(benchmark::State& state)
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    GLuint program = glCreateProgram();
-    GLuint vs = kBenchRawGl::Compile(GL_VERTEX_SHADER, RawVertex);
-    GLuint fs = kBenchRawGl::Compile(GL_FRAGMENT_SHADER, RawFragment);
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "a_POSITION0");
-    glBindAttribLocation(program, 1, "a_NORMAL0");
-    glBindAttribLocation(program, 2, "a_TEXCOORD0");
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
+    const GLuint program = kBenchMaterialProgram(RawVertex, {"a_POSITION0", "a_NORMAL0", "a_TEXCOORD0"});
+    if (!program) {
         state.SkipWithError("the program did not link");
         return;
     }
@@ -288,26 +215,10 @@ void Draw1000Gl(benchmark::State& state)
     float model[16] = { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0.5f, 1 };
     glUniformMatrix4fv(glGetUniformLocation(program, "Model"), 1, GL_FALSE, model);
     glUniformMatrix4fv(glGetUniformLocation(program, "ModelViewProjection"), 1, GL_FALSE, model);
-    glUniform3f(glGetUniformLocation(program, "LightPos"), 0.0f, 0.8660254f, 0.5f);
-    glUniform3f(glGetUniformLocation(program, "EyePos"), 0.0f, 0.0f, 0.0f);
-    glUniform1i(glGetUniformLocation(program, "LightType"), 1);
-    glUniform1f(glGetUniformLocation(program, "LightRange"), 10.0f);
-    glUniform4f(glGetUniformLocation(program, "LightDiffuse"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightSpecular"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "LightAmbient"), 0.2f, 0.2f, 0.2f, 1);
-    glUniform4f(glGetUniformLocation(program, "MatAmbient"), 1, 1, 1, 1);
-    glUniform4f(glGetUniformLocation(program, "MatSpecular"), 0, 0, 0, 0);
-    glUniform1f(glGetUniformLocation(program, "MatSpecularPower"), 32.0f);
-    glUniform1i(glGetUniformLocation(program, "DiffSampler"), 0);
+    kBenchMaterialUniforms(program, vector3(0.0f, 0.8660254f, 0.5f), 10.0f, 0.2f);
     const GLint colorLocation = glGetUniformLocation(program, "MatDiffuse");
 
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const std::vector<uint32_t> texels(64 * 64, TexturePixel);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLuint texture = kBenchFlatTexture(64, TexturePixel);
 
     const kMeshData mesh = GridMesh();
     GLuint buffers[2];
@@ -351,8 +262,6 @@ void Draw1000Gl(benchmark::State& state)
     }
     glDeleteBuffers(2, buffers);
     glDeleteTextures(1, &texture);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
     glDeleteProgram(program);
 }
 
@@ -372,33 +281,11 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     benchmark::Initialize(&argc, argv);
-    kernel = kNew(kKernelServer);
-    kAddModules(kernel, kResourceClasses);
-    kAddModules(kernel, kGfx2Classes);
-    kD3D9Package(kernel);
-    kernel->New("kresourceserver", "/sys/servers/resource");
-    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
-    gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
-    if (!driver) {
-        fprintf(stderr, "no OpenGL 3.3 core context here\n");
-        kDelete(kernel);
-        return 0;
+    gfxServer = kBenchOpenGlServer(&kernel, Width, Height);
+    if (!gfxServer) {
+        return kernel ? 1 : 0;
     }
-    kD3D9Server::SetNextDriver(driver);
-    gfxServer = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-    kDisplayMode2 mode;
-    mode.SetWidth(Width);
-    mode.SetHeight(Height);
-    mode.SetVerticalSync(false);
-    gfxServer->SetDisplayMode(mode);
-    if (!gfxServer->OpenDisplay()) {
-        fprintf(stderr, "could not open the display\n");
-        return 1;
-    }
-    const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    meshFile = (dir / ("kestrel-shader-bench-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".kvx2"))
-                   .string();
+    meshFile = kBenchTempFile("kestrel-shader-bench-", ".kvx2");
     if (!kMeshWriter::Save(GridMesh(), meshFile)) {
         fprintf(stderr, "could not write %s\n", meshFile.c_str());
         return 1;

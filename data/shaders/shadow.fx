@@ -7,7 +7,9 @@
 //  w = 0 in clip space). Both faces are drawn in one pass with two-sided
 //  stencil; the shadow server sets the four operations (depth fail: front
 //  decrements, back increments), so the count of a pixel inside a volume
-//  ends above 0. Colour and depth stay untouched.
+//  ends above 0. Colour and depth stay untouched. Depth clamping keeps the
+//  copies at infinity (beyond the far plane) in the volume; shadowmask.fx
+//  then darkens the counted pixels.
 //------------------------------------------------------------------------------
 #include "shared.fx"
 
@@ -48,6 +50,7 @@ technique tShadowVolume
         ZEnable = True;
         ZWriteEnable = False;
         ZFunc = Less;
+        DepthClampEnable = True;
         ColorWriteEnable = 0;
         AlphaBlendEnable = False;
         CullMode = None;

@@ -91,10 +91,47 @@ CameraEntity::GetViewProjection()
 }
 
 //------------------------------------------------------------------------------
+/**
+    The outcode test of the eight corners in clip space, done per clip
+    plane: a corner is outside a plane when the plane's function (x + w,
+    w - x, y + w, w - y, z + w or w - z) is negative there. The corners are
+    the min corner's image plus the images of the box's edges, so each
+    plane's least and greatest value over the corners come from one sum:
+    all corners outside one plane is Outside, no corner outside any plane
+    is Inside. The cell tree asks this of every cell it visits.
+*/
 Entity::ClipStatus
 CameraEntity::GetBoxClipStatus(const bbox3& box)
 {
-    return ToClipStatus(box.GetClipStatus(this->GetViewProjection()));
+    const matrix44& m = this->GetViewProjection();
+    const vector3 size = box.vmax - box.vmin;
+    const vector4 base = m.Transform(vector4(box.vmin, 1.0f));
+    const vector4 edges[3] = {
+        vector4(m.m[0][0], m.m[0][1], m.m[0][2], m.m[0][3]) * size.x,
+        vector4(m.m[1][0], m.m[1][1], m.m[1][2], m.m[1][3]) * size.y,
+        vector4(m.m[2][0], m.m[2][1], m.m[2][2], m.m[2][3]) * size.z,
+    };
+    bool inside = true;
+    for (int plane = 0; plane < 6; plane++) {
+        // Component (x, y or z) and its sign in the plane's function.
+        const int axis = plane >> 1;
+        const float sign = (plane & 1) ? -1.0f : 1.0f;
+        auto f = [axis, sign](const vector4& v) {
+            const float c = (0 == axis) ? v.x : ((1 == axis) ? v.y : v.z);
+            return sign * c + v.w;
+        };
+        float least = f(base);
+        float greatest = least;
+        for (const vector4& edge : edges) {
+            const float d = f(edge);
+            (d < 0.0f ? least : greatest) += d;
+        }
+        if (greatest < 0.0f) {
+            return Outside;
+        }
+        inside = inside && (least >= 0.0f);
+    }
+    return inside ? Inside : Clipped;
 }
 
 //------------------------------------------------------------------------------

@@ -22,11 +22,13 @@ Cell::Cell() :
     parentCell(0),
     childCells(0),
     numChildCells(0),
+    childIndex(0),
     numEntitiesInHierarchyAllTypes(0),
     pools(0)
 {
     for (int i = 0; i < Entity::NumTypes; i++) {
         this->numEntitiesInHierarchy[i] = 0;
+        this->occupiedChildren[i] = 0;
     }
     const float blue = k_rand();
     const float green = k_rand();
@@ -98,6 +100,7 @@ void
 Cell::BeginChildCells(int num)
 {
     k_assert(num > 0);
+    k_assert(num <= 8);
     k_assert(0 == this->numChildCells);
     this->childCells = kNewArray(Ptr<Cell>, num);
     this->numChildCells = num;
@@ -111,6 +114,7 @@ Cell::SetChildCell(int index, Cell* cell)
     k_assert(this->childCells[index] == 0);
     this->childCells[index] = cell;
     cell->SetParentCell(this);
+    cell->childIndex = uchar(index);
 }
 
 void
@@ -139,6 +143,11 @@ Cell::UpdateNumEntitiesInHierarchy(int type, int delta)
         c->numEntitiesInHierarchyAllTypes += delta;
         c->numEntitiesInHierarchy[type] += delta;
         k_assert(c->numEntitiesInHierarchyAllTypes >= 0);
+        if (c->parentCell) {
+            const uchar bit = uchar(1u << c->childIndex);
+            uchar& occupied = c->parentCell->occupiedChildren[type];
+            occupied = uchar((c->numEntitiesInHierarchy[type] > 0) ? (occupied | bit) : (occupied & ~bit));
+        }
     }
 }
 
@@ -264,7 +273,8 @@ Cell::RecurseUpdateLinks(Entity* observer, Entity::Type entityType, Entity::Link
         }
     }
 
-    for (int i = 0; i < this->numChildCells; i++) {
+    for (uint occupied = this->occupiedChildren[entityType]; occupied; occupied &= occupied - 1u) {
+        const int i = __builtin_ctz(occupied);
         this->childCells[i]->RecurseUpdateLinks(observer, entityType, linkType, clipStatus, stats);
     }
 }
@@ -287,7 +297,10 @@ Cell::LinkClippedEntity(Entity* observer, Entity* entity, Entity::Type entityTyp
     observer->AddLink(linkType, entity);
     entity->AddLink(linkType, observer);
     if (shadowTest) {
-        const bool shapeVisible = Entity::Outside != observer->GetBoxClipStatus(entity->GetBox());
+        // Without a shadow the two boxes are one and the answer is known.
+        const bbox3& box = entity->GetBox();
+        const bool sameBox = box.vmin.IsEqual(testBox.vmin, 0.0f) && box.vmax.IsEqual(testBox.vmax, 0.0f);
+        const bool shapeVisible = sameBox || Entity::Outside != observer->GetBoxClipStatus(box);
         for (kRenderContext* context : { &entity->GetRenderContext(), &entity->GetShadowRenderContext() }) {
             context->SetFlag(kRenderContext::ShadowVisible, true);
             context->SetFlag(kRenderContext::ShapeVisible, shapeVisible);

@@ -126,6 +126,11 @@ private:
     Cell* parentCell;
     Ptr<Cell>* childCells;
     int numChildCells;
+    /// This cell's index among its parent's children.
+    uchar childIndex;
+    /// Per type, one bit for each child whose subtree holds such entities,
+    /// so the recursion touches no empty child (at most 8 children).
+    uchar occupiedChildren[Entity::NumTypes];
     bbox3 box;
     vector4 debugColour;
     int numEntitiesInHierarchyAllTypes;

@@ -12,6 +12,8 @@ TOLL_IMPLEMENT_RTTI(Graphics::Entity, Foundation::RefCounted)
 namespace Graphics
 {
 
+kArray<Entity*> Entity::LinkedEntities(0, 256);
+
 //------------------------------------------------------------------------------
 Entity::Entity() :
     time(0.0),
@@ -21,7 +23,8 @@ Entity::Entity() :
     visible(true),
     globalBoxDirty(true),
     cell(0),
-    shadowBoxFrame(-1)
+    shadowBoxFrame(-1),
+    linkedIndex(-1)
 {
     kVariableServer* vars = kVariableServer::Instance();
     this->timeVarHandle = vars->GetVariableHandleByName("time");
@@ -44,6 +47,9 @@ Entity::~Entity()
     if (this->active) {
         this->OnDeactivate();
     }
+    this->ClearLinks(CameraLink);
+    this->ClearLinks(LightLink);
+    k_assert(-1 == this->linkedIndex);
 }
 
 //------------------------------------------------------------------------------
@@ -327,6 +333,10 @@ void
 Entity::AddLink(LinkType type, Entity* entity)
 {
     k_assert(entity);
+    if (-1 == this->linkedIndex) {
+        this->linkedIndex = LinkedEntities.Size();
+        LinkedEntities.Append(this);
+    }
     this->linkArray[type].Append(Ptr<Entity>(entity));
 }
 
@@ -335,6 +345,35 @@ void
 Entity::ClearLinks(LinkType type)
 {
     this->linkArray[type].Clear();
+    if (-1 != this->linkedIndex && 0 == this->linkArray[CameraLink].Size() && 0 == this->linkArray[LightLink].Size()) {
+        // Swap-remove: the last entry takes this one's place.
+        Entity* last = LinkedEntities.Back();
+        LinkedEntities[this->linkedIndex] = last;
+        last->linkedIndex = this->linkedIndex;
+        LinkedEntities.Erase(LinkedEntities.Size() - 1);
+        this->linkedIndex = -1;
+    }
+}
+
+//------------------------------------------------------------------------------
+/**
+    From the back: clearing an entity's last links swaps the last entry,
+    already done, into its place.
+*/
+void
+Entity::ClearLinksOfAll(LinkType type)
+{
+    for (int i = LinkedEntities.Size() - 1; i >= 0; i--) {
+        if (i < LinkedEntities.Size()) {
+            LinkedEntities[i]->ClearLinks(type);
+        }
+    }
+}
+
+int
+Entity::GetNumLinkedEntities()
+{
+    return LinkedEntities.Size();
 }
 
 } // namespace Graphics

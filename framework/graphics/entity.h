@@ -117,6 +117,12 @@ public:
     Entity* GetLinkAt(LinkType type, int index) const;
     void AddLink(LinkType type, Entity* entity);
     void ClearLinks(LinkType type);
+    /// Clears the links of that type of every entity that has any: what
+    /// the cell tree's ClearLinks does for the entities of its subtree,
+    /// without walking the cells.
+    static void ClearLinksOfAll(LinkType type);
+    /// How many entities hold links.
+    static int GetNumLinkedEntities();
 
     Cell* GetCell() const;
     kRenderContext& GetRenderContext();
@@ -156,6 +162,12 @@ private:
     bbox3 shadowBox;
     int shadowBoxFrame;
     kArray<Ptr<Entity>> linkArray[NumLinkTypes];
+    /// The entity's place in LinkedEntities, -1 while it holds no link.
+    int linkedIndex;
+
+    /// Every entity holding links, so a frame can clear them without
+    /// visiting the (mostly empty) cells.
+    static kArray<Entity*> LinkedEntities;
 };
 
 //------------------------------------------------------------------------------

@@ -84,8 +84,10 @@ Level::BeginRender()
     k_assert(this->curCamera != 0);
 
     this->profClearLinks.Start();
-    this->rootCell->ClearLinks(Entity::CameraLink);
-    this->rootCell->ClearLinks(Entity::LightLink);
+    // Only linked entities hold links; walking the cells would visit every
+    // occupied one.
+    Entity::ClearLinksOfAll(Entity::CameraLink);
+    Entity::ClearLinksOfAll(Entity::LightLink);
     this->profClearLinks.Stop();
 
     CameraEntity* camera = this->curCamera.get();

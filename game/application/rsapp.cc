@@ -370,6 +370,9 @@ RsApp::StartNewGame()
     rules->SetDifficulty(2);
     rules->SetReturnState("MainMenu");
     this->menuGameStarted = true;
+    if (!rules->IsHighscoreLoaded()) {
+        rules->LoadHighscore();
+    }
     this->SetStartLevel(FirstLevel);
     this->SetRequestedState("LoadLevel");
     this->SetTime(0.0);

@@ -7,6 +7,12 @@
 
 TOLL_IMPLEMENT_RTTI(Jukebox, Foundation::RefCounted)
 
+namespace
+{
+/// The text of a cell the table leaves empty.
+const char* const UnsetCell = "<invalid>";
+}
+
 Jukebox* Jukebox::Singleton = 0;
 const char* Jukebox::TableFileName = "data:tables/sound.xml";
 
@@ -105,7 +111,7 @@ Jukebox::ParseSoundTable()
         snd->SetMaxDist(table.Cell(row, "MaxDist").AsFloat());
         snd->SetNumTracks(streamed ? 1 : table.Cell(row, "Tracks").AsInt());
         const kString& file = table.Cell(row, "File").AsString();
-        if (file.IsEmpty()) {
+        if (file.IsEmpty() || file == UnsetCell) {
             snd->Release();
             kError("Jukebox::ParseSoundTable(): sound '%s' has no filename!", name.Get());
             return false;

@@ -455,6 +455,8 @@ RsServer::OnScreenText(kString text)
     if (this->onScreenGui.IsValid()) {
         this->onScreenGui->SetText(text);
     }
+#else
+    (void)text;
 #endif
     this->textTime = Application::App::Instance()->GetTime();
     this->textShown = true;
@@ -745,6 +747,11 @@ RsServer::GetPlayerClass() const
     return this->playerClass;
 }
 
+/**
+    The side-scroller's vehicle tells only each slot's weapon and munition;
+    the weapon choice, multishoot, power and fire interval follow with the
+    game's player entity. -1 marks a slot without a weapon.
+*/
 void
 RsServer::SavePlayerState()
 {
@@ -1366,11 +1373,16 @@ RsServer::GetHighscore()
     return this->highscore.get();
 }
 
-/// A file that cannot be read gives the default list; the loader logs why.
+/**
+    The file goes into a fresh list, so that loading twice does not list its
+    records twice. A file that cannot be read gives the default list; the
+    loader logs why.
+*/
 void
 RsServer::LoadHighscore()
 {
-    Loader::RsGameDataLoader loader(this->GetHighscore());
+    this->highscore = kNew(RsHighscore);
+    Loader::RsGameDataLoader loader(this->highscore.get());
     if (!loader.Load(HighscoreFileName)) {
         this->highscore = kNew(RsHighscore);
         this->SetDefaultHighscore();

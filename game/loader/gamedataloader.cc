@@ -2,6 +2,7 @@
 #include "application/app.h"
 #include "kernel/kfileserver2.h"
 #include "xml/kxmldocument.h"
+#include "platform/os/osfile.h"
 
 #include <tinyxml.h>
 
@@ -58,26 +59,52 @@ GameDataLoader::Load(const kString& fileName)
     TiXmlDocument doc;
     if (!kXmlLoadDocument(doc, path)) {
         kPrintf("Error parsing file '%s': %s\n", path.Get(), kXmlErrorText(doc).Get());
-        return false;
+        return KeepAside(path);
     }
     TiXmlElement* root = doc.RootElement();
     if (!root || 0 != strcmp(root->Value(), "GameData")) {
         kPrintf("Error parsing level file '%s': does not contain 'GameData'! (invalid root element!)\n", path.Get());
-        return false;
+        return KeepAside(path);
     }
-    if (!this->CheckRoot(root, path)) {
+    switch (this->CheckRoot(root, path)) {
+    case RootOther:
         return false;
+    case RootBroken:
+        return KeepAside(path);
+    case RootOurs:
+        break;
     }
     if (!this->ReadContent(root)) {
         kPrintf("Error parsing profiles file '%s'!\n", path.Get());
-        return false;
+        return KeepAside(path);
     }
     this->isLoaded = true;
     return true;
 }
 
 //------------------------------------------------------------------------------
+/**
+    A damaged or foreign file would be overwritten by the next save: it is
+    kept beside it as "<file>.bad". Always false.
+*/
 bool
+GameDataLoader::KeepAside(const kString& path)
+{
+    kString bad = path;
+    bad.Append(".bad");
+    kFileServer2* fileServer = kFileServer2::Instance();
+    if (fileServer->FileExists(bad)) {
+        fileServer->DeleteFile(bad);
+    }
+    if (os::RenameFile(path.Get(), bad.Get())) {
+        kPrintf("GameDataLoader: kept '%s' as '%s'\n", path.Get(), bad.Get());
+    } else {
+        kPrintf("GameDataLoader: could not keep '%s' as '%s'\n", path.Get(), bad.Get());
+    }
+    return false;
+}
+
+GameDataLoader::RootCheck
 GameDataLoader::CheckRoot(TiXmlElement* root, const kString& path) const
 {
     const Application::App* app = Application::App::Instance();
@@ -87,7 +114,7 @@ GameDataLoader::CheckRoot(TiXmlElement* root, const kString& path) const
         if (0 == strcmp(a->Name(), "AppName")) {
             if (app->GetAppName() != kString(a->Value())) {
                 kPrintf("Error parsing file '%s': this file is not for this app!\n", path.Get());
-                return false;
+                return RootBroken;
             }
             hasName = true;
         } else if (0 == strcmp(a->Name(), "Version")) {
@@ -96,16 +123,16 @@ GameDataLoader::CheckRoot(TiXmlElement* root, const kString& path) const
             if (appVersion != fileVersion) {
                 kPrintf("Skip parsing file '%s': file has incompatible version! AppVersion:%.3f FileVersion: %.3f\n",
                         path.Get(), appVersion, fileVersion);
-                return false;
+                return RootOther;
             }
             hasVersion = true;
         }
     }
     if (!hasName || !hasVersion) {
         kPrintf("Error parsing level file '%s': missing tag in root element!\n", path.Get());
-        return false;
+        return RootBroken;
     }
-    return true;
+    return RootOurs;
 }
 
 //------------------------------------------------------------------------------

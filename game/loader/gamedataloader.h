@@ -6,8 +6,9 @@
     Reads a save-data file written by GameDataSaver and hands its root to a
     subclass. A file of another version is skipped; a file that does not
     parse, is not a save-data file of this application or that the
-    subclass refuses is named in the log and skipped as well, so that a
-    damaged file costs its content and never the game.
+    subclass refuses is named in the log, kept beside it as "<file>.bad"
+    and skipped as well, so that a damaged file costs its content and
+    never the game.
 */
 #include "util/kstring.h"
 
@@ -35,8 +36,18 @@ protected:
     kString GetStringAttr(TiXmlElement* elm, const kString& name, const kString& defaultValue);
 
 private:
-    /// Checks the root's name, application and version.
-    bool CheckRoot(TiXmlElement* root, const kString& fileName) const;
+    enum RootCheck
+    {
+        RootOurs,
+        /// Another version: skipped, left as it is.
+        RootOther,
+        /// Another application's or a damaged root: kept aside.
+        RootBroken,
+    };
+
+    /// Checks the root's application and version.
+    RootCheck CheckRoot(TiXmlElement* root, const kString& fileName) const;
+    static bool KeepAside(const kString& path);
 
     bool isLoaded;
 };

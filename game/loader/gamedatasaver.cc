@@ -2,6 +2,7 @@
 #include "application/app.h"
 #include "kernel/kfileserver2.h"
 #include "xml/kxmldocument.h"
+#include "platform/os/osfile.h"
 
 #include <tinyxml.h>
 
@@ -45,8 +46,12 @@ GameDataSaver::Save(const kString& fileName)
             return false;
         }
     }
-    if (!kXmlSaveDocument(doc, path)) {
+    // The old file is replaced only by a completely written one.
+    kString tempPath = path;
+    tempPath.Append(".tmp");
+    if (!kXmlSaveDocument(doc, tempPath) || !os::RenameFile(tempPath.Get(), path.Get())) {
         kPrintf("GameDataSaver: cannot write '%s'\n", fileName.Get());
+        fileServer->DeleteFile(tempPath);
         return false;
     }
     return true;

@@ -127,7 +127,18 @@ public:
     ~GlProgram() override;
     int GetUniformLocation(const char* name) override;
 
+    /// A uniform block the program reads: its buffer, bound at its index.
+    struct Block
+    {
+        GLuint index;
+        GLuint buffer;
+        GLsizeiptr size;
+    };
+    /// Locations from here on name uniform blocks (block index added).
+    static const int BlockLocation = 0x40000000;
+
     GLuint GetName() const { return this->name; }
+    const std::vector<Block>& GetBlocks() const { return this->blocks; }
     const std::vector<Input>& GetInputs() const { return this->inputs; }
     /// Reads the inputs and the device's own uniforms after linking; the
     /// names that fit no declaration usage go to outLog.
@@ -147,6 +158,7 @@ protected:
 private:
     GLuint name;
     std::vector<Input> inputs;
+    std::vector<Block> blocks;
 };
 
 class GlDevice : public Device
@@ -198,6 +210,8 @@ protected:
     void OnClipPlane(uint32_t index) override;
     void OnProgram() override;
     void OnUniform(int location, UniformType type, uint32_t count, const void* values) override;
+    /// Writes the first bytes of a program's uniform block.
+    void UploadBlock(GlProgram* p, int blockIndex, size_t bytes, const void* values);
     void OnInput() override;
     void OnCursorImage(uint32_t hotX, uint32_t hotY, const std::vector<uint32_t>& argb, uint32_t width,
                        uint32_t height) override;

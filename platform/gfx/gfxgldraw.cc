@@ -1,5 +1,6 @@
 #include "platform/gfx/gfxgl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,8 +200,12 @@ void GlProgram::ReleaseDeviceObjects()
 {
     if (this->name && this->GetDevice()) {
         static_cast<GlDevice*>(this->GetDevice())->Use();
+        for (const Block& b : this->blocks) {
+            glDeleteBuffers(1, &b.buffer);
+        }
         glDeleteProgram(this->name);
     }
+    this->blocks.clear();
     this->name = 0;
 }
 
@@ -210,7 +215,13 @@ int GlProgram::GetUniformLocation(const char* uniformName)
         return -1;
     }
     static_cast<GlDevice*>(this->GetDevice())->Use();
-    return glGetUniformLocation(this->name, uniformName);
+    const GLint location = glGetUniformLocation(this->name, uniformName);
+    if (location >= 0) {
+        return location;
+    }
+    // A large array lives in the block "<name>Block".
+    const GLuint block = glGetUniformBlockIndex(this->name, (std::string(uniformName) + "Block").c_str());
+    return block == GL_INVALID_INDEX ? -1 : BlockLocation + int(block);
 }
 
 void GlProgram::Inspect(std::string& outLog)
@@ -235,6 +246,20 @@ void GlProgram::Inspect(std::string& outLog)
         }
         this->inputs.push_back(input);
     }
+    GLint numBlocks = 0;
+    glGetProgramiv(this->name, GL_ACTIVE_UNIFORM_BLOCKS, &numBlocks);
+    for (GLint i = 0; i < numBlocks; i++) {
+        GLint size = 0;
+        glGetActiveUniformBlockiv(this->name, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        // Binding point i for block i; bound again before every draw.
+        glUniformBlockBinding(this->name, GLuint(i), GLuint(i));
+        Block block = {GLuint(i), 0, GLsizeiptr(size)};
+        glGenBuffers(1, &block.buffer);
+        glBindBuffer(GL_UNIFORM_BUFFER, block.buffer);
+        glBufferData(GL_UNIFORM_BUFFER, block.size, nullptr, GL_DYNAMIC_DRAW);
+        this->blocks.push_back(block);
+    }
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     this->pixelOffsetLocation = glGetUniformLocation(this->name, "k_PixelOffset");
     this->clipPlaneLocation = glGetUniformLocation(this->name, "k_ClipPlane");
     this->alphaTestLocation = glGetUniformLocation(this->name, "k_AlphaTest");
@@ -295,6 +320,11 @@ void GlDevice::OnProgram()
 void GlDevice::OnUniform(int location, UniformType type, uint32_t count, const void* values)
 {
     this->Use();
+    if (location >= GlProgram::BlockLocation) {
+        this->UploadBlock(static_cast<GlProgram*>(this->program), location - GlProgram::BlockLocation,
+                          size_t(UniformComponents(type)) * count * 4, values);
+        return;
+    }
     const GLsizei n = GLsizei(count);
     const GLfloat* f = static_cast<const GLfloat*>(values);
     const GLint* i = static_cast<const GLint*>(values);
@@ -313,8 +343,23 @@ void GlDevice::OnUniform(int location, UniformType type, uint32_t count, const v
     }
 }
 
+void GlDevice::UploadBlock(GlProgram* p, int blockIndex, size_t bytes, const void* values)
+{
+    for (const GlProgram::Block& b : p->GetBlocks()) {
+        if (int(b.index) == blockIndex) {
+            glBindBuffer(GL_UNIFORM_BUFFER, b.buffer);
+            glBufferSubData(GL_UNIFORM_BUFFER, 0, std::min(GLsizeiptr(bytes), b.size), values);
+            glBindBuffer(GL_UNIFORM_BUFFER, 0);
+            return;
+        }
+    }
+}
+
 void GlDevice::UpdateProgramUniforms(GlProgram* p)
 {
+    for (const GlProgram::Block& b : p->GetBlocks()) {
+        glBindBufferBase(GL_UNIFORM_BUFFER, b.index, b.buffer);
+    }
     if (p->viewportSeen != this->viewportSerial) {
         p->viewportSeen = this->viewportSerial;
         // Half a pixel, less 1/64: an edge on integer coordinates then lies

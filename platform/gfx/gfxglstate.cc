@@ -133,6 +133,7 @@ void GlDevice::OnRenderState(RenderStateType state, uint32_t value)
     case RS_CCW_STENCILPASS:
     case RS_CCW_STENCILFUNC: this->ApplyStencil(); break;
     case RS_SCISSORTESTENABLE: Enable(GL_SCISSOR_TEST, value != 0); break;
+    case RS_DEPTHCLAMPENABLE: Enable(GL_DEPTH_CLAMP, value != 0); break;
     case RS_DEPTHBIAS:
     case RS_SLOPESCALEDEPTHBIAS: this->ApplyDepthBias(); break;
     case RS_CLIPPLANEENABLE:

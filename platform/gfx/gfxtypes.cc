@@ -97,6 +97,7 @@ const StateDefault renderStateDefaults[] = {
     {RS_BLENDFACTOR, 0xFFFFFFFF},
     {RS_SRGBWRITEENABLE, 0},
     {RS_DEPTHBIAS, 0},
+    {RS_DEPTHCLAMPENABLE, 0},
     {198, 0}, {199, 0}, {200, 0}, {201, 0}, {202, 0}, {203, 0}, {204, 0}, {205, 0},
     {RS_SEPARATEALPHABLENDENABLE, 0},
     {RS_SRCBLENDALPHA, BLEND_ONE},

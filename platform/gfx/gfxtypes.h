@@ -341,6 +341,9 @@ enum RenderStateType : uint32_t
     RS_BLENDFACTOR = 193,
     RS_SRGBWRITEENABLE = 194,
     RS_DEPTHBIAS = 195,
+    /// Ours, in a slot Direct3D 9 leaves free: depth clamping instead of
+    /// near and far clipping (shadow volumes extruded to infinity).
+    RS_DEPTHCLAMPENABLE = 196,
     RS_WRAP8 = 198,
     RS_WRAP15 = 205,
     RS_SEPARATEALPHABLENDENABLE = 206,

@@ -83,6 +83,9 @@ public:
     void Render();
     /// The hook the input server calls with its console object.
     static void InputTrigger(kRoot* console);
+    /// The hook the render path's GUI pass calls: renders the console at
+    /// "/sys/servers/console", when there is one.
+    static void RenderHook();
 
     //--- the edit line ----------------------------------------------------------
     /// Does what one input event asks; true when the console took it.

@@ -51,6 +51,7 @@ public:
     /// Draws the GUI inside a pass with drawGui (before the console);
     /// installed by the GUI's package, so rendering needs no GUI below it.
     typedef void (*GuiRenderer)();
+    typedef void (*ConsoleRenderer)();
 
     kRpPass();
     kRpPass(const kRpPass& rhs);
@@ -122,6 +123,8 @@ public:
     static ShadowTechnique StringToShadowTechnique(const char* str);
     /// Null: drawGui draws no GUI.
     static void SetGuiRenderer(GuiRenderer renderer);
+    /// The console lives above rendering; its package installs the drawing.
+    static void SetConsoleRenderer(ConsoleRenderer renderer);
 
     /// The profiler ("profRp..."), for the watcher and checks.
     const kProfiler& GetProfiler() const { return this->profiler; }
@@ -158,6 +161,7 @@ private:
     kRpSection* section;
 
     static GuiRenderer guiRenderer;
+    static ConsoleRenderer consoleRenderer;
 };
 
 //------------------------------------------------------------------------------

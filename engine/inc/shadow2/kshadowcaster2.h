@@ -98,6 +98,8 @@ protected:
     void UpdateFaceLitFlags(const kLight& light, const matrix44& lightInModel);
     /// Writes the side quads and both caps and binds mesh and volume.
     void WriteVolume(kMesh2* doubledMesh);
+    /// Draws the bound volume when it holds indices.
+    void DrawVolume() const;
 
     kRef<kMesh2> refIndexBuffer;
     kFixedArray<Face> faces;

@@ -49,6 +49,10 @@ public:
     /// A new caster resource of a type (a null name makes a new one each
     /// call). The caller releases it.
     kShadowCaster2* NewShadowCaster(CasterType type, const char* rsrcName);
+    /// A new caster of a type loaded from a mesh file's group, or null with
+    /// a line naming owner when the file cannot be cast from.
+    kShadowCaster2* LoadShadowCaster(CasterType type, const char* meshName, int groupIndex,
+                                     const char* owner);
 
     /// Switches shadows on or off for all later frames.
     void SetEnableShadows(bool b);

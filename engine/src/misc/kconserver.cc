@@ -212,6 +212,13 @@ void kConServer::InputTrigger(kRoot* console)
     static_cast<kConServer*>(console)->Trigger();
 }
 
+void kConServer::RenderHook()
+{
+    if (kRoot* console = kKernelServer::Instance()->Lookup("/sys/servers/console")) {
+        static_cast<kConServer*>(console)->Render();
+    }
+}
+
 //------------------------------------------------------------------------------
 void kConServer::Trigger()
 {

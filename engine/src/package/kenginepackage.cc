@@ -62,6 +62,7 @@ void kEnginePackage(kKernelServer* ks)
     kAddModulesInOrder(ks, kEngineClassOrder, lists);
     // The console sits below the input server, which calls it each frame.
     kInputServer::SetConsoleTrigger(kConServer::InputTrigger);
+    kRpPass::SetConsoleRenderer(kConServer::RenderHook);
 }
 
 const char* const kGuiClassOrder[] = {

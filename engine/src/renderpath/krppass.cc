@@ -4,13 +4,13 @@
 #include "gfx2/kshader2.h"
 #include "kernel/kkernelserver.h"
 #include "krplocal.h"
-#include "misc/kconserver.h"
 #include "mathlib/matrix44.h"
 #include "renderpath/krenderpath2.h"
 
 #include <cstring>
 
 kRpPass::GuiRenderer kRpPass::guiRenderer = nullptr;
+kRpPass::ConsoleRenderer kRpPass::consoleRenderer = nullptr;
 
 kRpPass::kRpPass() :
     renderPath(nullptr),
@@ -211,8 +211,8 @@ int kRpPass::Begin()
         if (guiRenderer) {
             guiRenderer();
         }
-        if (kRoot* console = kKernelServer::Instance()->Lookup("/sys/servers/console")) {
-            static_cast<kConServer*>(console)->Render();
+        if (consoleRenderer) {
+            consoleRenderer();
         }
     }
     if (this->drawQuad) {
@@ -412,6 +412,11 @@ kRpPass::ShadowTechnique kRpPass::StringToShadowTechnique(const char* str)
         kError("kRpPass::StringToShadowTechnique: Invalid string '%s'!", str);
     }
     return ShadowTechnique(i);
+}
+
+void kRpPass::SetConsoleRenderer(ConsoleRenderer renderer)
+{
+    consoleRenderer = renderer;
 }
 
 void kRpPass::SetGuiRenderer(GuiRenderer renderer)

@@ -15,6 +15,8 @@
 #include "scene/kscenenode.h"
 #include "scene/ksceneserver.h"
 #include "scene/kshaderanimator.h"
+#include "scene/kshadownode.h"
+#include "scene/kshadowskinshapenode.h"
 #include "scene/kshapenode.h"
 #include "scene/kskinanimator.h"
 #include "scene/kskinshapenode.h"
@@ -53,5 +55,7 @@ const kClassModule* const kSceneClasses[] = {
     &kBlendShapeAnimator::Module,
     &kSkinAnimator::Module,
     &kSkinShapeNode::Module,
+    &kShadowNode::Module,
+    &kShadowSkinShapeNode::Module,
     nullptr,
 };

@@ -7,6 +7,7 @@
 #include "kernel/kkernelserver.h"
 #include "kernel/kpersistserver.h"
 #include "scene/krendercontext.h"
+#include "scene/kshadowskinshapenode.h"
 #include "scene/kskinshapenode.h"
 #include "variable/kvariableserver.h"
 
@@ -447,6 +448,9 @@ void kSkinAnimator::Animate(kSceneNode* sceneNode, kRenderContext* renderContext
 
     if (sceneNode->IsA(this->skinShapeNodeClass)) {
         static_cast<kSkinShapeNode*>(sceneNode)->SetCharSkeleton(&curCharacter->GetSkeleton());
+    } else if (this->shadowSkinShapeNodeClass && sceneNode->IsA(this->shadowSkinShapeNodeClass)) {
+        static_cast<kShadowSkinShapeNode*>(sceneNode)->SetCharSkeleton(
+            &curCharacter->GetSkeleton());
     } else {
         kError("kSkinAnimator::Animate(): invalid scene node class\n");
     }

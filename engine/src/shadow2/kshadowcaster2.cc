@@ -404,3 +404,10 @@ void kShadowCaster2::WriteVolume(kMesh2* doubledMesh)
     gfx->SetVertexRange(group.GetFirstVertex(), group.GetNumVertices());
     gfx->SetIndexRange(0, this->drawNumIndices);
 }
+
+void kShadowCaster2::DrawVolume() const
+{
+    if (this->drawNumIndices > 0) {
+        kGfxServer2::Instance()->DrawIndexedNS(kGfxServer2::TriangleList);
+    }
+}

@@ -112,6 +112,26 @@ kShadowCaster2* kShadowServer2::NewShadowCaster(CasterType type, const char* rsr
     return static_cast<kShadowCaster2*>(newCaster);
 }
 
+kShadowCaster2* kShadowServer2::LoadShadowCaster(CasterType type, const char* meshName,
+                                                 int groupIndex, const char* owner)
+{
+    if (!meshName || !meshName[0]) {
+        kPrintf("kShadowServer2: object '%s' casts no shadow: it names no mesh\n", owner);
+        return nullptr;
+    }
+    kShadowCaster2* caster = this->NewShadowCaster(type, nullptr);
+    k_assert(!caster->IsLoaded());
+    caster->SetMeshGroupIndex(groupIndex);
+    caster->SetFilename(meshName);
+    if (!caster->Load()) {
+        kPrintf("kShadowServer2: object '%s' casts no shadow: mesh '%s' cannot be used\n",
+                owner, meshName);
+        caster->Release();
+        return nullptr;
+    }
+    return caster;
+}
+
 void kShadowServer2::SetEnableShadows(bool b)
 {
     this->enableShadows = b;

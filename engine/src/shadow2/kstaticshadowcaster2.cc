@@ -1,5 +1,4 @@
 #include "shadow2/kstaticshadowcaster2.h"
-#include "gfx2/kgfxserver2.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -75,7 +74,5 @@ void kStaticShadowCaster2::SetupShadowVolume(const kLight& light, const matrix44
 
 void kStaticShadowCaster2::RenderShadowVolume()
 {
-    if (this->drawNumIndices > 0) {
-        kGfxServer2::Instance()->DrawIndexedNS(kGfxServer2::TriangleList);
-    }
+    this->DrawVolume();
 }

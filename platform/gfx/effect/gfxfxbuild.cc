@@ -149,6 +149,24 @@ const char* GlslType(const FxValue& v)
     return vectors[v.columns <= 4 ? v.columns : 0];
 }
 
+/// Arrays of matrices or vectors of more than this many vectors go into a
+/// uniform block: plain uniforms are only sure of 256 vectors per stage.
+const uint32_t MaxPlainArrayVectors = 64;
+
+/// The GLSL declaration of a parameter. A large float4 or float4x4 array
+/// is the one member of the std140 block "<name>Block", whose layout is the
+/// parameter's own (16 or 64 bytes an element).
+std::string Declaration(const FxValue& v)
+{
+    const std::string array = v.elements ? "[" + std::to_string(v.elements) + "]" : "";
+    const bool packed = v.type == PARAMTYPE_FLOAT && v.columns == 4 &&
+                        (v.rows == 1 || (v.rows == 4 && v.parameterClass == PARAMCLASS_MATRIX_ROWS));
+    if (packed && v.elements * v.rows > MaxPlainArrayVectors) {
+        return "layout(std140) uniform " + v.name + "Block { " + GlslType(v) + " " + v.name + array + "; };\n";
+    }
+    return std::string("uniform ") + GlslType(v) + " " + v.name + array + ";\n";
+}
+
 UniformType UploadType(const FxValue& v)
 {
     if (v.type != PARAMTYPE_FLOAT) {
@@ -715,11 +733,7 @@ bool FxBuilder::BuildProgram(FxProgram& program, const fx::ProgramSyntax& vertex
         if (v.parameterClass == PARAMCLASS_OBJECT) {
             continue;
         }
-        declarations += std::string("uniform ") + GlslType(v) + " " + v.name;
-        if (v.elements) {
-            declarations += "[" + std::to_string(v.elements) + "]";
-        }
-        declarations += ";\n";
+        declarations += Declaration(v);
     }
     for (const auto& s : this->effect.samplers) {
         declarations += std::string("uniform ") + (s->cube ? "samplerCube " : "sampler2D ") + s->name + ";\n";

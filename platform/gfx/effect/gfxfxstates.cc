@@ -122,6 +122,7 @@ const StateInfo PassStates[] = {
     {"CCW_StencilPass", STATE_RENDER, RS_CCW_STENCILPASS, VALUE_UINT, StencilOpValues, -1},
     {"ScissorTestEnable", STATE_RENDER, RS_SCISSORTESTENABLE, VALUE_BOOL, nullptr, -1},
     {"DepthBias", STATE_RENDER, RS_DEPTHBIAS, VALUE_FLOAT, nullptr, -1},
+    {"DepthClampEnable", STATE_RENDER, RS_DEPTHCLAMPENABLE, VALUE_BOOL, nullptr, -1},
     {"SlopeScaleDepthBias", STATE_RENDER, RS_SLOPESCALEDEPTHBIAS, VALUE_FLOAT, nullptr, -1},
     {"ClipPlaneEnable", STATE_RENDER, RS_CLIPPLANEENABLE, VALUE_UINT, nullptr, -1},
     {"PointSize", STATE_RENDER, RS_POINTSIZE, VALUE_FLOAT, nullptr, -1},

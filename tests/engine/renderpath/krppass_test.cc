@@ -1,6 +1,5 @@
 #include "gfx2/kmesh2.h"
 #include "kernel/kkernelserver.h"
-#include "misc/kconserver.h"
 #include "platform/gfx/effect/gfxeffect.h"
 #include "renderpath/krenderpath2.h"
 #include "rptestkit.h"
@@ -59,16 +58,9 @@ TEST_F(kRpPassTest, FrameRunsInTheOrderOfItsSteps)
                             " renderTarget=\"rt\" clearColor=\"0.5 0 0 1\" drawGui=\"true\" drawQuad=\"true\">" +
                             std::string(OnePhase) + "</Pass></Section>");
     kRpPass::SetGuiRenderer([] { rpCalls.push_back("GUI"); });
-    kConServer* console = static_cast<kConServer*>(kernel->New("kconserver", "/sys/servers/console"));
-    console->Watch("profRpSection_s");
+    kRpPass::SetConsoleRenderer([] { rpCalls.push_back("Console"); });
     kRpRenderSection(s);
-    console->Release();
-    // The console's watcher line, whatever the profiler's value.
-    for (std::string& call : rpCalls) {
-        if (call.rfind("Text(profRpSection_s:", 0) == 0) {
-            call = "Text(watcher)";
-        }
-    }
+    kRpPass::SetConsoleRenderer(nullptr);
     const std::vector<std::string> expected = {
         "SetRenderTarget(0, rt)",
         "BeginScene",
@@ -79,7 +71,7 @@ TEST_F(kRpPassTest, FrameRunsInTheOrderOfItsSteps)
         "rppass.fx.Begin(save)",
         "rppass.fx.BeginPass(0)",
         "GUI",
-        "Text(watcher)",
+        "Console",
         "DrawIndexedNS(3)",
         "SetScissorRect(0 0 1 1)",
         "rpphase.fx.SetTechnique(tOpaque)",

@@ -9,7 +9,6 @@
 #include "platform/gfx/gfxopengl.h"
 #include "resource/kresourceclasses.h"
 #include "resource/kresourceserver.h"
-#include "misc/kmiscclasses.h"
 #include "variable/kvariableclasses.h"
 
 #include <cstdio>
@@ -176,7 +175,6 @@ void kRpFixture::SetUp()
     rpCalls.clear();
     kernel.log.Mute();
     kAddModules(kernel.Get(), kVariableClasses);
-    kAddModules(kernel.Get(), kMiscClasses);
     kAddModules(kernel.Get(), kResourceClasses);
     kAddModules(kernel.Get(), kGfx2Classes);
     kD3D9Package(kernel.Get());

@@ -5,6 +5,7 @@
 // (or a run without the reference) writes the reference into the source
 // tree; the image of every run is kept as scene.png in the temporary folder.
 #include "ksceneservertestkit.h"
+#include "screenshotkit.h"
 #include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
 #include "particle/kparticleclasses.h"
@@ -12,29 +13,15 @@
 #include "particle/kparticleshapenode.h"
 #include "scene/kshapenode.h"
 #include "variable/kvariableserver.h"
-#include "platform/gfx/gfxdevice.h"
-#include "platform/gfx/gfxd3dx.h"
-#include "platform/gfx/gfxsurface.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
 {
 
 const char* const Reference = KESTREL_TEST_DATA "/scene/smallscene.png";
-
-/// A PNG of 2 x 2 pixels of one colour.
-void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
-{
-    const uint8_t pixels[2 * 2 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
-}
 
 /// A PNG of 2 x 2 pixels of one colour with alpha.
 void WriteSparkPng(const std::string& path)
@@ -63,39 +50,6 @@ envelopecurve Constant(float v)
     return envelopecurve(v, v, v, v, 0.2f, 0.8f, 0.0f, 0.0f, 0);
 }
 
-struct Image
-{
-    int w = 0;
-    int h = 0;
-    std::vector<unsigned char> rgb;
-};
-
-/// The back buffer as a PNG file.
-void SavePng(gfx::Device* device, const std::string& path)
-{
-    gfx::Surface* back = nullptr;
-    ASSERT_TRUE(gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back)));
-    const gfx::SurfaceDesc desc = back->Desc();
-    gfx::Surface* copy = nullptr;
-    ASSERT_TRUE(gfx::Succeeded(
-        device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format, gfx::POOL_SYSTEMMEM, &copy)));
-    EXPECT_TRUE(gfx::Succeeded(device->GetRenderTargetData(back, copy)));
-    EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr)));
-    copy->Release();
-    back->Release();
-}
-
-Image Load(const std::string& path)
-{
-    Image image;
-    int n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
-    if (pixels) {
-        image.rgb.assign(pixels, pixels + size_t(image.w) * size_t(image.h) * 3);
-        stbi_image_free(pixels);
-    }
-    return image;
-}
 
 } // namespace
 
@@ -210,16 +164,13 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     RunUntil(viewer, 1.2f);
 
     const std::string shot = dir / "scene.png";
-    SavePng(gfx->GetD3D9Device(), shot);
-    if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
-        std::filesystem::copy_file(shot, std::string(keep) + "/smallscene.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    SaveBackBufferPng(gfx->GetD3D9Device(), shot);
+    KeepShot(shot, "smallscene.png");
 
-    const Image image = Load(shot);
+    const kShotImage image = LoadPng(shot);
     ASSERT_EQ(128, image.w);
     // The two shapes are lit and textured, the corners stay the clear colour.
-    auto at = [&image](int x, int y, int c) { return int(image.rgb[size_t(y * image.w + x) * 3 + size_t(c)]); };
+    auto at = [&image](int x, int y, int c) { return image.At(x, y, c); };
     EXPECT_GT(at(48, 68, 0), at(48, 68, 2)) << "the box is orange";
     EXPECT_GT(at(84, 64, 2), at(84, 64, 0)) << "the ball is blue";
     EXPECT_EQ(0, at(2, 2, 0) + at(2, 2, 1) + at(2, 2, 2));
@@ -230,20 +181,8 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     }
     EXPECT_GT(bright, 3) << "particles between the shapes";
 
-    if (!std::filesystem::exists(Reference)) {
-        std::filesystem::create_directories(std::filesystem::path(Reference).parent_path());
-        std::filesystem::copy_file(shot, Reference);
+    if (WriteMissingReference(shot, Reference)) {
         GTEST_SKIP() << "wrote the reference image " << Reference;
     }
-    const Image reference = Load(Reference);
-    ASSERT_EQ(image.w, reference.w);
-    ASSERT_EQ(image.h, reference.h);
-    long differing = 0;
-    for (size_t i = 0; i < image.rgb.size(); i++) {
-        if (std::abs(int(image.rgb[i]) - int(reference.rgb[i])) > 8) {
-            differing++;
-        }
-    }
-    // Rasterizer versions may move a few edge pixels.
-    EXPECT_LT(differing, long(image.rgb.size() / 100)) << "compare " << shot << " with " << Reference;
+    ExpectLikeReference(shot, Reference);
 }

@@ -85,7 +85,8 @@ protected:
     }
     void UnloadResource() override
     {
-        this->SetState(Unloaded);
+        // The base frees the groups.
+        kMesh2::UnloadResource();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "graphics/lightentity.h"
 #include "graphics/resource.h"
 #include "scene/kscenenode.h"
+#include "mathlib/kmath.h"
 #include "variable/kvariableserver.h"
 
 namespace
@@ -280,6 +281,31 @@ TEST_F(GraphicsEntityTest, CameraLoadsNothingAndClipsByItsView)
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected, camera->GetBoxClipStatus(c.box)) << c.what;
     }
+
+    // The per-plane test answers what the eight corners' outcodes answer,
+    // for boxes of every size all around a turned camera.
+    matrix44 turned;
+    turned.RotateX(0.3f);
+    turned.RotateY(-0.7f);
+    turned.Translate(vector3(5.0f, 2.0f, -3.0f));
+    camera->SetTransform(turned);
+    kSeedRand(11);
+    int counts[4] = { 0, 0, 0, 0 };
+    for (int i = 0; i < 2000; i++) {
+        const vector3 centre((k_rand() - 0.5f) * 400.0f, (k_rand() - 0.5f) * 400.0f, (k_rand() - 0.5f) * 400.0f);
+        const vector3 half(k_rand() * 60.0f + 0.01f, k_rand() * 60.0f + 0.01f, k_rand() * 60.0f + 0.01f);
+        const bbox3 box(centre, half);
+        bbox3::ClipStatus corners = box.GetClipStatus(camera->GetViewProjection());
+        const Entity::ClipStatus expected = (bbox3::Inside == corners)    ? Entity::Inside
+                                            : (bbox3::Outside == corners) ? Entity::Outside
+                                                                          : Entity::Clipped;
+        const Entity::ClipStatus got = camera->GetBoxClipStatus(box);
+        ASSERT_EQ(expected, got) << "box " << i;
+        counts[got]++;
+    }
+    EXPECT_GT(counts[Entity::Inside], 0);
+    EXPECT_GT(counts[Entity::Outside], 0);
+    EXPECT_GT(counts[Entity::Clipped], 0);
     this->level->SetCamera(this->level->GetDefaultCamera());
     EXPECT_FALSE(camera->IsActive());
     EXPECT_FALSE(camera->GetCell());

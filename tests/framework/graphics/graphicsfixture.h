@@ -65,10 +65,24 @@ protected:
     GraphicsFixture();
     ~GraphicsFixture() override;
 
+    /// A translation matrix.
+    static matrix44 At(float x, float y, float z)
+    {
+        matrix44 m;
+        m.SetTranslation(vector3(x, y, z));
+        return m;
+    }
     /// A scene file "gfxlib:<category>/<name>.k2": a transform node at pos
     /// with a local box, and a child "child" with its own box.
     void WriteModel(const std::string& category, const std::string& name, const vector3& pos,
                     const bbox3& box, const bbox3& childBox);
+    /// A skinned character "gfxlib:<category>/<name>.k2": a body and a head
+    /// on the joints "root" and "head", a skin animator with the states
+    /// "idle" (2 s), "wave" (1 s, fade-in 0.25), "flinch" (0.5 s, fade-in
+    /// 0.5) and "stomp" (1 s) whose two event tracks "step" and "dust" fire
+    /// together at 0.5 s, each at (1, 2, 3) in the character's frame.
+    /// A texture file, when given, becomes the skin's DiffMap0.
+    void WriteCharacter(const std::string& category, const std::string& name, const std::string& texture = "");
     /// A level with a cell tree of the depth over the box.
     Ptr<Graphics::Level> MakeLevel(int depth, const bbox3& box);
     /// An entity (not activated) whose box is set directly.

@@ -1,5 +1,6 @@
 #include "graphicsfixture.h"
 #include "db/server.h"
+#include "graphics/cameraentity.h"
 #include "graphics/cell.h"
 #include "graphics/effectgraphicsentity.h"
 #include "graphics/lightentity.h"
@@ -20,13 +21,6 @@ namespace
 using Graphics::Entity;
 
 const bbox3 WorldBox(vector3(0.0f, 0.0f, 0.0f), vector3(400.0f, 100.0f, 400.0f));
-
-matrix44 At(float x, float y, float z)
-{
-    matrix44 m;
-    m.SetTranslation(vector3(x, y, z));
-    return m;
-}
 
 /// A started graphics server whose level has a small tree, and the model
 /// "props/crate" (a box of half size 1).
@@ -182,7 +176,8 @@ TEST_F(GraphicsServerTest, UnchangedSceneCountsTheSameEveryFrame)
     ASSERT_TRUE(this->Frame());
     EXPECT_EQ(first, this->Counters());
 
-    // Without lights nothing is lit.
+    // Without lights nothing is lit, and no shape keeps the removed light.
+    ASSERT_EQ(1, lit->GetNumLinks(Entity::LightLink));
     this->server->GetLevel()->RemoveEntity(lamp);
     ASSERT_TRUE(this->Frame());
     EXPECT_EQ(0, this->Watched("tollLightVisible"));
@@ -190,7 +185,25 @@ TEST_F(GraphicsServerTest, UnchangedSceneCountsTheSameEveryFrame)
     EXPECT_EQ(0, this->Watched("tollCellsVisitedLight"));
     EXPECT_EQ(2, this->Watched("tollShapesVisible"));
     EXPECT_EQ(0, lit->GetRenderContext().GetNumLinks());
+    EXPECT_EQ(0, lit->GetNumLinks(Entity::LightLink));
+
+    // A subtree's cells are visited while it holds an entity, and no longer
+    // once it is gone.
+    const int visited = this->Watched("tollCellsVisitedCamera");
+    Ptr<Entity> aside = this->Crate(130, 0, -130);
+    ASSERT_TRUE(this->Frame());
+    EXPECT_GT(this->Watched("tollCellsVisitedCamera"), visited);
+    this->RemoveAll({ aside });
+    ASSERT_TRUE(this->Frame());
+    EXPECT_EQ(visited, this->Watched("tollCellsVisitedCamera"));
     this->RemoveAll({ front, lit, behind });
+    // Removed entities hold no links, and the level's next frame clears the
+    // camera's, releasing an entity only the camera still held.
+    front = 0;
+    ASSERT_TRUE(this->Frame());
+    EXPECT_EQ(0, lit->GetNumLinks(Entity::CameraLink));
+    EXPECT_EQ(0, this->server->GetLevel()->GetCamera()->GetNumLinks(Entity::CameraLink));
+    EXPECT_EQ(0, Entity::GetNumLinkedEntities());
 }
 
 TEST_F(GraphicsServerTest, DebugViewDrawsOneBoxPerShape)

@@ -532,6 +532,26 @@ protected:
         SafeRelease(this->effect);
         gfxtest::CloseDevice(this->kit, this->driver);
     }
+    /// Draws the quad of the target's left half with the effect's one pass
+    /// on black; the target's pixels.
+    std::vector<uint32_t> DrawLeftHalf()
+    {
+        Device* dev = this->kit.device;
+        dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+        VertexDeclaration* decl = nullptr;
+        EXPECT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
+        dev->SetVertexDeclaration(decl);
+        uint32_t passes = 0;
+        EXPECT_EQ(OK, this->effect->Begin(&passes, 0));
+        EXPECT_EQ(OK, this->effect->BeginPass(0));
+        const std::vector<gfxtest::ColorVertex> quad = gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16);
+        EXPECT_EQ(OK, this->kit.DrawTriangles(quad));
+        this->effect->EndPass();
+        this->effect->End();
+        dev->SetVertexDeclaration(nullptr);
+        SafeRelease(decl);
+        return this->kit.ReadTarget();
+    }
 
     Driver* driver = nullptr;
     gfxtest::DrawKit kit;
@@ -590,29 +610,49 @@ TEST_F(GlEffectTest, DrawsWithItsParametersAndSamplers)
     move.m[3][0] = 1.0f;
     e->SetMatrix(e->GetParameterByName("Move"), move);
 
-    dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    VertexDeclaration* decl = nullptr;
-    ASSERT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
-    dev->SetVertexDeclaration(decl);
-    uint32_t passes = 0;
-    ASSERT_EQ(OK, e->Begin(&passes, 0));
-    ASSERT_EQ(OK, e->BeginPass(0));
-    const std::vector<gfxtest::ColorVertex> quad = gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16);
-    EXPECT_EQ(OK, this->kit.DrawTriangles(quad));
-    e->EndPass();
-    e->End();
-    const std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    const std::vector<uint32_t> pixels = DrawLeftHalf();
     EXPECT_EQ(0x000000u, gfxtest::PixelAt(pixels, 16, 4, 8));
     const uint32_t right = gfxtest::PixelAt(pixels, 16, 12, 8);
     EXPECT_NEAR(0x80, int((right >> 16) & 0xFF), 2);
     EXPECT_NEAR(0x40, int(right & 0xFF), 2);
-    dev->SetVertexDeclaration(nullptr);
-    decl->Release();
     e->SetTexture(e->GetParameterByName("A"), nullptr);
     e->SetTexture(e->GetParameterByName("B"), nullptr);
     for (Texture* t : textures) {
         t->Release();
     }
+}
+
+// A matrix array too large for plain uniforms reaches the program through a
+// uniform block: the last of 72 matrices moves the quad, a vector array of
+// 100 gives its colour.
+TEST_F(GlEffectTest, LargeArraysReachTheProgramThroughUniformBlocks)
+{
+    const std::string text =
+        "#kfx 1\nfloat4x4 Palette[72];\nfloat4 Colors[100];\nint Pick = 71;\n"
+        "glsl vertex vs {\nvoid main() { gl_Position = mul(vec4(a_POSITION0.xyz, 1.0), Palette[Pick]); }\n}\n"
+        "glsl fragment fs {\nvoid main() { o_COLOR0 = Colors[99]; }\n}\n"
+        "technique t { pass p { VertexProgram = vs; FragmentProgram = fs; CullMode = None; ZEnable = False; } }\n";
+    std::string errors;
+    Device* dev = this->kit.device;
+    ASSERT_EQ(OK, CreateEffect(dev, text.data(), uint32_t(text.size()), "blocks.fx", nullptr, nullptr, 0, nullptr,
+                               &this->effect, &errors))
+        << errors;
+    Effect* e = this->effect;
+    std::vector<Matrix> palette(72, IdentityMatrix());
+    // Only the last one moves the quad of the left half onto the right half.
+    palette[71].m[3][0] = 1.0f;
+    ASSERT_EQ(OK, e->SetMatrixArray(e->GetParameterByName("Palette"), palette.data(), 72));
+    std::vector<float> colors(400, 0.0f);
+    colors[396] = 1.0f;
+    colors[398] = 0.5f;
+    colors[399] = 1.0f;
+    ASSERT_EQ(OK, e->SetVectorArray(e->GetParameterByName("Colors"), colors.data(), 100));
+
+    const std::vector<uint32_t> pixels = DrawLeftHalf();
+    EXPECT_EQ(0x000000u, gfxtest::PixelAt(pixels, 16, 4, 8));
+    const uint32_t right = gfxtest::PixelAt(pixels, 16, 12, 8);
+    EXPECT_NEAR(0xFF, int((right >> 16) & 0xFF), 2);
+    EXPECT_NEAR(0x80, int(right & 0xFF), 2);
 }
 
 } // namespace

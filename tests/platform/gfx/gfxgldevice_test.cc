@@ -150,6 +150,23 @@ TEST_P(GlDeviceTest, DepthRunsFromZeroToOne)
     EXPECT_EQ(0x0000FFu, this->At(10, 10));
 }
 
+// With depth clamping nothing is clipped at the near or far plane: shadow
+// volumes reach to infinity.
+TEST_P(GlDeviceTest, DepthClampKeepsWhatLiesBeyondThePlanes)
+{
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ZFUNC, CMP_LESSEQUAL));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_DEPTHCLAMPENABLE, 1));
+    this->Clear(0xFF000000, 1.0f);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(0, 0, 32, 64, -0.25f, Red, Size, Size)));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(32, 0, 64, 64, 1.5f, Green, Size, Size)));
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    EXPECT_EQ(0x00FF00u, this->At(50, 10));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_DEPTHCLAMPENABLE, 0));
+    this->Clear(0xFF000000, 1.0f);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(32, 0, 64, 64, 1.5f, Green, Size, Size)));
+    EXPECT_EQ(0u, this->At(50, 10));
+}
+
 TEST_P(GlDeviceTest, DepthTestKeepsTheNearerSurface)
 {
     this->Clear(0xFF000000, 1.0f);

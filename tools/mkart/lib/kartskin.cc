@@ -223,13 +223,21 @@ kCanvas Screen(const std::string& name)
         Lines(c,
               { "Arrow keys, mouse or stick", "W A S D", "Space, left button", "Ctrl, right button", "1 and 2",
                 "P or Pause", "Esc", "M" },
-              120, 200, 58, 30, 380);
+              120, 190, 44, 28, 380);
         Lines(c,
               { "steer the rotor-kite", "move and change depth", "fire the gun", "fire the second weapon",
                 "choose the weapon", "pause the game", "back to the menu", "music off and on" },
-              540, 200, 58, 30, 380);
+              540, 190, 44, 28, 380);
         kArtTextStyle hint = Plain(26, GoldLight);
-        kArtText(c, "Fly past the exit before the time runs out. Refuel at the fuel towers!", hint, 512, 650, 840);
+        const char* const items[] = {
+            "Health and fuel mend the kite. Clocks give or take time.",
+            "Speed and slow items change the pace. Coins score points.",
+            "Weapons and upgrades (multishot, fire rate, power) arm the guns.",
+            "Fly past the exit before the time runs out. Refuel at the fuel towers!",
+        };
+        for (int i = 0; i < 4; i++) {
+            kArtText(c, items[i], hint, 512, 540 + 38 * float(i), 840);
+        }
     } else if (name == "credits_bg") {
         SkyBackground(c, 0x2A1E50, 0xE08A6A, 9);
         kArtText(c, "Credits", Title(92), 512, 90, 900);
@@ -238,20 +246,20 @@ kCanvas Screen(const std::string& name)
             "Pennyroyal - Gale Rigs",
             "made with the Kestrel engine",
             "and the Tollgate game framework",
-            "",
-            "Every model, picture, sound and tune",
-            "is made by code when the game is built",
-            "",
+            "Every model, picture and sound is made by code",
+            "Physics by ODE, scripts by Tcl 8.6",
+            "XML by TinyXML, music by Ogg Vorbis",
+            "Windows by SDL, sound by OpenAL",
+            "Videos by FFmpeg",
             "Lettering in DejaVu and Liberation fonts",
-            "Physics by ODE, scripts by Tcl",
         };
         kArtTextStyle t = Plain(30, kRgbaHex(0xF4F0E4));
         for (size_t i = 0; i < lines.size(); i++) {
             kArtText(c, lines[i], i == 0 ? Plain(36, GoldLight) : t, 512, 220 + 50 * float(i), 700);
         }
     } else if (name == "menuhc_bg") {
+        // The screen letters its own title over the top.
         SkyBackground(c, 0x101C40, 0x4A6AA8, 13);
-        kArtText(c, "Highscores", Title(92), 512, 80, 900);
         Panel(c, 140, 150, 884, 660);
     } else if (name == "rsendabrechnung") {
         SkyBackground(c, 0x1A3A2A, 0x8AB070, 17);

@@ -1,0 +1,294 @@
+#include "game/ui/rshighscoregui.h"
+#include "game/ui/rsassaymenumain.h"
+#include "game/ui/rsscreenrules.h"
+#include "gui/kguievent.h"
+#include "gui/kguiformlayout.h"
+#include "gui/kguitextbutton.h"
+#include "gui/kguitextentry.h"
+#include "gui/kguitextlabel.h"
+#include "gui/kguitexttable.h"
+#include "kernel/kclass.h"
+#include "kernel/kclassmodule.h"
+#include "kernel/kkernelserver.h"
+
+namespace
+{
+
+bool InitClass(kClass* cl, kKernelServer* ks)
+{
+    cl->SetProperName("UI::RsHighscoreGui");
+    cl->SetInstanceSize(sizeof(UI::RsHighscoreGui));
+    ks->AddClass("kguiclientwindow", cl);
+    return true;
+}
+
+kRoot* NewObject()
+{
+    return kNew(UI::RsHighscoreGui);
+}
+
+const vector4 EntryColour(1.0f, 0.25f, 0.01f, 1.0f);
+const char* const TableFont = "FontRsIngame32";
+const char* const FirstLevel = "levels:scrollevel1_part1.xml";
+
+/// Tops of the name entry by rank, level with the table's rows.
+const float NameEntryTops[UI::RsHighscoreGui::NumRows] = {
+    -0.475f, -0.393f, -0.306f, -0.226f, -0.143f, -0.058f, 0.027f, 0.112f, 0.196f, 0.28f,
+};
+
+kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
+{
+    kGuiTextTable* table =
+        static_cast<kGuiTextTable*>(UI::RsNewWidget(layout, "kguitexttable", "statustable"));
+    table->SetFont(TableFont);
+    table->SetTableSize(4, UI::RsHighscoreGui::NumRows);
+    table->SetNumColAttrs(4);
+    table->SetColAttrs(0, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
+    table->SetColAttrs(1, UI::RsWhite, kGuiTextLabel::Left, 0.2f);
+    table->SetColAttrs(2, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
+    table->SetColAttrs(3, UI::RsWhite, kGuiTextLabel::Left, 0.1f);
+    // The columns' widths are fractions of the screen's.
+    table->SetRect(rectangle(0.0f, 0.0f, 1.0f, 0.0f));
+    UI::RsAttachCentre(layout, table, 0.75f, 0.4f);
+    return table;
+}
+
+kGuiTextEntry* NewNameEntry(kGuiFormLayout* layout)
+{
+    kGuiTextEntry* entry =
+        static_cast<kGuiTextEntry*>(UI::RsNewWidget(layout, "kguitextentry", "HighscoreName"));
+    entry->SetFont(TableFont);
+    entry->SetAlignment(kGuiTextLabel::Left);
+    entry->SetMaxLength(UI::RsHighscoreGui::NameEntryLength);
+    entry->SetColor(EntryColour);
+    entry->SetEmptyText("");
+    entry->SetCursorBrush("textcursor");
+    entry->SetRect(rectangle(0.1f, 0.8f, 0.7f, 0.9f));
+    entry->SetEnabled(false);
+    return entry;
+}
+
+} // namespace
+
+namespace UI
+{
+
+const kClassModule RsHighscoreGui::Module = { "rshighscoregui", InitClass, NewObject };
+
+RsHighscoreGui::RsHighscoreGui() :
+    listLoaded(false),
+    nameEntered(false)
+{
+}
+
+RsHighscoreGui::~RsHighscoreGui()
+{
+}
+
+//------------------------------------------------------------------------------
+float
+RsHighscoreGui::NameEntryTop(int rank)
+{
+    return (rank >= 0 && rank < NumRows) ? NameEntryTops[rank] : 0.0f;
+}
+
+const char*
+RsHighscoreGui::PointsText(int points)
+{
+    return 1 == points ? "  point" : "  points";
+}
+
+bool
+RsHighscoreGui::IsContinueShown(const kString& currentLevel, bool gameCompleted)
+{
+    if (currentLevel == FirstLevel) {
+        return false;
+    }
+    return !(currentLevel == RsAssayMenuMain::LastLevel && gameCompleted);
+}
+
+void
+RsHighscoreGui::FillTable(kGuiTextTable* table)
+{
+    if (!this->list.isvalid()) {
+        RsEnsureHighscoreLoaded();
+        this->list = RsScreenRules::Instance()->GetHighscore();
+        this->listLoaded = true;
+    }
+    const Game::RsHighscore* highscore = this->list.get();
+    const int count = highscore->GetNumPlayerRecords();
+    for (int i = 0; i < count && i < NumRows; i++) {
+        const Game::RsHighscore::PlayerRecord& record = highscore->GetRecord(i);
+        table->SetText(0, i, (RsNumber(i + 1) + ".").Get());
+        table->SetText(1, i, (kString("  ") + record.name).Get());
+        table->SetText(2, i, RsNumber(record.score).Get());
+        table->SetText(3, i, PointsText(record.score));
+    }
+}
+
+void
+RsHighscoreGui::PlaceNameEntry(int rank)
+{
+    kGuiTextEntry* entry = this->refNameEntry.Get();
+    rectangle r = entry->GetRect();
+    r.v0.x = 0.36f;
+    r.v0.y = NameEntryTop(rank);
+    entry->SetRect(r);
+}
+
+//------------------------------------------------------------------------------
+void
+RsHighscoreGui::OnShow()
+{
+    RsPrepareScreen(this, "menuhc_bg");
+    kGuiClientWindow::OnShow();
+    kGuiFormLayout* layout = this->GetFormLayout();
+    RsScreenRules* rules = RsScreenRules::Instance();
+
+    kGuiTextLabel* label =
+        static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "menulabel"));
+    label->SetText("Highscore");
+    label->SetFont("FontRsIngame42");
+    label->SetAlignment(kGuiTextLabel::Center);
+    label->SetColor(UI::RsWhite);
+    label->SetClipping(false);
+    const vector2 extent = label->GetTextExtent();
+    label->SetMinSize(extent);
+    label->SetMaxSize(extent);
+    RsAttachCentre(layout, label, 0.5f, 0.1f);
+    label->Show();
+    this->refMenuLabel = label;
+
+    kGuiTextTable* table = NewScoreTable(layout);
+    this->FillTable(table);
+    table->Show();
+    this->statusTable = table;
+
+    kGuiTextEntry* entry = NewNameEntry(layout);
+    entry->Show();
+    this->refNameEntry = entry;
+
+    kGuiTextButton* cont =
+        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "continuebutton"));
+    // Measured in the button's own font: whichever font was current
+    // before may be smaller and would cut the text.
+    cont->SetFont(TableFont);
+    cont->SetText(" Continue ");
+    const vector2 size = cont->GetTextExtent();
+    cont->SetText("Continue");
+    cont->SetMinSize(size);
+    cont->SetMaxSize(size);
+    cont->SetColor(UI::RsWhite);
+    RsAttachCentre(layout, cont, 0.5f, 0.7f);
+    if (IsContinueShown(rules->GetCurrentLevel(), rules->IsGameCompleted())) {
+        cont->Show();
+    } else {
+        cont->SetShown(false);
+    }
+    this->refContinueButton = cont;
+
+    this->buttons.Create(layout);
+    layout->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
+}
+
+void
+RsHighscoreGui::OnHide()
+{
+    this->buttons.Release();
+    RsReleaseChild(this->refContinueButton, "!this->refContinueButton.isvalid()");
+    RsReleaseChild(this->statusTable, "!this->statusTable.isvalid()");
+    RsReleaseChild(this->refNameEntry, "!this->refNameEntry.isvalid()");
+    RsReleaseChild(this->refMenuLabel, "!this->refMenuLabel.isvalid()");
+    this->list = nullptr;
+    kGuiClientWindow::OnHide();
+}
+
+//------------------------------------------------------------------------------
+bool
+RsHighscoreGui::IsNamePending() const
+{
+    return RsScreenRules::Instance()->HasNewEntry() && !this->nameEntered;
+}
+
+void
+RsHighscoreGui::OnFrame()
+{
+    kGuiClientWindow::OnFrame();
+    RsScreenRules* rules = RsScreenRules::Instance();
+    rules->UpdateMusic();
+    if (!rules->HasNewEntry() || !this->refNameEntry.IsValid()) {
+        return;
+    }
+    kGuiTextEntry* entry = this->refNameEntry.Get();
+    if (!entry->IsEnabled()) {
+        entry->Enable();
+    }
+    entry->SetActive(true);
+    this->PlaceNameEntry(rules->GetNewEntryPosition());
+    if (rules->IsInputActive("enter") && !this->nameEntered) {
+        this->CommitName();
+    }
+}
+
+void
+RsHighscoreGui::CommitName()
+{
+    RsScreenRules* rules = RsScreenRules::Instance();
+    kGuiTextEntry* entry = this->refNameEntry.Get();
+    rules->SetHighscoreName(entry->GetText(), rules->GetNewEntryPosition());
+    this->nameEntered = true;
+    rules->SetNewEntry(false);
+    entry->SetActive(false);
+    entry->Disable();
+    rules->SaveHighscore();
+    entry->SetColor(UI::RsWhite);
+}
+
+void
+RsHighscoreGui::ContinueGame()
+{
+    RsScreenRules* rules = RsScreenRules::Instance();
+    if (rules->GetCurrentLevel() == RsAssayMenuMain::LastLevel && rules->IsGameCompleted()) {
+        rules->StartNewGame();
+        return;
+    }
+    const int index = rules->GetCurrentLevelIndex();
+    rules->ResetForNewGame();
+    rules->SetCurrentLevelIndex(index);
+    RsEnsureHighscoreLoaded();
+    rules->LoadCurrentLevel();
+    rules->SetAppTime(0.0);
+    rules->SetPaused(false);
+}
+
+void
+RsHighscoreGui::OnEvent(const kGuiEvent& event)
+{
+    if (this->IsNamePending()) {
+        return;
+    }
+    if (kGuiEvent::ButtonUp == event.GetType() && event.GetWidget()) {
+        RsScreenRules* rules = RsScreenRules::Instance();
+        const kGuiWidget* w = event.GetWidget();
+        const RsMenuButtons::Button button = this->buttons.Which(w);
+        bool handled = true;
+        if (this->refContinueButton.IsValid() && w == this->refContinueButton.Get()) {
+            rules->StopNamedSound(RsTitleMusic);
+            this->ContinueGame();
+        } else if (RsMenuButtons::Start == button) {
+            rules->StopNamedSound(RsTitleMusic);
+            rules->StartNewGame();
+        } else if (RsMenuButtons::None != button && RsMenuButtons::Highscore != button) {
+            RsMenuButtons::Act(button, "MainMenu");
+        } else {
+            handled = false;
+        }
+        if (handled) {
+            this->Close();
+            rules->PlayNamedSound(RsButtonSound);
+        }
+    }
+    kGuiClientWindow::OnEvent(event);
+}
+
+} // namespace UI

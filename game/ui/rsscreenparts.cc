@@ -1,0 +1,217 @@
+#include "game/ui/rsscreenparts.h"
+#include "game/ui/rsscreenrules.h"
+#include "gui/kguiclientwindow.h"
+#include "gui/kguiformlayout.h"
+#include "gui/kguiserver.h"
+#include "gui/kguiwidget.h"
+#include "kernel/kkernelserver.h"
+
+namespace
+{
+
+struct MenuButtonSpec
+{
+    const char* name;
+    const char* normal;
+    const char* pressed;
+    const char* text;
+    float left;
+};
+
+const MenuButtonSpec MenuButtonSpecs[] = {
+    { "startbutton", "btnmmstart_n", "btnmmstart_p", "", 0.063f },
+    { "highscorebutton", "btnmmhighscore_n", "btnmmhighscore_p", "", 0.229f },
+    { "helpbutton", "btnmmhelp_n", "btnmmhelp_p", "", 0.4235f },
+    { "creditsbutton", "btnmmcredits_n", "btnmmcredits_p", " ", 0.589f },
+    { "quitbutton", "btnmmexit_n", "btnmmexit_p", "", 0.764f },
+};
+
+const char* const MenuFont = "FontRsIngame28";
+
+kGuiTextButton* NewMenuButton(kGuiFormLayout* layout, const MenuButtonSpec& spec)
+{
+    kGuiTextButton* button =
+        static_cast<kGuiTextButton*>(UI::RsNewWidget(layout, "kguitextbutton", spec.name));
+    button->SetDefaultBrush(spec.normal);
+    button->SetPressedBrush(spec.pressed);
+    button->SetHighlightBrush(spec.pressed);
+    button->SetDisabledBrush(spec.normal);
+    button->SetText(spec.text);
+    button->SetFont(MenuFont);
+    button->SetColor(UI::RsWhite);
+    UI::RsSizeToBrush(button, spec.normal);
+    layout->AttachPos(button, kGuiFormLayout::Bottom, 1.0f);
+    layout->AttachPos(button, kGuiFormLayout::Left, spec.left);
+    button->Show();
+    return button;
+}
+
+} // namespace
+
+namespace UI
+{
+
+const char* const RsTitleMusic = "PRRSTitel";
+const vector4 RsWhite(1.0f, 1.0f, 1.0f, 1.0f);
+const char* const RsButtonSound = "button_select";
+
+void
+RsPrepareScreen(kGuiClientWindow* window, const char* background)
+{
+    window->DismissSameClassWindows();
+    window->SetMovable(false);
+    window->SetResizable(false);
+    window->SetCloseButton(false);
+    window->SetTitleBar(false);
+    window->SetModal(true);
+    if (background) {
+        window->SetDefaultBrush(background);
+    }
+    window->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
+    window->SetFadeInTime(0.0);
+    window->SetFadeOutTime(0.0);
+}
+
+kGuiWidget*
+RsNewWidget(kRoot* parent, const char* className, const char* name)
+{
+    kKernelServer* ks = kKernelServer::Instance();
+    ks->PushCwd(parent);
+    kRoot* o = ks->New(className, name);
+    ks->PopCwd();
+    return static_cast<kGuiWidget*>(o);
+}
+
+void
+RsSizeToBrush(kGuiWidget* widget, const char* brush)
+{
+    const vector2 size = kGuiServer::Instance()->ComputeScreenSpaceBrushSize(brush);
+    widget->SetMinSize(size);
+    widget->SetMaxSize(size);
+}
+
+void
+RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v)
+{
+    layout->AttachPos(widget, kGuiFormLayout::VCenter, v);
+    layout->AttachPos(widget, kGuiFormLayout::HCenter, h);
+}
+
+kGuiTextButton*
+RsNewMoreButton(kGuiFormLayout* layout, const char* font)
+{
+    kGuiTextButton* more =
+        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "morebutton"));
+    more->SetDefaultBrush("btnmorebig_n");
+    more->SetPressedBrush("btnmorebig_h");
+    more->SetHighlightBrush("btnmorebig_p");
+    more->SetDisabledBrush("btnmorebig_d");
+    more->SetText("");
+    more->SetFont(font);
+    more->SetColor(RsWhite);
+    RsSizeToBrush(more, "btnmorebig_n");
+    layout->AttachPos(more, kGuiFormLayout::Bottom, 0.984f);
+    layout->AttachPos(more, kGuiFormLayout::Left, 0.026f);
+    more->Show();
+    return more;
+}
+
+kString
+RsNumber(int n)
+{
+    kString s;
+    s.SetInt(n);
+    return s;
+}
+
+//------------------------------------------------------------------------------
+void
+RsMenuButtons::Create(kGuiFormLayout* layout)
+{
+    this->refStartButton = NewMenuButton(layout, MenuButtonSpecs[0]);
+    this->refHighscoreButton = NewMenuButton(layout, MenuButtonSpecs[1]);
+    this->refHelpButton = NewMenuButton(layout, MenuButtonSpecs[2]);
+    this->refCreditsButton = NewMenuButton(layout, MenuButtonSpecs[3]);
+    this->refQuitButton = NewMenuButton(layout, MenuButtonSpecs[4]);
+}
+
+void
+RsMenuButtons::Release()
+{
+    RsReleaseChild(this->refStartButton, "!this->refStartButton.isvalid()");
+    RsReleaseChild(this->refHighscoreButton, "!this->refHighscoreButton.isvalid()");
+    RsReleaseChild(this->refHelpButton, "!this->refHelpButton.isvalid()");
+    RsReleaseChild(this->refCreditsButton, "!this->refCreditsButton.isvalid()");
+    RsReleaseChild(this->refQuitButton, "!this->refQuitButton.isvalid()");
+}
+
+RsMenuButtons::Button
+RsMenuButtons::Which(const kGuiWidget* widget) const
+{
+    if (!widget) {
+        return None;
+    }
+    const kRef<kGuiTextButton>* const refs[] = {
+        &this->refStartButton, &this->refHighscoreButton, &this->refHelpButton,
+        &this->refCreditsButton, &this->refQuitButton,
+    };
+    const Button buttons[] = { Start, Highscore, Help, Credits, Quit };
+    for (int i = 0; i < 5; i++) {
+        if (refs[i]->IsValid() && refs[i]->Get() == widget) {
+            return buttons[i];
+        }
+    }
+    return None;
+}
+
+void
+RsMenuButtons::Act(Button button, const char* returnState)
+{
+    RsScreenRules* rules = RsScreenRules::Instance();
+    switch (button) {
+    case Start:
+        rules->StartNewGame();
+        break;
+    case Highscore:
+        rules->SetReturnState(returnState);
+        RsEnsureHighscoreLoaded();
+        rules->SetRequestedState("Highscore");
+        break;
+    case Help:
+        rules->SetReturnState("MainMenu");
+        rules->SetRequestedState("Help");
+        break;
+    case Credits:
+        rules->SetRequestedState("CreditsMenu");
+        break;
+    case Quit:
+        rules->SetReturnState(returnState);
+        rules->SetRequestedState("Shutdown");
+        break;
+    case None:
+        break;
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+RsEnsureHighscoreLoaded()
+{
+    RsScreenRules* rules = RsScreenRules::Instance();
+    if (!rules->IsHighscoreLoaded()) {
+        rules->LoadHighscore();
+    }
+}
+
+void
+RsContinueWithCurrentLevel()
+{
+    RsScreenRules* rules = RsScreenRules::Instance();
+    rules->ResetKillStats();
+    rules->ResetStatistics();
+    rules->LoadCurrentLevel();
+    rules->SetAppTime(0.0);
+    rules->SetPaused(false);
+}
+
+} // namespace UI

@@ -1,9 +1,14 @@
 #include "game/application/rsapp.h"
-#include "application/gamestatehandler.h"
-#include "application/loadlevelhandler.h"
-#include "application/menuhandler.h"
 #include "application/playvideohandler.h"
-#include "application/splashtexthandler.h"
+#include "game/application/rsassaymenumainhandler.h"
+#include "game/application/rscreditsmenuhandler.h"
+#include "game/application/rsgamestatehandler.h"
+#include "game/application/rshelphandler.h"
+#include "game/application/rshighscorehandler.h"
+#include "game/application/rslevelendhandler.h"
+#include "game/application/rsloadlevelhandler.h"
+#include "game/application/rsmainmenuhandler.h"
+#include "game/application/rsshutdownhandler.h"
 #include "foundation/server.h"
 #include "game/application/rsguipackage.h"
 #include "game/game/rsserver.h"
@@ -56,10 +61,11 @@ Ptr<Application::PlayVideoHandler> NewVideo(const char* name, const char* file, 
     });
 }
 
-/// A menu state whose screen comes later: the framework's menu frame.
-Ptr<Application::MenuHandler> NewMenu(const char* name)
+/// A state whose handler has no settings.
+template<class TYPE>
+Ptr<TYPE> NewState(const char* name)
 {
-    return NewHandler<Application::MenuHandler>(name, [](Application::MenuHandler*) {});
+    return NewHandler<TYPE>(name, [](TYPE*) {});
 }
 
 } // namespace
@@ -177,11 +183,6 @@ RsApp::Open()
     return true;
 }
 
-/**
-    The screens of the menus, the level end and the game come with their
-    own handler classes; until then the framework's handlers run those
-    states under the same names.
-*/
 void
 RsApp::AddStateHandlers()
 {
@@ -189,21 +190,23 @@ RsApp::AddStateHandlers()
         NewVideo("VeriVideo", "video:Veri_Vorspann2005.avi", "DeveloperIntro", false));
     this->AddStateHandler(NewVideo("DeveloperIntro", "video:tamberworks.avi", "GameIntro", false));
     this->AddStateHandler(NewVideo("GameIntro", "video:VozirAvodor800x600.mpg", "MainMenu", true));
-    for (const char* menu : { "MainMenu", "AssayMenuMain", "Highscore", "Help", "LevelEnd" }) {
-        this->AddStateHandler(NewMenu(menu));
-    }
-    this->AddStateHandler(NewHandler<Application::LoadLevelHandler>(
-        "LoadLevel", [](Application::LoadLevelHandler* h) {
+    this->AddStateHandler(NewState<Application::RsMainMenuHandler>("MainMenu"));
+    this->AddStateHandler(NewState<Application::RsAssayMenuMainHandler>("AssayMenuMain"));
+    this->AddStateHandler(NewState<Application::RsHighscoreHandler>("Highscore"));
+    this->AddStateHandler(NewState<Application::RsHelpHandler>("Help"));
+    this->AddStateHandler(NewState<Application::RsLevelEndHandler>("LevelEnd"));
+    this->AddStateHandler(NewHandler<Application::RsLoadLevelHandler>(
+        "LoadLevel", [](Application::RsLoadLevelHandler* h) {
             h->SetTexture("textures:texts/start.dds");
             h->SetNextState("Game");
             h->SetFadeInTime(0.0);
             h->SetFadeOutTime(0.0);
         }));
-    this->AddStateHandler(NewHandler<Application::GameStateHandler>(
-        "Game", [](Application::GameStateHandler* h) { h->SetExitState(ExitState); }));
-    this->AddStateHandler(NewMenu("CreditsMenu"));
-    this->AddStateHandler(NewHandler<Application::SplashTextHandler>(
-        "Shutdown", [](Application::SplashTextHandler* h) { h->SetText("shutdown"); }));
+    this->AddStateHandler(NewHandler<Application::RsGameStateHandler>(
+        "Game", [](Application::RsGameStateHandler* h) { h->SetExitState(ExitState); }));
+    this->AddStateHandler(NewState<Application::RsCreditsMenuHandler>("CreditsMenu"));
+    this->AddStateHandler(NewHandler<Application::RsShutDownHandler>(
+        "Shutdown", [](Application::RsShutDownHandler* h) { h->SetText("shutdown"); }));
 }
 
 void

@@ -93,6 +93,9 @@ public:
     /// state asks for "Exit".
     void SetFrameLimit(int frames);
     int GetFrameLimit() const;
+    /// One step of the main loop, as the App's Run makes it (scripted runs
+    /// step it themselves).
+    void RunFrame();
 
 private:
     /// The twelve handlers with their settings, in the screen flow's order.
@@ -103,8 +106,6 @@ private:
     /// An effect of the template at the transform; null when the bank has
     /// no such template.
     VFX::Effect* NewEffect(const kString& name, const matrix44& transform) const;
-    /// One step of the main loop, as the App's Run makes it.
-    void RunFrame();
 
     int cmdLineDifficulty;
     bool startLevelSet;

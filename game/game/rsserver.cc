@@ -12,10 +12,10 @@
 #include "input/server.h"
 #include "misc/kconserver.h"
 
-#if __has_include("game/ui/rsonscreengui.h")
+// Included plainly: a __has_include test lets ccache's direct mode reuse
+// an object compiled before the header existed.
 #include "game/ui/rsonscreengui.h"
 #define RS_HAS_ONSCREENGUI 1
-#endif
 
 #include <cstring>
 

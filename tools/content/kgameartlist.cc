@@ -185,7 +185,7 @@ const kArtImage kArtBrushes[] = {
     K_BUTTON("btnmmhelp", "\"Help\""),
     K_BUTTON("btnmmcredits", "\"Credits\""),
     K_BUTTON("btnmmexit", "\"Exit\""),
-    { "black_alpha", 16, 16, "half-transparent black, stretched behind windows" },
+    { "black_alpha", 16, 16, "a faint black veil, stretched behind the in-game windows (HUD, messages and pause all lie over the game)" },
     { "rspause", 512, 128, "\"Pause\"" },
     { "textcursor", 4, 32, "the text cursor" },
     K_SCREEN("mission_options_bg", "the difficulty page"),

@@ -48,6 +48,9 @@ public:
     int GetInt() const;
     const char* GetFont() const;
     const vector4& GetColor() const;
+    /// The colour of the second half of each blink period.
+    void SetBlinkColor(const vector4& c);
+    const vector4& GetBlinkColor() const;
     void SetAlignment(Alignment a);
     Alignment GetAlignment() const;
     void SetBorder(const vector2& b);
@@ -94,6 +97,16 @@ inline const char* kGuiTextLabel::GetFont() const
 inline const vector4& kGuiTextLabel::GetColor() const
 {
     return this->color;
+}
+
+inline void kGuiTextLabel::SetBlinkColor(const vector4& c)
+{
+    this->blinkColor = c;
+}
+
+inline const vector4& kGuiTextLabel::GetBlinkColor() const
+{
+    return this->blinkColor;
 }
 
 inline void kGuiTextLabel::SetAlignment(Alignment a)

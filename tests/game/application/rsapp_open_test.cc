@@ -3,11 +3,23 @@
 // textures and the effects, and the first screen of a short run.
 #include "game/application/rsapp.h"
 #include "game/game/rsserver.h"
-#include "application/gamestatehandler.h"
-#include "application/loadlevelhandler.h"
-#include "application/menuhandler.h"
 #include "application/playvideohandler.h"
-#include "application/splashtexthandler.h"
+#include "game/application/rsassaymenumainhandler.h"
+#include "game/application/rscreditsmenuhandler.h"
+#include "game/application/rsgamestatehandler.h"
+#include "game/application/rshelphandler.h"
+#include "game/application/rshighscorehandler.h"
+#include "game/application/rslevelendhandler.h"
+#include "game/application/rsloadlevelhandler.h"
+#include "game/application/rsmainmenuhandler.h"
+#include "game/application/rsshutdownhandler.h"
+#include "game/game/rsserver.h"
+#include "game/ui/rsonscreengui.h"
+#include "game/ui/rsstatuswindow.h"
+#include "gui/kguilabel.h"
+#include "gui/kguitextlabel.h"
+#include "input/kinputevent.h"
+#include "input/kinputserver.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kfileserver2.h"
@@ -26,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -126,14 +139,28 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
     EXPECT_TRUE(intro->GetEnableScaling());
     const auto* load =
         static_cast<Application::LoadLevelHandler*>(this->app.FindStateHandler("LoadLevel"));
-    ExpectHandler(this->app, "LoadLevel", Application::LoadLevelHandler::RTTI);
+    ExpectHandler(this->app, "LoadLevel", Application::RsLoadLevelHandler::RTTI);
     EXPECT_STREQ("textures:texts/start.dds", load->GetTexture().Get());
     EXPECT_STREQ("Game", load->GetNextState().Get());
     EXPECT_DOUBLE_EQ(0.0, load->GetFadeInTime());
     EXPECT_DOUBLE_EQ(0.0, load->GetFadeOutTime());
-    ExpectHandler(this->app, "Game", Application::GameStateHandler::RTTI);
-    ExpectHandler(this->app, "MainMenu", Application::MenuHandler::RTTI);
-    ExpectHandler(this->app, "Shutdown", Application::SplashTextHandler::RTTI);
+    const struct
+    {
+        const char* state;
+        const Foundation::Rtti& rtti;
+    } handlers[] = {
+        { "Game", Application::RsGameStateHandler::RTTI },
+        { "MainMenu", Application::RsMainMenuHandler::RTTI },
+        { "AssayMenuMain", Application::RsAssayMenuMainHandler::RTTI },
+        { "Highscore", Application::RsHighscoreHandler::RTTI },
+        { "Help", Application::RsHelpHandler::RTTI },
+        { "LevelEnd", Application::RsLevelEndHandler::RTTI },
+        { "CreditsMenu", Application::RsCreditsMenuHandler::RTTI },
+        { "Shutdown", Application::RsShutDownHandler::RTTI },
+    };
+    for (const auto& h : handlers) {
+        ExpectHandler(this->app, h.state, h.rtti);
+    }
     EXPECT_STREQ("shutdown", static_cast<Application::SplashTextHandler*>(
                                  this->app.FindStateHandler("Shutdown"))->GetText().Get());
 
@@ -209,4 +236,124 @@ TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
     const std::vector<std::string> expected = {"VeriVideo", "DeveloperIntro", "GameIntro",
                                                "MainMenu", "Exit"};
     EXPECT_EQ(expected, this->app.states);
+}
+
+namespace
+{
+
+/// Queues one key press of keyb0 for the next input trigger.
+void PressKey(int code)
+{
+    kInputServer* input = kInputServer::Instance();
+    for (int type : { kInputEvent::KeyDown, kInputEvent::KeyUp }) {
+        kInputEvent* e = input->NewEvent();
+        e->SetType(type);
+        e->SetDeviceId(kInputEvent::Keyboard);
+        e->SetIndex(code);
+        input->LinkEvent(e);
+    }
+}
+
+/// The HUD's texts and shown life icons as one line.
+std::string HudLine(const UI::RsStatusWindow* hud)
+{
+    using W = UI::RsStatusWindow;
+    auto text = [hud](W::Widget w) {
+        const char* t = hud->GetWidget(w)->GetText();
+        return std::string(t ? t : "");
+    };
+    std::string lives;
+    for (int i = W::Lifes1Label; i <= W::Lifes5Label; i++) {
+        lives += hud->GetWidget(W::Widget(i))->IsShown() ? '1' : '0';
+    }
+    return "hud points=" + text(W::PointsTextLabel) + " weapon2=" + text(W::Weapon2TextLabel)
+           + " image=" + hud->GetWidget(W::Weapon2Label)->GetDefaultBrush() + " lives=" + lives
+           + " time=" + text(W::TimeTextLabel);
+}
+
+} // namespace
+
+TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
+{
+    // Key codes of keyb0: "pause" and "esc".
+    const int PauseKey = 10;
+    const int EscKey = 12;
+    this->Open("");
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    std::vector<std::string> trace;
+    auto stepUntil = [&](const char* state, int limit) {
+        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
+            this->app.RunFrame();
+        }
+        return this->app.GetCurrentState() == state;
+    };
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; i++) {
+            this->app.RunFrame();
+        }
+    };
+    ASSERT_TRUE(stepUntil("MainMenu", 150));
+    this->app.StartNewGame();
+    ASSERT_TRUE(stepUntil("Game", 20));
+    auto* game =
+        static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
+    auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
+    ASSERT_NE(nullptr, hud);
+    auto* onScreen = static_cast<UI::RsOnScreenGui*>(game->GetOnScreenGui());
+    ASSERT_NE(nullptr, onScreen);
+    auto messageLine = [&]() {
+        return std::string("message image=") + onScreen->GetImageLabel()->GetDefaultBrush()
+               + (onScreen->GetImageLabel()->IsShown() ? " shown" : " hidden") + " text="
+               + (onScreen->GetTextLabel()->IsShown() ? "shown" : "hidden");
+    };
+    steps(10);
+    trace.push_back(HudLine(hud));
+    trace.push_back(messageLine());
+    // The game with its HUD, saved for a look.
+    auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+    const std::string shot = this->dir / "gamestate.png";
+    const std::vector<uint8_t> pixels = kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
+    ASSERT_FALSE(pixels.empty());
+    if (const char* keep = getenv("KESTREL_GAME_SCREENSHOT")) {
+        std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+    }
+
+    PressKey(PauseKey);
+    steps(3);
+    auto pauseLine = [&]() {
+        return std::string("paused=") + (this->app.IsPaused() ? "1" : "0")
+               + " rules=" + (Game::RsServer::Instance()->IsPaused() ? "1" : "0")
+               + " menu=" + (game->GetIngameMenu()->IsShown() ? "1" : "0");
+    };
+    trace.push_back(pauseLine());
+    PressKey(PauseKey);
+    steps(3);
+    trace.push_back(pauseLine());
+    trace.push_back(HudLine(hud));
+    // "GetReady" stays through the first second and 3 s more.
+    steps(25);
+    trace.push_back(messageLine());
+    steps(10);
+    trace.push_back(messageLine());
+
+    PressKey(EscKey);
+    ASSERT_TRUE(stepUntil("Highscore", 5));
+    steps(2);
+    for (const std::string& s : this->app.states) {
+        trace.push_back("state " + s);
+    }
+
+    std::ifstream file(KESTREL_TEST_DATA "/game/menugame_trace.txt");
+    ASSERT_TRUE(file) << "the expected trace";
+    std::vector<std::string> expected;
+    for (std::string line; std::getline(file, line);) {
+        expected.push_back(line);
+    }
+    if (expected != trace) {
+        std::ofstream out(this->dir / "menugame_trace.txt");
+        for (const std::string& line : trace) {
+            out << line << "\n";
+        }
+    }
+    EXPECT_EQ(expected, trace);
 }

@@ -5,7 +5,13 @@
 #include "rsscreentestkit.h"
 #include "common/ktestbackbuffer.h"
 #include "common/ktesttempdir.h"
+#include "game/application/rsapp.h"
 #include "game/application/rsguipackage.h"
+#include "game/game/rsserver.h"
+#include "game/ui/rsonscreengui.h"
+#include "game/ui/rsstatuswindow.h"
+#include "gui/kguilabel.h"
+#include "gui/kguitextlabel.h"
 #include "gfx2/kcamera2.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9server.h"
@@ -230,4 +236,35 @@ TEST_F(RsScreenshotTest, TheTallyListsItsRowsBesideTheTitleAndTheMoreButton)
     EXPECT_GT(CountVaried(rectangle(0.25f, 0.3f, 0.72f, 0.36f)), 300);
     EXPECT_GT(CountVaried(rectangle(0.25f, 0.64f, 0.72f, 0.7f)), 300);
     EXPECT_GT(CountVaried(rectangle(0.03f, 0.9f, 0.2f, 0.98f)), 100);
+}
+
+TEST_F(RsScreenshotTest, TheHudAndAMessageOverTheGame)
+{
+    // The HUD reads the rules server and the application's start level.
+    RsApp app;
+    Ptr<Game::RsServer> gameRules = kNew(Game::RsServer);
+    app.SetStartLevel("levels:scrollevel1_part6.xml");
+    auto* hud = static_cast<UI::RsStatusWindow*>(gui->NewWindow("rsstatuswindow", true));
+    auto* onScreen = static_cast<UI::RsOnScreenGui*>(gui->NewWindow("rsonscreengui", true));
+    ASSERT_NE(nullptr, hud);
+    ASSERT_NE(nullptr, onScreen);
+    onScreen->SetImage("GetReady");
+    onScreen->ShowImage(true);
+    onScreen->SetText("Level 6");
+    hud->SetPoints(4250);
+    hud->SetHealth(70, 100);
+    hud->SetFuel(45, 60, false);
+    hud->SetLives(3);
+    hud->SetWeapons("PlayerMGleicht Weapon", "PlayerRakete Weapon", 0, 12);
+    Shoot("hud");
+    using W = UI::RsStatusWindow;
+    // The portrait, the score frame and the picture have art of their own;
+    // the third life icon shows, the fourth does not.
+    EXPECT_GT(CountVaried(hud->GetWidget(W::PortraitLabel)->GetScreenSpaceRect()), 200);
+    EXPECT_GT(CountVaried(hud->GetWidget(W::PointsLabel)->GetScreenSpaceRect()), 500);
+    EXPECT_GT(CountVaried(onScreen->GetImageLabel()->GetScreenSpaceRect()), 2000);
+    EXPECT_GT(CountVaried(hud->GetWidget(W::Lifes3Label)->GetScreenSpaceRect()), 50);
+    EXPECT_EQ(0, CountVaried(hud->GetWidget(W::Lifes4Label)->GetScreenSpaceRect()));
+    // Away from the widgets the black frame shows through the faint veil.
+    EXPECT_LT(Brightness(0.3f, 0.7f), 30);
 }

@@ -15,15 +15,13 @@
 #include "graphics/server.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
-#include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
-#include "common/ktestenv.h"
-#include "common/ktesttempdir.h"
+#include "rsapptestenv.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +33,6 @@ namespace
 
 const int Width = 1024;
 const int Height = 768;
-
-class RepoRsApp : public RsApp
-{
-public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-};
 
 /// Pixels of a screen band (rows y0..y1) that are not black.
 int LitPixels(const std::vector<uint8_t>& pixels, int y0, int y1)
@@ -105,18 +93,9 @@ std::vector<TYPE*> EntitiesOf(const Foundation::Rtti& rtti)
     return found;
 }
 
-class RsLevelView : public ::testing::Test
+class RsLevelView : public ::testing::Test, protected RsAppTestEnv
 {
 protected:
-    RsLevelView() :
-        tmp("TMPDIR", dir.Path().c_str()),
-        data("XDG_DATA_HOME", (dir / "user/share").c_str()),
-        docs("XDG_DOCUMENTS_DIR", (dir / "user/docs").c_str()),
-        config("XDG_CONFIG_HOME", (dir / "user/config").c_str()),
-        gfx("KESTREL_GFX", "opengl")
-    {
-    }
-
     ~RsLevelView() override
     {
         if (this->app.IsOpen()) {
@@ -211,13 +190,7 @@ protected:
         return kTestSaveBackBuffer(d3d9->GetD3D9Device(), name);
     }
 
-    kTestTempDir dir;
-    kTestScopedEnv tmp;
-    kTestScopedEnv data;
-    kTestScopedEnv docs;
-    kTestScopedEnv config;
-    kTestScopedEnv gfx;
-    RepoRsApp app;
+    RsRepoApp app;
 };
 
 } // namespace

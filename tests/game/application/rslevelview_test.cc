@@ -196,11 +196,8 @@ protected:
 } // namespace
 
 /// The scenery (ground and hills fill the lower half of the screen), its
-/// light and the side-scroll camera's view reach the picture. Disabled
-/// until scenery is the framework's simple entity (segmented graphics),
-/// the side-scroll camera its camera entity (a fixed camera controller
-/// moving the graphics camera) and level lights get graphics lights.
-TEST_F(RsLevelView, DISABLED_TheFirstLevelShowsItsLitSceneryThroughTheSideScrollCamera)
+/// light and the side-scroll camera's view reach the picture.
+TEST_F(RsLevelView, TheFirstLevelShowsItsLitSceneryThroughTheSideScrollCamera)
 {
     this->OpenLevel();
     this->Steps(10);

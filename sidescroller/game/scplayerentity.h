@@ -80,6 +80,8 @@ public:
     float GetDepthMoveRate() const;
     int GetNumRiders() const;
     ScHelicopterCharacters* GetRider(int i) const;
+    float GetRiderFireStartValue() const;
+    float GetRiderFiringValue() const;
     int GetNumSlot1Weapons() const;
     int GetNumSlot2Weapons() const;
 
@@ -121,6 +123,12 @@ private:
     void PickUpWeapon(int n);
     void UpgradeWeapons(int kind);
     void FollowWithRiders();
+    /// Rider 0 queues an animation with the firing values it goes with.
+    void QueueRiderAnimation(const char* name, float fireStartValue, float firingValue);
+    /// Rider 0's value while it is not firing.
+    static const float RiderNotFiring;
+    void SetRiderFiringValues(float value);
+    void SetRidersVisible(bool b);
     /// The camera's direction of flight for the player's bullets.
     vector3 ScrollDirection() const;
     /// Numbers of "Weapon" items that select a slot-2 weapon.
@@ -131,6 +139,8 @@ private:
     bool petrified;
     bool crashing;
     bool crashVisible;
+    float riderFireStartValue;
+    float riderFiringValue;
     float collideDamage;
     float crashBounce;
     float depthReset;
@@ -165,6 +175,19 @@ private:
     float gain;
     float screenExtent;
 };
+
+//------------------------------------------------------------------------------
+inline float
+ScPlayerEntity::GetRiderFireStartValue() const
+{
+    return this->riderFireStartValue;
+}
+
+inline float
+ScPlayerEntity::GetRiderFiringValue() const
+{
+    return this->riderFiringValue;
+}
 
 //------------------------------------------------------------------------------
 inline float

@@ -80,6 +80,9 @@ public:
     float GetDepthMoveRate() const;
     int GetNumRiders() const;
     ScHelicopterCharacters* GetRider(int i) const;
+    /// Extra depth in front of the camera; the game's vehicle moves it.
+    void SetDepthOffset(float offset);
+    float GetDepthOffset() const;
     float GetRiderFireStartValue() const;
     float GetRiderFiringValue() const;
     int GetNumSlot1Weapons() const;
@@ -177,6 +180,18 @@ private:
 };
 
 //------------------------------------------------------------------------------
+inline void
+ScPlayerEntity::SetDepthOffset(float offset)
+{
+    this->depthOffset = offset;
+}
+
+inline float
+ScPlayerEntity::GetDepthOffset() const
+{
+    return this->depthOffset;
+}
+
 inline float
 ScPlayerEntity::GetRiderFireStartValue() const
 {

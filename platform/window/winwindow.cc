@@ -87,9 +87,26 @@ Window* Window::Open(const WindowDesc& desc)
     window->clientHeight = desc.height;
     window->visible = desc.visible;
     window->minimized = !desc.visible;
+    if (!desc.iconFile.empty()) {
+        window->SetIcon(desc.iconFile);
+    }
     OpenWindows().push_back(window);
     window->SetMode(desc.mode);
     return window;
+}
+
+bool Window::SetIcon(const std::string& iconFile)
+{
+    // A missing or broken icon file costs only the icon.
+    SDL_Surface* icon = SDL_LoadBMP(iconFile.c_str());
+    if (!icon) {
+        Log("win::Window::SetIcon(): no icon from '%s': %s", iconFile.c_str(), SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(this->sdlWindow, icon);
+    SDL_FreeSurface(icon);
+    this->hasIcon = true;
+    return true;
 }
 
 Window* Window::FromHandle(int64_t handle)

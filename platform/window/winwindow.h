@@ -41,6 +41,8 @@ struct WindowDesc
     bool visible = false;
     /// Host window of a child-window display; 0 for a top-level window.
     int64_t parentHandle = 0;
+    /// A BMP file that becomes the window's icon; none when empty.
+    std::string iconFile;
 };
 
 class Window
@@ -58,6 +60,9 @@ public:
     /// Opaque id of the window, never 0 (what "/sys/env/hwnd" holds).
     int64_t GetHandle() const;
     void SetTitle(const char* title);
+    /// Makes the BMP file the window's icon; false, with a log line, when it
+    /// cannot be read (the window keeps the icon it had).
+    bool SetIcon(const std::string& iconFile);
     const std::string& GetTitle() const;
 
     /// Switches between windowed, desktop full screen and always-on-top.
@@ -75,6 +80,8 @@ public:
     void Minimize();
     bool IsMinimized() const;
     bool IsVisible() const;
+    /// An icon file was given and could be read.
+    bool HasIcon() const { return this->hasIcon; }
 
     /// Keeps mouse events coming while a button is held outside the window.
     void CaptureMouse(bool capture);
@@ -99,6 +106,7 @@ private:
     int clientHeight = 0;
     bool minimized = false;
     bool visible = false;
+    bool hasIcon = false;
 };
 
 /// Starts SDL's video once per process; it stays up until the program ends,

@@ -81,6 +81,9 @@ private:
     /// the window system's later reports of a restore are stale then.
     bool keptMinimized;
 
+    /// The display mode's icon as a resource of the program: "<name>.bmp"
+    /// in the program's folder ("bin:"), empty when there is none.
+    kString IconFile() const;
     void HandleKey(const win::Message& msg);
     void HandleMouse(const win::Message& msg);
     void FillMousePosition(const win::Message& msg, kWindowInputEvent& outEvent) const;

@@ -1,5 +1,6 @@
 #include "gfx2/kwin32windowhandler.h"
 #include "kernel/kenv.h"
+#include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
 #include "platform/window/wincursor.h"
 #include "platform/window/winmessage.h"
@@ -63,6 +64,17 @@ bool kWin32WindowHandler::OnClose()
 }
 
 //------------------------------------------------------------------------------
+kString kWin32WindowHandler::IconFile() const
+{
+    const char* name = this->displayMode.GetIconName();
+    if (!name) {
+        return kString();
+    }
+    kFileServer2* fileServer = kFileServer2::Instance();
+    const kString path = fileServer->ManglePath(kString("bin:") + name + ".bmp");
+    return fileServer->FileExists(path) ? path : kString();
+}
+
 bool kWin32WindowHandler::OpenWindow()
 {
     k_assert(!this->windowOpen);
@@ -123,6 +135,10 @@ void kWin32WindowHandler::RestoreWindow()
     k_assert(this->window);
     k_assert(this->windowOpen);
     this->window->SetTitle(this->displayMode.GetWindowTitle().Get());
+    const kString icon = this->IconFile();
+    if (!icon.IsEmpty()) {
+        this->window->SetIcon(icon.Get());
+    }
     this->window->Show();
     int width = this->displayMode.GetWidth();
     int height = this->displayMode.GetHeight();

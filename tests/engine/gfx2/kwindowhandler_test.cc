@@ -2,9 +2,14 @@
 #include "windowtestevents.h"
 #include "gfx2/kwin32windowhandler.h"
 #include "kernel/kenv.h"
+#include "kernel/kfileserver2.h"
+#include "common/ktesttempdir.h"
 #include "platform/gfx/gfxnull.h"
 #include "platform/window/wincursor.h"
 #include "platform/window/winmessage.h"
+#include "platform/window/winwindow.h"
+
+#include <filesystem>
 
 namespace
 {
@@ -308,4 +313,29 @@ TEST(kWin32WindowHandlerTest, WindowStartsMinimisedAndPublishesItsHandle)
     handler.CloseWindow();
     EXPECT_FALSE(handler.IsWindowOpen());
     EXPECT_EQ(0, handler.GetHwnd());
+}
+
+TEST_F(kD3D9Fixture, TheDisplayModesIconIsTheProgramFoldersBmpOfThatName)
+{
+    MakeServer();
+    kTestTempDir dir;
+    // The build writes the game's icon next to its programs.
+    std::filesystem::copy_file(KESTREL_HOME_DIR "/bin/linux/Icon.bmp", dir / "Icon.bmp");
+    kFileServer2::Instance()->SetAssign("bin", (dir.Path() + "/").c_str());
+
+    // A name the program folder has no file of leaves the window without one.
+    kDisplayMode2 mode("Icon test", kDisplayMode2::Windowed, 0, 0, 64, 48, false, false, "NoSuchIcon");
+    gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(gfx->OpenDisplay());
+    win::Window* window = win::Window::FromHandle(gfx->GetWindowHandler().GetHwnd());
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->HasIcon());
+    gfx->CloseDisplay();
+
+    mode.SetIconName("Icon");
+    gfx->SetDisplayMode(mode);
+    ASSERT_TRUE(gfx->OpenDisplay());
+    window = win::Window::FromHandle(gfx->GetWindowHandler().GetHwnd());
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(window->HasIcon());
 }

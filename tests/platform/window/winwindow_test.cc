@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -185,3 +186,35 @@ TEST(winLog, LinesEndInANewline)
 }
 
 } // namespace
+
+TEST(winWindow, AnIconFileBecomesTheWindowsIconAndABadOneCostsOnlyTheIcon)
+{
+    const std::string file = std::string(::testing::TempDir()) + "winwindow_icon.bmp";
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(nullptr, image);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 200, 40, 40));
+    ASSERT_EQ(0, SDL_SaveBMP(image, file.c_str()));
+    SDL_FreeSurface(image);
+
+    LogCatcher log;
+    win::WindowDesc desc;
+    desc.iconFile = file;
+    win::Window* window = win::Window::Open(desc);
+    ASSERT_NE(nullptr, window);
+    EXPECT_TRUE(window->HasIcon());
+    delete window;
+
+    desc.iconFile = file + ".missing";
+    window = win::Window::Open(desc);
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->HasIcon());
+    EXPECT_TRUE(log.Contains("no icon from '" + desc.iconFile + "'"));
+    delete window;
+
+    desc.iconFile.clear();
+    window = win::Window::Open(desc);
+    ASSERT_NE(nullptr, window);
+    EXPECT_FALSE(window->HasIcon());
+    delete window;
+    std::remove(file.c_str());
+}

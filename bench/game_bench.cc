@@ -8,15 +8,14 @@
 // Goals: at most 1 s, at most 0.5 s, at least 60 fps (8 cores), at most 200 MB.
 #include "kbenchreporter.h"
 
-#include "game/application/rsapp.h"
 #include "input/kinputevent.h"
 #include "input/kinputreplay.h"
 #include "input/kinputserver.h"
-#include "kernel/kfileserver2.h"
 #include "util/kcmdlineargs.h"
 
 #include "tests/common/ktestenv.h"
 #include "tests/common/ktesttempdir.h"
+#include "tests/game/application/rsrepoapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,17 +44,6 @@ double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
-
-/// The game with "home:" at the repository, where the generated data lie.
-class BenchRsApp : public RsApp
-{
-public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-};
 
 /// A private home for what the game writes, as a fresh player has.
 struct GameEnv
@@ -141,7 +129,7 @@ void StartToMainMenu(benchmark::State& state)
 {
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<BenchRsApp>();
+        auto app = std::make_unique<RsRepoApp>();
         const auto start = Clock::now();
         kCmdLineArgs args("-w 1024 -h 768");
         if (!app->PreOpen(args) || !app->Open()) {
@@ -166,7 +154,7 @@ void LevelLoad(benchmark::State& state)
     const std::string level = BusiestLevel();
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<BenchRsApp>();
+        auto app = std::make_unique<RsRepoApp>();
         kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
         if (!app->PreOpen(args) || !app->Open()) {
             state.SkipWithError("the game did not open");
@@ -188,7 +176,7 @@ void ReplayedMinute(benchmark::State& state)
     const std::string level = BusiestLevel();
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<BenchRsApp>();
+        auto app = std::make_unique<RsRepoApp>();
         kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
         if (!app->PreOpen(args) || !app->Open() || !StepUntil(*app, "Game", 20)) {
             state.SkipWithError("the level did not start");

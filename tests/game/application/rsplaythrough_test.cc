@@ -1,14 +1,13 @@
 // The whole game played headless on the input replay device at fixed frame
 // times, from the intro to the stored highscore name.
-#include "game/application/rsapp.h"
 #include "game/game/rsserver.h"
 #include "input/kinputreplay.h"
 #include "input/kinputserver.h"
-#include "kernel/kfileserver2.h"
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
+#include "tests/game/application/rsrepoapp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +19,6 @@
 
 namespace
 {
-
-/// The game with "home:" at the repository; notes each state entered.
-class PlayedRsApp : public RsApp
-{
-public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-
-    void DoStateTransition() override
-    {
-        RsApp::DoStateTransition();
-        this->states.push_back(this->GetCurrentState().Get());
-    }
-
-    std::vector<std::string> states;
-};
 
 std::string ReadFile(const std::string& path)
 {
@@ -79,7 +59,7 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     // Behind UTE's 5000, before KAI's 2250.
     const int expectedRank = 8;
 
-    PlayedRsApp app;
+    RsRepoApp app;
     kCmdLineArgs args("-w 320 -h 240");
     ASSERT_TRUE(app.PreOpen(args));
     ASSERT_TRUE(app.Open());

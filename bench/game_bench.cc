@@ -11,11 +11,12 @@
 #include "input/kinputevent.h"
 #include "input/kinputreplay.h"
 #include "input/kinputserver.h"
+#include "kernel/kfileserver2.h"
+#include "game/application/rsapp.h"
 #include "util/kcmdlineargs.h"
 
 #include "tests/common/ktestenv.h"
 #include "tests/common/ktesttempdir.h"
-#include "tests/game/application/rsrepoapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,17 @@ double Seconds(Clock::time_point from)
 {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
+
+/// The game with "home:" at the repository, where the generated data lie.
+class BenchRsApp : public RsApp
+{
+public:
+    void SetupFoundationServer() override
+    {
+        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        RsApp::SetupFoundationServer();
+    }
+};
 
 /// A private home for what the game writes, as a fresh player has.
 struct GameEnv
@@ -129,7 +141,7 @@ void StartToMainMenu(benchmark::State& state)
 {
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<RsRepoApp>();
+        auto app = std::make_unique<BenchRsApp>();
         const auto start = Clock::now();
         kCmdLineArgs args("-w 1024 -h 768");
         if (!app->PreOpen(args) || !app->Open()) {
@@ -154,7 +166,7 @@ void LevelLoad(benchmark::State& state)
     const std::string level = BusiestLevel();
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<RsRepoApp>();
+        auto app = std::make_unique<BenchRsApp>();
         kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
         if (!app->PreOpen(args) || !app->Open()) {
             state.SkipWithError("the game did not open");
@@ -176,7 +188,7 @@ void ReplayedMinute(benchmark::State& state)
     const std::string level = BusiestLevel();
     for (auto _ : state) {
         GameEnv env;
-        auto app = std::make_unique<RsRepoApp>();
+        auto app = std::make_unique<BenchRsApp>();
         kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
         if (!app->PreOpen(args) || !app->Open() || !StepUntil(*app, "Game", 20)) {
             state.SkipWithError("the level did not start");

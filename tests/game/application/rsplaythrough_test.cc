@@ -3,11 +3,14 @@
 #include "game/game/rsserver.h"
 #include "input/kinputreplay.h"
 #include "input/kinputserver.h"
+#include "gfx2/kd3d9server.h"
+#include "gfx2/kgfxserver2.h"
 #include "util/kcmdlineargs.h"
 
+#include "common/ktestbackbuffer.h"
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
-#include "tests/game/application/rsrepoapp.h"
+#include "tests/game/application/rsapptestenv.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,19 @@
 
 namespace
 {
+
+/// Notes each state entered.
+class PlayedRsApp : public RsRepoApp
+{
+public:
+    void DoStateTransition() override
+    {
+        RsApp::DoStateTransition();
+        this->states.push_back(this->GetCurrentState().Get());
+    }
+
+    std::vector<std::string> states;
+};
 
 std::string ReadFile(const std::string& path)
 {
@@ -59,7 +75,7 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     // Behind UTE's 5000, before KAI's 2250.
     const int expectedRank = 8;
 
-    RsRepoApp app;
+    PlayedRsApp app;
     kCmdLineArgs args("-w 320 -h 240");
     ASSERT_TRUE(app.PreOpen(args));
     ASSERT_TRUE(app.Open());
@@ -75,6 +91,12 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
         if (!scored && app.GetCurrentState() == "Game") {
             Game::RsServer::Instance()->SetScore(levelPoints);
             scored = true;
+        }
+        // Level 1 in flight, saved for a look when asked for.
+        const char* shot = getenv("KESTREL_PLAYTHROUGH_SCREENSHOT");
+        if (145 == frame && shot && shot[0]) {
+            auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+            kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
         }
     }
     EXPECT_TRUE(replay.IsFinished());

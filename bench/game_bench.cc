@@ -1,0 +1,256 @@
+// The whole game, tumblerun's application on the repository's generated data
+// with the OpenGL back end (llvmpipe without a GPU), headless at 1024x768.
+// Measured: the time from opening the application to its first main menu
+// frame with the intro videos skipped; the load time of the busiest
+// generated level (the most elements in its file), from the loading state to
+// the first game frame; the frame rate over a replayed minute of that level
+// (0.02 s steps, flying right and firing); the resident memory at its end.
+// Goals: at most 1 s, at most 0.5 s, at least 60 fps (8 cores), at most 200 MB.
+#include "kbenchreporter.h"
+
+#include "input/kinputevent.h"
+#include "input/kinputreplay.h"
+#include "input/kinputserver.h"
+#include "kernel/kfileserver2.h"
+#include "game/application/rsapp.h"
+#include "util/kcmdlineargs.h"
+
+#include "tests/common/ktestenv.h"
+#include "tests/common/ktesttempdir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace
+{
+
+const double MenuGoal = 1.0;
+const double LoadGoal = 0.5;
+const double FpsGoal = 60.0;
+const double MemoryGoalMb = 200.0;
+const double ReplayStep = 0.02;
+const int ReplayFrames = int(60.0 / ReplayStep);
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from)
+{
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+/// The game with "home:" at the repository, where the generated data lie.
+class BenchRsApp : public RsApp
+{
+public:
+    void SetupFoundationServer() override
+    {
+        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        RsApp::SetupFoundationServer();
+    }
+};
+
+/// A private home for what the game writes, as a fresh player has.
+struct GameEnv
+{
+    kTestTempDir dir;
+    kTestScopedEnv home{ "HOME", dir.Path().c_str() };
+    kTestScopedEnv tmp{ "TMPDIR", dir.Path().c_str() };
+    kTestScopedEnv data{ "XDG_DATA_HOME", nullptr };
+    kTestScopedEnv config{ "XDG_CONFIG_HOME", nullptr };
+    kTestScopedEnv gfx{ "KESTREL_GFX", "opengl" };
+};
+
+/// The generated level file with the most elements, as "levels:<name>".
+std::string BusiestLevel()
+{
+    std::string best;
+    long bestCount = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(KESTREL_SOURCE_DIR "/export/levels")) {
+        if (entry.path().extension() != ".xml") {
+            continue;
+        }
+        std::ifstream file(entry.path());
+        long count = 0;
+        for (char c; file.get(c);) {
+            count += (c == '<');
+        }
+        if (count > bestCount) {
+            bestCount = count;
+            best = entry.path().filename();
+        }
+    }
+    return "levels:" + best;
+}
+
+/// Resident memory of this process in megabytes, from the kernel's status.
+double ResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (0 == line.compare(0, 6, "VmRSS:")) {
+            return atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+bool StepUntil(RsApp& app, const char* state, int limit)
+{
+    for (int i = 0; i < limit && app.GetCurrentState() != state; i++) {
+        app.RunFrame();
+    }
+    return app.GetCurrentState() == state;
+}
+
+/// A minute of flying right ("d") and firing ("space"), both held, with a
+/// climb ("w") and a dive ("s") now and then.
+void FillReplay(kInputReplay& replay)
+{
+    replay.SetStep(ReplayStep);
+    replay.SetSeed(52);
+    auto key = [&](int frame, int type, int code) {
+        kInputReplay::Record r = { frame, type, kInputEvent::Keyboard, code, type == kInputEvent::KeyDown ? 1.0f : 0.0f,
+                                   0, 0, 0.0f, 0.0f };
+        replay.AddRecord(r);
+    };
+    const int D = 42, S = 57, W = 61, Space = 13;
+    key(0, kInputEvent::KeyDown, D);
+    key(0, kInputEvent::KeyDown, Space);
+    for (int frame = 100; frame + 50 < ReplayFrames; frame += 200) {
+        const int code = (frame / 200) % 2 ? S : W;
+        key(frame, kInputEvent::KeyDown, code);
+        key(frame + 50, kInputEvent::KeyUp, code);
+    }
+}
+
+std::string levelState = "none";
+double residentMb = 0.0;
+/// For comparison: resident memory at the first main menu frame.
+double menuMb = 0.0;
+int framesInGame = 0;
+
+void StartToMainMenu(benchmark::State& state)
+{
+    for (auto _ : state) {
+        GameEnv env;
+        auto app = std::make_unique<BenchRsApp>();
+        const auto start = Clock::now();
+        kCmdLineArgs args("-w 1024 -h 768");
+        if (!app->PreOpen(args) || !app->Open()) {
+            state.SkipWithError("the game did not open");
+            break;
+        }
+        // The videos skipped: the first one asks for the menu at once.
+        app->SetRequestedState("MainMenu");
+        if (!StepUntil(*app, "MainMenu", 10)) {
+            state.SkipWithError("no main menu");
+            break;
+        }
+        app->RunFrame();
+        state.SetIterationTime(Seconds(start));
+        menuMb = ResidentMb();
+        app->Close();
+    }
+}
+
+void LevelLoad(benchmark::State& state)
+{
+    const std::string level = BusiestLevel();
+    for (auto _ : state) {
+        GameEnv env;
+        auto app = std::make_unique<BenchRsApp>();
+        kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
+        if (!app->PreOpen(args) || !app->Open()) {
+            state.SkipWithError("the game did not open");
+            break;
+        }
+        const auto start = Clock::now();
+        if (!StepUntil(*app, "Game", 20)) {
+            state.SkipWithError("the level did not start");
+            break;
+        }
+        state.SetIterationTime(Seconds(start));
+        app->Close();
+    }
+    state.SetLabel(level);
+}
+
+void ReplayedMinute(benchmark::State& state)
+{
+    const std::string level = BusiestLevel();
+    for (auto _ : state) {
+        GameEnv env;
+        auto app = std::make_unique<BenchRsApp>();
+        kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
+        if (!app->PreOpen(args) || !app->Open() || !StepUntil(*app, "Game", 20)) {
+            state.SkipWithError("the level did not start");
+            break;
+        }
+        kInputReplay replay;
+        FillReplay(replay);
+        replay.Play(kInputServer::Instance());
+        framesInGame = 0;
+        const auto start = Clock::now();
+        for (int i = 0; i < ReplayFrames && app->GetCurrentState() != "Exit"; i++) {
+            app->RunFrame();
+            framesInGame += (app->GetCurrentState() == "Game");
+        }
+        state.SetIterationTime(Seconds(start));
+        levelState = app->GetCurrentState().Get();
+        residentMb = ResidentMb();
+        replay.Stop();
+        app->Close();
+    }
+    state.SetLabel(level);
+}
+
+} // namespace
+
+BENCHMARK(StartToMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplayedMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    // Headless wherever it is started from, as the tests.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("KESTREL_NONINTERACTIVE", "1", 0);
+    benchmark::Initialize(&argc, argv);
+    kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Median);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The reporter keeps times in the benchmarks' unit, milliseconds.
+    double ms = 0.0;
+    if (reporter.GetTime("StartToMainMenu", ms)) {
+        const double s = ms / 1000.0;
+        printf("start to main menu (videos skipped) / goal %.1f s = %.2f (%.3f s, %s)\n", MenuGoal,
+               s / MenuGoal, s, s <= MenuGoal ? "within" : "ABOVE");
+    }
+    if (reporter.GetTime("LevelLoad", ms)) {
+        const double s = ms / 1000.0;
+        printf("load of %s / goal %.1f s = %.2f (%.3f s, %s)\n", BusiestLevel().c_str(), LoadGoal,
+               s / LoadGoal, s, s <= LoadGoal ? "within" : "ABOVE");
+    }
+    if (reporter.GetTime("ReplayedMinute", ms) && ms > 0.0) {
+        const double fps = ReplayFrames / (ms / 1000.0);
+        printf("frame rate over a replayed minute / goal %.0f fps = %.2f (%.1f fps, %s; %u cores; "
+               "%d of %d frames in the level, ended in '%s')\n",
+               FpsGoal, fps / FpsGoal, fps, fps >= FpsGoal ? "within" : "BELOW",
+               std::thread::hardware_concurrency(), framesInGame, ReplayFrames, levelState.c_str());
+    }
+    if (residentMb > 0.0) {
+        printf("resident memory in the level / goal %.0f MB = %.2f (%.1f MB, %s; %.1f MB at the main menu)\n",
+               MemoryGoalMb, residentMb / MemoryGoalMb, residentMb,
+               residentMb <= MemoryGoalMb ? "within" : "ABOVE", menuMb);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

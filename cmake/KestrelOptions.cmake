@@ -24,4 +24,5 @@ if(KESTREL_FUZZ)
     # Instrument the libraries too, so the fuzzers see their coverage.
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
+    set(KESTREL_TOOL_RUN ${CMAKE_COMMAND} -E env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endif()

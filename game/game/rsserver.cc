@@ -1,4 +1,10 @@
 #include "game/game/rsserver.h"
+#include "game/game/rsfillingstationentity.h"
+#include "game/game/rsgroupnpcentity.h"
+#include "game/game/rsloadlevelentity.h"
+#include "game/game/rsnpcentity.h"
+#include "game/game/rsthundercloud.h"
+#include "game/game/rsturrententity.h"
 #include "db/locator.h"
 #include "game/application/rsapp.h"
 #include "game/audio/jukebox.h"
@@ -345,9 +351,9 @@ Entity*
 RsServer::CreateEntity(const kString& category)
 {
     k_assert2(category != "0", "type != 0");
-    // The game's own entity classes come with the player, enemy, exit,
-    // station and camera work; until then the side-scroller's classes (and
-    // plain entities where it has none) stand in, with the game's set-up.
+    // The side-scroller server keeps its player and camera only when its
+    // own factory makes them, so those two categories stay its classes
+    // with the game's set-up until it can take the game's.
     if (category == "PC") {
         // The side-scroller's factory starts a new score with its player.
         const int score = this->GetScore();
@@ -359,12 +365,24 @@ RsServer::CreateEntity(const kString& category)
         return entity;
     }
     if (category == "LoadLevel") {
-        Entity* entity = kNew(Entity);
+        Entity* entity = kNew(RsLoadLevelEntity);
         this->levelExit = entity;
         return entity;
     }
-    if (category == "Tankstelle" || category == "Gewitterwolke") {
-        return kNew(Entity);
+    if (category == "Tankstelle") {
+        return kNew(RsFillingStationEntity);
+    }
+    if (category == "Gewitterwolke") {
+        return kNew(RsThunderCloud);
+    }
+    if (category == "NPC") {
+        return kNew(RsNpcEntity);
+    }
+    if (category == "GroupNPC") {
+        return kNew(RsGroupNpcEntity);
+    }
+    if (category == "Geschuetz") {
+        return kNew(RsTurrentEntity);
     }
     return ScServer::CreateEntity(category);
 }

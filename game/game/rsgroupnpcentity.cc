@@ -120,9 +120,8 @@ RsGroupNpcEntity::UpdateMembers()
             continue;
         }
         deadCount++;
-        if (1 == this->members.Size() && !this->itemDropped && !this->item.IsEmpty()) {
-            member->SpawnItem(this->item);
-            this->itemDropped = true;
+        if (1 == this->members.Size() && !this->itemDropped) {
+            this->DropItem(member);
         }
         if (gone) {
             if (member->GetLevel()) {
@@ -135,13 +134,34 @@ RsGroupNpcEntity::UpdateMembers()
         }
     }
     if (deadCount == this->rows * this->columns && !this->itemDropped && this->lastDeadMember >= 0 &&
-        this->lastDeadMember < this->members.Size() && !this->item.IsEmpty()) {
-        this->members[this->lastDeadMember]->SpawnItem(this->item);
-        this->itemDropped = true;
+        this->lastDeadMember < this->members.Size()) {
+        this->DropItem(this->members[this->lastDeadMember]);
     }
     if (0 == this->members.Size()) {
         this->OnAllMembersGone();
     }
+}
+
+//------------------------------------------------------------------------------
+/**
+    A member the level has already removed cannot place items; the item
+    then appears where it was, in the group's level.
+*/
+void
+RsGroupNpcEntity::DropItem(RsNpcEntity* member)
+{
+    this->itemDropped = true;
+    if (this->item.IsEmpty()) {
+        return;
+    }
+    if (member->GetLevel()) {
+        member->SpawnItem(this->item);
+        return;
+    }
+    Entity* entity = RsServer::Instance()->CreateEntity("Items");
+    entity->SetDbLocation(this->item);
+    entity->SetTransform(member->GetTransform());
+    this->GetLevel()->AddEntity(entity);
 }
 
 //------------------------------------------------------------------------------

@@ -46,6 +46,8 @@ public:
 private:
     /// A row attribute, or the fallback.
     const kVariant* RowAttr(const char* name) const;
+    /// The group's item, once.
+    void DropItem(RsNpcEntity* member);
 
     int rows;
     int columns;

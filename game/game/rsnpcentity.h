@@ -40,8 +40,8 @@ public:
         bool playIdle = true;
     };
 
-    static const int NoKind = -1;
-    static const int NumRandomItems = 12;
+    static constexpr int NoKind = -1;
+    static constexpr int NumRandomItems = 12;
     static const char* const GameRandomItems[NumRandomItems];
     /// Seconds from a restart of the idle cycle to the next one.
     static constexpr double IdleCycleLength = 4.0;

@@ -19,8 +19,8 @@ class RsThunderCloud : public RsNpcEntity
 public:
     TOLL_DECLARE_RTTI
 
-    static const int NumFrames = 4;
-    static const int NoTarget = -1;
+    static constexpr int NumFrames = 4;
+    static constexpr int NoTarget = -1;
 
     RsThunderCloud();
     ~RsThunderCloud() override;

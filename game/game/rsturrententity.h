@@ -47,6 +47,7 @@ public:
     void UpdateState(double now);
 
     Direction GetDirection() const;
+    void SetDirection(Direction d);
     bool IsInRange() const;
     int GetState() const;
     bool IsGatling() const;
@@ -67,6 +68,12 @@ inline RsTurrentEntity::Direction
 RsTurrentEntity::GetDirection() const
 {
     return this->direction;
+}
+
+inline void
+RsTurrentEntity::SetDirection(Direction d)
+{
+    this->direction = d;
 }
 
 inline bool

@@ -3,6 +3,7 @@
 #include "game/game/rsgroupnpcentity.h"
 #include "game/game/rsloadlevelentity.h"
 #include "game/game/rsnpcentity.h"
+#include "game/game/rsplayerentity.h"
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "db/locator.h"
@@ -749,8 +750,18 @@ RsServer::GetPlayerHitpoints() const
 float
 RsServer::GetPlayerFuel() const
 {
-    // The fuel tank comes with the game's player entity.
-    return 0.0f;
+    const RsPlayerEntity* plane = this->GetPlane();
+    return plane ? plane->GetFuel() : 0.0f;
+}
+
+/// The game's plane, or null while the player is the side-scroller's.
+RsPlayerEntity*
+RsServer::GetPlane() const
+{
+    if (!this->player.isvalid() || !this->player->IsA(RsPlayerEntity::RTTI)) {
+        return nullptr;
+    }
+    return static_cast<RsPlayerEntity*>(this->player.get());
 }
 
 void
@@ -1119,7 +1130,7 @@ RsServer::CameraZ() const
     return this->GetCamera()->GetTransform().m[3][2];
 }
 
-//--- what the game's player and camera entities will offer -------------------
+//--- the player's part of the rules ------------------------------------------
 void
 RsServer::SetPlayerImmortal(bool b)
 {
@@ -1128,16 +1139,20 @@ RsServer::SetPlayerImmortal(bool b)
     }
 }
 
-/// Refuelling comes with the game's player entity.
 bool
 RsServer::IsPlayerRefuelling() const
 {
-    return false;
+    const RsPlayerEntity* plane = this->GetPlane();
+    return plane && plane->IsRefuelling();
 }
 
 void
-RsServer::AddPlayerFuel(float)
+RsServer::AddPlayerFuel(float fuel)
 {
+    RsPlayerEntity* plane = this->GetPlane();
+    if (plane) {
+        plane->AddFuel(fuel);
+    }
 }
 
 /// Stopping the camera's path comes with the side-scroll camera's path.

@@ -5,6 +5,7 @@
 #include "game/game/rslevelfixture.h"
 #include "game/game/rsloadlevelentity.h"
 #include "game/game/rsnpcentity.h"
+#include "game/game/rssidescrollcamera.h"
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "game/audio/jukebox.h"
@@ -335,4 +336,34 @@ TEST_F(RsEntitiesTest, TheLastMemberDropsTheItemAndTheGroupLeaves)
         items += this->level->GetEntityAt(i)->GetDbLocation() == "db:Items:Multi Shoot" ? 1 : 0;
     }
     EXPECT_EQ(1, items);
+}
+
+TEST_F(RsEntitiesTest, TheCameraKeepsItsStopAndBringsTheFirstLevelsPlayer)
+{
+    // level name, player position afterwards
+    const struct
+    {
+        const char* level;
+        vector3 player;
+    } rows[] = {
+        { "levels:scrollevel1.xml", vector3(0.0f, 12.0f, 40.0f - 30.0f) },
+        { "levels:scrollevel1_part1.xml", vector3(0.0f, 0.0f, 0.0f) },
+    };
+    for (const auto& r : rows) {
+        this->app.SetStartLevel(r.level);
+        Game::Entity* player = this->Add("PC", "db:PC:Beginner", vector3(0.0f, 0.0f, 0.0f));
+        Ptr<Game::RsSidescrollCamera> camera(kNew(Game::RsSidescrollCamera));
+        camera->SetDbLocation("db:SideScrollCamera:Default SideScrollCamera");
+        matrix44 m;
+        m.SetTranslation(vector3(-100.0f, 12.0f, 40.0f));
+        camera->SetTransform(m);
+        this->level->AddEntity(camera);
+        EXPECT_FLOAT_EQ(10000.0f, camera->GetStopPosition());
+        EXPECT_FLOAT_EQ(1.0f / 60.0f, camera->GetStdFrametime());
+        const vector3 p = player->GetTransform().GetTranslation();
+        EXPECT_FLOAT_EQ(r.player.y, p.y) << r.level;
+        EXPECT_FLOAT_EQ(r.player.z, p.z) << r.level;
+        this->level->RemoveEntity(camera);
+        this->level->RemoveEntity(player);
+    }
 }

@@ -61,6 +61,10 @@ protected:
         Graphics::Server::Instance()->SetLevel(graphicsLevel);
         this->level = this->rules->CreateLevel();
         this->rules->SetCurrentLevel(this->level);
+        // The first level's table entry, for the timer rules.
+        this->rules->SetCurrentLevelIndex(0);
+        this->app.SetStartLevel(this->rules->GetLevelInfo(0).name);
+        this->app.SetRequestedState("");
     }
 
     ~RsLevelFixture() override

@@ -11,9 +11,13 @@ set(CMAKE_C_FLAGS_RELEASE "-O2")
 add_compile_options(-Wall -Wextra -Wmissing-declarations -fno-strict-aliasing)
 add_compile_definitions(_FILE_OFFSET_BITS=64)
 
+# How the build runs its own generators: sanitized ones know the leaks of
+# system libraries, as the tests do.
+set(KESTREL_TOOL_RUN "")
 if(KESTREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    set(KESTREL_TOOL_RUN ${CMAKE_COMMAND} -E env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endif()
 
 if(KESTREL_FUZZ)

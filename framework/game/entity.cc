@@ -1,6 +1,7 @@
 #include "game/entity.h"
 #include "audio/entity.h"
 #include "audio/server.h"
+#include "control/animmotioncontroller.h"
 #include "control/controller.h"
 #include "control/motion.h"
 #include "game/level.h"
@@ -780,6 +781,33 @@ void
 Entity::SetFsmController(Control::Controller* c)
 {
     this->fsmController = c;
+}
+
+} // namespace Game
+
+namespace Game
+{
+
+//------------------------------------------------------------------------------
+Control::Motion*
+Entity::CreateAnimMotion()
+{
+    const kVariant* anim = this->GetAttr("anim");
+    if (!anim || kVariant::String != anim->GetType() || 0 == strlen(anim->GetString())) {
+        return nullptr;
+    }
+    Control::AnimMotionController* controller = kNew(Control::AnimMotionController);
+    controller->SetAnimName(anim->GetString());
+    this->SetMotionController(controller);
+    return controller;
+}
+
+//------------------------------------------------------------------------------
+void
+Entity::StartAnimMotion()
+{
+    Entity::SetupMotionController();
+    this->SetPaused(false);
 }
 
 } // namespace Game

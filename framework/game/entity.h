@@ -152,6 +152,7 @@ public:
     /// The graphics entities CreateGraphicsEntities added.
     int GetNumGraphicsEntities() const;
     Graphics::Entity* GetGraphicsEntityAt(int index) const;
+    const kArray<Ptr<Graphics::Entity>>& GetGraphicsEntities() const;
     const matrix44& GetTransform() const;
     const vector3& GetVelocity() const;
     /// Seconds since the entity was attached, by the game time.
@@ -202,6 +203,12 @@ public:
     void RemoveController(Control::Controller* c);
 
 protected:
+    /// For the entity types with a transform animation: an animation
+    /// motion controller playing the entity's own "anim" attribute, only
+    /// when that is set; the controller when made, else null.
+    Control::Motion* CreateAnimMotion();
+    /// Attaches the motion controller and starts it unpaused, from the start.
+    void StartAnimMotion();
     /// For CreatePhysicsEntity of the entity types that have physics.
     void SetPhysicsEntity(Physics::Entity* e);
     /// For CreateAudioEntity of the entity types that have sound.
@@ -304,6 +311,12 @@ inline Graphics::Entity*
 Entity::GetGraphicsEntityAt(int index) const
 {
     return this->graphicsEntities[index].get();
+}
+
+inline const kArray<Ptr<Graphics::Entity>>&
+Entity::GetGraphicsEntities() const
+{
+    return this->graphicsEntities;
 }
 
 inline const matrix44&

@@ -1,6 +1,13 @@
 #include "game/server.h"
+#include "game/actorentity.h"
 #include "game/audioplayerentity.h"
+#include "game/cameraentity.h"
+#include "game/cinematicentity.h"
 #include "game/lightentity.h"
+#include "game/mayacameraentity.h"
+#include "game/passiveentity.h"
+#include "game/simpleentity.h"
+#include "game/staticentity.h"
 
 TOLL_IMPLEMENT_RTTI(Game::Server, Foundation::RefCounted)
 
@@ -95,11 +102,32 @@ Server::OnFrame()
 Entity*
 Server::CreateEntity(const kString& typeName)
 {
+    if (typeName == "Static") {
+        return kNew(StaticEntity);
+    }
+    if (typeName == "Simple") {
+        return kNew(SimpleEntity);
+    }
+    if (typeName == "Passive") {
+        return kNew(PassiveEntity);
+    }
+    if (typeName == "Actor") {
+        return kNew(ActorEntity);
+    }
     if (typeName == "Light") {
         return kNew(LightEntity);
     }
+    if (typeName == "Camera") {
+        return kNew(CameraEntity);
+    }
+    if (typeName == "MayaCamera") {
+        return kNew(MayaCameraEntity);
+    }
     if (typeName == "Audio") {
         return kNew(AudioPlayerEntity);
+    }
+    if (typeName == "Cinematic") {
+        return kNew(CinematicEntity);
     }
     kError("Game::Server::CreateEntity(): invalid entity type '%s'!", typeName.Get());
 }

@@ -131,6 +131,13 @@ CharEntity::CheckGround(float& outDistance)
 }
 
 //------------------------------------------------------------------------------
+vector3
+CharEntity::GetTargetVelocity(float groundDistance) const
+{
+    return vector3(this->desiredVelocity.x, -GroundPull * groundDistance, this->desiredVelocity.z);
+}
+
+//------------------------------------------------------------------------------
 /**
     The impulse that would give the body the target velocity in one step,
     as a force over the step: other forces aside, the body reaches the
@@ -141,7 +148,7 @@ CharEntity::OnStepBefore()
 {
     float distance = 0.0f;
     this->CheckGround(distance);
-    const vector3 target(this->desiredVelocity.x, -GroundPull * distance, this->desiredVelocity.z);
+    const vector3 target = this->GetTargetVelocity(distance);
     this->defaultComposite->SetEnabled(true);
     const float mass = float(this->baseBody->GetMass().mass);
     const vector3 impulse = (target - this->baseBody->GetLinearVelocity()) * mass;

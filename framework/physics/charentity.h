@@ -56,6 +56,9 @@ public:
     /// (negative when sunk in), or 2 x radius without ground within that;
     /// true when there is ground.
     bool CheckGround(float& outDistance);
+    /// The velocity each step drives the body to: the desired horizontal
+    /// velocity, and a pull onto the ground of 50 per unit of distance.
+    vector3 GetTargetVelocity(float groundDistance) const;
 
     //--- what the motion controller sets -----------------------------------------
     void SetDesiredVelocity(const vector3& v);

@@ -40,6 +40,7 @@ RigidBody::RigidBody() :
     uniqueId(uniqueIdCounter++),
     linkNames(NumLinkTypes),
     jointIndex(-1),
+    graphicsIndex(-1),
     composite(0),
     entity(0),
     odeBodyId(0),

@@ -109,6 +109,9 @@ public:
     uint GetUniqueId() const;
     void SetJointIndex(int i);
     int GetJointIndex() const;
+    /// Index of the body's graphics entity, -1 until the graphics are made.
+    void SetGraphicsIndex(int i);
+    int GetGraphicsIndex() const;
     void SetComposite(Composite* c);
     Composite* GetComposite() const;
     /// Passes the entity and its user data to every shape.
@@ -134,6 +137,7 @@ private:
     kString name;
     kFixedArray<kString> linkNames;
     int jointIndex;
+    int graphicsIndex;
     Composite* composite;
     Entity* entity;
     dBodyID odeBodyId;
@@ -240,6 +244,18 @@ inline int
 RigidBody::GetJointIndex() const
 {
     return this->jointIndex;
+}
+
+inline void
+RigidBody::SetGraphicsIndex(int i)
+{
+    this->graphicsIndex = i;
+}
+
+inline int
+RigidBody::GetGraphicsIndex() const
+{
+    return this->graphicsIndex;
 }
 
 inline void

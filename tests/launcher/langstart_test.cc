@@ -98,7 +98,7 @@ TEST_F(LangstartTree, ProgramStartsTheGameBesideItAndFailsWithoutIt)
 {
     const std::string launcher = this->Root() + "/langstart";
     this->dir.MakeDir("Games/Run");
-    std::filesystem::copy_file(KESTREL_SOURCE_DIR "/langstart", launcher);
+    std::filesystem::copy_file(KESTREL_HOME_DIR "/langstart", launcher);
 
     {
         kTestProcess missing({ launcher, "/v" }, {});

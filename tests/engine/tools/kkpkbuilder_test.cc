@@ -181,7 +181,7 @@ TEST_F(BuilderTest, NamesEqualInLowerCaseAreReported)
 
 TEST_F(BuilderTest, CommandLineTool)
 {
-    const std::string tool = std::string(KESTREL_SOURCE_DIR) + "/bin/linux/kpkbuild";
+    const std::string tool = std::string(KESTREL_HOME_DIR) + "/bin/linux/kpkbuild";
     if (!std::filesystem::exists(tool)) {
         GTEST_SKIP() << "kpkbuild is not built";
     }

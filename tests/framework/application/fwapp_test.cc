@@ -14,7 +14,7 @@
 namespace
 {
 
-const std::string FwApp = KESTREL_SOURCE_DIR "/bin/linux/fwapp";
+const std::string FwApp = KESTREL_HOME_DIR "/bin/linux/fwapp";
 const std::string MinProj = KESTREL_TEST_DATA "/minproj";
 
 class FwAppRun : public ::testing::Test

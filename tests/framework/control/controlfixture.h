@@ -11,6 +11,7 @@
     accepts.
 */
 #include "framework/physics/physicsfixture.h"
+#include "framework/control/fakeinput.h"
 #include "control/controller.h"
 #include "db/server.h"
 #include "game/entity.h"
@@ -26,20 +27,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-class FakeInput : public Input::Server
-{
-public:
-    bool GetButton(const char* name) const override { return this->buttons.count(name) > 0; }
-    float GetSlider(const char* name) const override
-    {
-        const auto it = this->sliders.find(name);
-        return it == this->sliders.end() ? 0.0f : it->second;
-    }
-
-    std::set<std::string> buttons;
-    std::map<std::string, float> sliders;
-};
 
 /// Keeps the ids of the accepted messages (all by default) at each frame.
 class Recorder : public Control::Controller

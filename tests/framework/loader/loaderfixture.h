@@ -14,6 +14,7 @@
 */
 #include "application/app.h"
 #include "db/server.h"
+#include "game/lightentity.h"
 #include "game/server.h"
 #include "loader/server.h"
 #include "message/msgfactory.h"
@@ -57,6 +58,15 @@ public:
     std::vector<std::pair<std::string, kVariant>> attrs;
 };
 
+/// A light without its graphics light entity: the loader's world has no
+/// graphics.
+class GraphicsFreeLight : public Game::LightEntity
+{
+public:
+    void CreateGraphicsEntities() override {}
+    void CreateGraphicsController() override {}
+};
+
 class LoaderTestServer : public Game::Server
 {
 public:
@@ -65,7 +75,10 @@ public:
         if (typeName == "Simple") {
             return kNew(SimpleProbe);
         }
-        if (typeName == "Light" || (!this->anyType && typeName != "Enemy")) {
+        if (typeName == "Light") {
+            return kNew(GraphicsFreeLight);
+        }
+        if (!this->anyType && typeName != "Enemy") {
             return Game::Server::CreateEntity(typeName);
         }
         return kNew(Game::Entity);

@@ -110,21 +110,28 @@ TEST_F(EntityTest, CharacterFindsTheGroundBelowItsFoot)
         vector3 foot;
         bool ground;
         float distance;
+        /// The vertical velocity a step drives the body to.
+        float targetVy;
     };
     // The ground ray reaches 2 x radius (0.6) below the foot point.
     const Case cases[] = {
-        {vector3(0, 0, 0), true, 0.0f},
-        {vector3(2, 0.1f, 0), true, 0.1f},
-        {vector3(4, -0.05f, 0), true, -0.05f},
-        {vector3(6, 0.7f, 0), false, 0.6f},
-        {vector3(30, 0, 0), false, 0.6f},
+        {vector3(0, 0, 0), true, 0.0f, 0.0f},
+        {vector3(2, 0.1f, 0), true, 0.1f, -5.0f},
+        {vector3(4, -0.05f, 0), true, -0.05f, 2.5f},
+        {vector3(6, 0.7f, 0), false, 0.6f, -30.0f},
+        {vector3(30, 0, 0), false, 0.6f, -30.0f},
     };
     for (const Case& c : cases) {
         Ptr<Physics::CharEntity> ch = Character(c.foot);
+        ch->SetDesiredVelocity(vector3(2, 5, 0));
         float distance = -1.0f;
         EXPECT_EQ(c.ground, ch->CheckGround(distance)) << c.foot.x;
         EXPECT_NEAR(c.distance, distance, 1e-5f) << c.foot.x;
         EXPECT_EQ(c.ground ? Mat("Soil") : -1, ch->GetGroundMaterial()) << c.foot.x;
+        const vector3 target = ch->GetTargetVelocity(distance);
+        EXPECT_NEAR(c.targetVy, target.y, 1e-4f) << c.foot.x;
+        EXPECT_EQ(2.0f, target.x);
+        EXPECT_EQ(0.0f, target.z);
         PhysicsLevel()->RemoveEntity(ch);
     }
 }

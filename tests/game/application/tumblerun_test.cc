@@ -13,7 +13,7 @@
 namespace
 {
 
-const std::string Tumblerun = KESTREL_SOURCE_DIR "/bin/linux/tumblerun";
+const std::string Tumblerun = KESTREL_HOME_DIR "/bin/linux/tumblerun";
 const char* const Title = "Veridane - Pennyroyal - Gale Rigs";
 
 class TumblerunRun : public ::testing::Test

@@ -2,7 +2,9 @@
 // crashes, respawn and game over, the station test and pick-ups.
 #include "game/game/rsfillingstationentity.h"
 #include "game/game/rslevelfixture.h"
+#include "game/game/rsnpcentity.h"
 #include "game/game/rsplayerentity.h"
+#include "game/game/rsthundercloud.h"
 #include "game/audio/jukebox.h"
 #include "game/scitementity.h"
 
@@ -287,5 +289,43 @@ TEST_F(RsPlayerTest, ASpeedItemRunsTenSecondsAndASecondOneRestartsThem)
     EXPECT_TRUE(plane->IsSpeedBoost());
     this->Frame(18.1);
     EXPECT_FALSE(plane->IsSpeedBoost());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, CollisionsActByTheClassOfWhatIsTouched)
+{
+    // what overlaps the plane, damage taken, the other dies, a cloud flash
+    const struct
+    {
+        const char* category;
+        const char* row;
+        float damage;
+        bool dies;
+        bool flash;
+    } rows[] = {
+        { "Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_", 3.0f, false, true },
+        { "NPC", "db:NPC:Luftmine", 0.0f, true, false },
+        { "NPC", "db:NPC:Kraehe", 0.0f, true, false },
+        { "NPC", "db:NPC:g2_rotor", 1.0f, false, false },
+        { "Tankstelle", "db:Tankstelle:Tankstelle", 0.0f, false, false },
+    };
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->player = this->Add<Game::ScPlayerEntity>("PC", "db:PC:Beginner", vector3(0.0f, 500.0f, 0.0f));
+    this->Frame(1.0);
+    for (const auto& r : rows) {
+        Ptr<Game::Entity> other(this->Add(r.category, r.row, vector3(0.0f, 0.0f, 0.0f)));
+        const float before = plane->GetHitpoints();
+        EXPECT_GE(plane->CheckCollisions(), 1) << r.row;
+        EXPECT_FLOAT_EQ(before - r.damage, plane->GetHitpoints()) << r.row;
+        if (other->IsA(Game::RsNpcEntity::RTTI)) {
+            EXPECT_EQ(r.dies, static_cast<Game::RsNpcEntity*>(other.get())->IsDying()) << r.row;
+        }
+        if (r.flash) {
+            EXPECT_TRUE(static_cast<Game::RsThunderCloud*>(other.get())->IsFlashing());
+        }
+        if (other->GetLevel()) {
+            this->level->RemoveEntity(other);
+        }
+    }
     this->level->RemoveEntity(plane);
 }

@@ -6,7 +6,6 @@
 #include "vfx/effect.h"
 
 #include <cstdlib>
-#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsNpcEntity, Game::ScNpcEntity)
 

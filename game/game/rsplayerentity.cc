@@ -20,7 +20,6 @@
 #include "physics/shape.h"
 #include "vfx/effect.h"
 
-#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsPlayerEntity, Game::ScPlayerEntity)
 
@@ -458,12 +457,11 @@ RsPlayerEntity::Respawn()
 }
 
 //------------------------------------------------------------------------------
+/// The plane's character plays overlays; this keeps the last one asked for.
 void
 RsPlayerEntity::PlayOverlayAnimation(const char* name)
 {
-    if (this->lastOverlay.IsEmpty() || 0 == strcmp(name, "hit") || 0 == strcmp(name, "death")) {
-        this->lastOverlay = name;
-    }
+    this->lastOverlay = name;
 }
 
 //------------------------------------------------------------------------------
@@ -479,7 +477,6 @@ RsPlayerEntity::TakeDamage(int n)
     }
     this->UpdateHealthState();
     this->UpdateSmoothingGain();
-    this->lastOverlay = "";
     this->PlayOverlayAnimation(n <= 10 ? "hit" : "hit2");
     RsServer::Instance()->CreateEffect("Small Impact", this->GetTransform());
 }

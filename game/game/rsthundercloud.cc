@@ -6,6 +6,7 @@
 #include "graphics/server.h"
 
 #include <cstdlib>
+#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsThunderCloud, Game::ScNpcEntity)
 
@@ -73,6 +74,7 @@ RsThunderCloud::Die()
 }
 
 //------------------------------------------------------------------------------
+/// Only the actor's step: clouds neither shoot nor run enemy events.
 void
 RsThunderCloud::OnBeginFrame()
 {
@@ -80,6 +82,7 @@ RsThunderCloud::OnBeginFrame()
 }
 
 //------------------------------------------------------------------------------
+/// The flash and the leave, without the enemy's placement and rhythm.
 void
 RsThunderCloud::OnMoveAfter()
 {

@@ -113,10 +113,11 @@ protected:
         return static_cast<T*>(entity);
     }
 
-    /// The player 100 units in front of the camera, which looks along x.
+    /// The player 100 units in front of the camera, which looks along x,
+    /// parked: it neither flies to its place nor picks up items.
     void AddPlayerAndCamera()
     {
-        this->Add("PC", "db:PC:Beginner", vector3(0.0f, 0.0f, 0.0f));
+        this->Add("PC", "db:PC:Beginner", vector3(0.0f, 0.0f, 0.0f))->SetPaused(true);
         this->Add("SideScrollCamera", "db:SideScrollCamera:Default SideScrollCamera", vector3(-100.0f, 0.0f, 0.0f));
     }
 

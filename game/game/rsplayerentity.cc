@@ -185,6 +185,7 @@ RsPlayerEntity::OnAttachToLevel(Level* l)
     this->gain = this->baseGain;
     this->assets = &GetClassAssets(row.GetRowId());
     this->playerClass = this->assets->playerClass;
+    this->SelectClassWeapon();
     RsServer* rules = RsServer::Instance();
     rules->SetPlayerClass(this->playerClass);
     this->startHitpoints = this->hitpoints;
@@ -197,6 +198,26 @@ RsPlayerEntity::OnAttachToLevel(Level* l)
     this->UpdateHealthState();
     this->UpdateFuelState();
     this->UpdateDamageGraphics();
+}
+
+//------------------------------------------------------------------------------
+/**
+    Classes 1 and 2 fly with the weapon of their index in the second slot,
+    which never runs dry; class 0 has none there.
+*/
+void
+RsPlayerEntity::SelectClassWeapon()
+{
+    const int index = this->playerClass;
+    if (0 == index || index >= this->GetNumWeapons()) {
+        this->SetCurrentWeaponIndex(2, -1);
+        return;
+    }
+    this->SetCurrentWeaponIndex(2, index);
+    ScWeaponEntity* weapon = this->GetWeaponAt(index);
+    weapon->SetMunition(10);
+    weapon->SetInfiniteMunition(true);
+    weapon->Show();
 }
 
 //------------------------------------------------------------------------------
@@ -375,12 +396,12 @@ RsPlayerEntity::OnMoveAfter()
         if (!this->immortal) {
             this->fuel -= rules->GetFrameFactor() * this->fuelBurnRate;
         }
-        this->CheckCollisions();
-        this->HandleInput();
+        // The vehicle's step calls CheckCollisions and HandleInput, places
+        // the plane and brings the riders and the weapon along.
+        ScPlayerEntity::OnMoveAfter();
         if (this->damageGraphics.isvalid()) {
             this->damageGraphics->SetTransform(this->GetTransform());
         }
-        ScPlayerEntity::OnMoveAfter();
         if (rules->GetNumStations() > 0 && this->IsAtFillingStation()) {
             rules->OnRefuelStart();
             this->refuelling = true;
@@ -415,9 +436,16 @@ RsPlayerEntity::LoseLife()
     this->StopDamageEffect();
     this->refuelling = false;
     if (rules->LoseLife()) {
+        ScWeaponEntity* first = this->GetSlotWeapon(1);
         ScWeaponEntity* second = this->GetSlotWeapon(2);
-        if (second && 0 == this->playerClass) {
-            second->SetMunition(0);
+        if (first) {
+            first->ResetUpgrades();
+        }
+        if (second) {
+            second->ResetUpgrades();
+            if (!second->HasInfiniteMunition()) {
+                second->SetMunition(0);
+            }
         }
         this->crashing = true;
     } else {
@@ -452,6 +480,7 @@ RsPlayerEntity::Respawn()
     rules->PlayNamedSound(this->assets->engineLoop);
     this->blinking = true;
     this->blinkStart = rules->GetTime();
+    this->SelectClassWeapon();
     this->UpdateHealthState();
     this->UpdateFuelState();
 }
@@ -575,6 +604,7 @@ RsPlayerEntity::HandleInput()
             this->MovementStep();
         }
     }
+    ScPlayerEntity::HandleInput();
 }
 
 //------------------------------------------------------------------------------
@@ -643,15 +673,38 @@ RsPlayerEntity::CheckCollisions()
 bool
 RsPlayerEntity::PickUpWeapon(int value)
 {
-    if (value < 1 || value > this->GetNumWeapons() || value - 1 == this->currentWeaponIndex) {
+    if (value < 1 || value > this->GetNumWeapons()) {
         return false;
     }
-    this->currentWeaponIndex = value - 1;
+    const int slot = value > this->GetNumSlot1Weapons() ? 2 : 1;
+    const int old = this->GetCurrentWeaponIndex(slot);
+    if (old == value - 1) {
+        return false;
+    }
+    if (old >= 0 && old < this->GetNumWeapons()) {
+        this->GetWeaponAt(old)->Hide();
+    }
+    this->SetCurrentWeaponIndex(slot, value - 1);
+    ScWeaponEntity* weapon = this->GetWeaponAt(value - 1);
+    weapon->Show();
+    weapon->Refill();
     const int hint = WeaponHint(value);
-    if (hint >= 0) {
+    if (2 == slot && hint >= 0) {
         RsServer::Instance()->ShowItemHint(hint);
     }
     return true;
+}
+
+//------------------------------------------------------------------------------
+void
+RsPlayerEntity::UpgradeWeapons(int kind)
+{
+    for (int slot = 1; slot <= 2; slot++) {
+        ScWeaponEntity* weapon = this->GetSlotWeapon(slot);
+        if (weapon) {
+            weapon->Upgrade(kind);
+        }
+    }
 }
 
 bool
@@ -679,6 +732,7 @@ RsPlayerEntity::PickUpItem(ScItemEntity* item)
         hint = 1;
         sound = "itemspeed";
     } else if (type == "Slow") {
+        this->StartSlowMotion(0);
         rules->AddTime(3.0f);
         hint = 2;
         sound = "itemslow";
@@ -695,6 +749,7 @@ RsPlayerEntity::PickUpItem(ScItemEntity* item)
         hint = 5;
         sound = int(value) <= 100 ? "itemcoins" : "itempoints";
     } else if (type == "Multi" || type == "FireRate" || type == "Power") {
+        this->UpgradeWeapons(int(value));
         hint = type == "Multi" ? 6 : (type == "FireRate" ? 7 : 8);
         sound = type.Get();
     } else if (type == "Weapon") {

@@ -127,6 +127,8 @@ private:
     void MovementStep();
     void HandleDebugButtons();
     bool PickUpWeapon(int value);
+    void UpgradeWeapons(int kind);
+    void SelectClassWeapon();
 
     float startHitpoints;
     float maxHitpoints;

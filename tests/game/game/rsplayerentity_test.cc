@@ -7,6 +7,7 @@
 #include "game/game/rsthundercloud.h"
 #include "game/audio/jukebox.h"
 #include "game/scitementity.h"
+#include "game/scweaponentity.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,15 @@ TEST_F(RsPlayerTest, AttachReadsTheTankAndTellsTheClass)
     EXPECT_FLOAT_EQ(plane->GetMaxFuel(), plane->GetFuel());
     EXPECT_FLOAT_EQ(row.GetAttr("Hitpoints").GetFloat(), plane->GetStartHitpoints());
     EXPECT_EQ(100, plane->GetHealthPercent());
+    // The class weapon: index 1 in the second slot, never running dry.
+    EXPECT_EQ(1, plane->GetCurrentWeaponIndex(2));
+    ASSERT_NE(nullptr, plane->GetSlotWeapon(2));
+    EXPECT_TRUE(plane->GetSlotWeapon(2)->HasInfiniteMunition());
+    EXPECT_EQ(10, plane->GetSlotWeapon(2)->GetMunition());
     this->level->RemoveEntity(plane);
+    RsPlayerEntity* beginner = this->AddPlane("Beginner");
+    EXPECT_EQ(-1, beginner->GetCurrentWeaponIndex(2));
+    this->level->RemoveEntity(beginner);
 }
 
 TEST_F(RsPlayerTest, HealthAlarmStartsBelowThirtyPercent)
@@ -211,12 +220,12 @@ TEST_F(RsPlayerTest, TheStationPointMustLieBelowWithinFifteen)
 TEST_F(RsPlayerTest, HoveringAboveAStationRefuels)
 {
     RsPlayerEntity* plane = this->AddPlane("Beginner");
-    matrix44 m;
-    m.SetTranslation(vector3(0.0f, 10.0f, 20.0f));
-    plane->SetTransform(m);
-    auto* station = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
-                                                            vector3(0.0f, 0.0f, 20.0f));
     this->Frame(1.0);
+    // The plane holds its place before the camera; the station goes below it.
+    const vector3 at = plane->GetTransform().GetTranslation();
+    auto* station = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+                                                            vector3(at.x, at.y - 10.0f, at.z));
+    this->Frame(1.1);
     EXPECT_TRUE(plane->IsRefuelling());
     const float max = plane->GetMaxFuel();
     plane->AddFuel(-max / 2.0f);
@@ -224,9 +233,8 @@ TEST_F(RsPlayerTest, HoveringAboveAStationRefuels)
     EXPECT_NEAR(max / 2.0f + 10.0f, plane->GetFuel(), 0.5f);
     plane->AddFuel(2.0f * max);
     EXPECT_FLOAT_EQ(max, plane->GetFuel());
-    m.SetTranslation(vector3(0.0f, 40.0f, 20.0f));
-    plane->SetTransform(m);
-    this->Frame(1.1);
+    this->rules->NextStation();
+    this->Frame(1.2);
     EXPECT_FALSE(plane->IsRefuelling());
     this->level->RemoveEntity(station);
     this->level->RemoveEntity(plane);
@@ -249,19 +257,34 @@ TEST_F(RsPlayerTest, PickUpsByType)
         { "db:Items:Fuel Item", max, max + 60.0f, 0 }, // mends above the maximum
         { "db:Items:Number10", max, max, 10 },
         { "db:Items:Money Item", max, max, 200 },
-        { "db:Items:Rocket Weapon", max, max, 0 }, // no fifth weapon: no effect
     };
     for (const auto& r : rows) {
         auto* item = this->Add<Game::ScItemEntity>("Items", r.row, vector3(0.0f, 0.0f, 300.0f));
         plane->SetHitpoints(r.before);
         const int score = this->rules->GetScore();
-        const int weapon = plane->GetCurrentWeaponIndex();
         EXPECT_TRUE(plane->PickUpItem(item)) << r.row;
         EXPECT_FLOAT_EQ(r.after, plane->GetHitpoints()) << r.row;
         EXPECT_EQ(score + r.score, this->rules->GetScore()) << r.row;
-        EXPECT_EQ(weapon, plane->GetCurrentWeaponIndex()) << r.row;
         this->level->RemoveEntity(item);
     }
+    // Weapon 5 lies past the first slot's one weapon: the second slot
+    // takes it. A number past the plane's weapons changes nothing.
+    ASSERT_EQ(5, plane->GetNumWeapons());
+    auto* rocket = this->Add<Game::ScItemEntity>("Items", "db:Items:Rocket Weapon", vector3(0.0f, 0.0f, 300.0f));
+    EXPECT_TRUE(plane->PickUpItem(rocket));
+    EXPECT_EQ(4, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(0, plane->GetCurrentWeaponIndex(1));
+    this->level->RemoveEntity(rocket);
+    Ptr<Game::ScItemEntity> wild(this->Add<Game::ScItemEntity>("Items", "db:Items:MG Weapon", vector3(0.0f, 0.0f, 300.0f)));
+    kVariant number;
+    number.SetFloat(99.0f);
+    wild->SetAttr("Value", number);
+    this->level->RemoveEntity(wild);
+    this->level->AddEntity(wild);
+    EXPECT_TRUE(plane->PickUpItem(wild));
+    EXPECT_EQ(4, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(0, plane->GetCurrentWeaponIndex(1));
+    this->level->RemoveEntity(wild);
     // The first health item showed its hint.
     EXPECT_TRUE(this->rules->IsImageShown());
     // Held: the level lets go of it in between.

@@ -777,9 +777,8 @@ RsServer::GetPlayerClass() const
 }
 
 /**
-    The side-scroller's vehicle tells only each slot's weapon and munition;
-    the weapon choice, multishoot, power and fire interval follow with the
-    game's player entity. -1 marks a slot without a weapon.
+    Each slot's current weapon with its munition and upgrades; slot 2 only
+    while it has a weapon (-1 marks none).
 */
 void
 RsServer::SavePlayerState()
@@ -790,8 +789,11 @@ RsServer::SavePlayerState()
     for (int slot = 1; slot <= NumWeaponSlots; slot++) {
         SavedWeapon& saved = this->savedWeapons[slot - 1];
         const ScWeaponEntity* weapon = this->player->GetSlotWeapon(slot);
-        saved.index = weapon ? slot - 1 : -1;
+        saved.index = weapon ? this->player->GetCurrentWeaponIndex(slot) : -1;
         saved.munition = weapon ? weapon->GetMunition() : 0;
+        saved.multishoot = weapon ? weapon->GetMultishoot() : 0;
+        saved.power = weapon ? weapon->GetPower() : 0;
+        saved.fireInterval = weapon ? weapon->GetFireRate() : 0.0f;
     }
 }
 
@@ -801,10 +803,15 @@ RsServer::RestorePlayerState()
     if (this->player.isvalid()) {
         for (int slot = 1; slot <= NumWeaponSlots; slot++) {
             const SavedWeapon& saved = this->savedWeapons[slot - 1];
-            ScWeaponEntity* weapon = this->player->GetSlotWeapon(slot);
-            if (-1 != saved.index && weapon) {
-                weapon->SetMunition(saved.munition);
+            if (-1 == saved.index || saved.index >= this->player->GetNumWeapons()) {
+                continue;
             }
+            this->player->SetCurrentWeaponIndex(slot, saved.index);
+            ScWeaponEntity* weapon = this->player->GetWeaponAt(saved.index);
+            weapon->SetMunition(saved.munition);
+            weapon->SetMultishoot(saved.multishoot);
+            weapon->SetPower(saved.power);
+            weapon->SetFireRate(saved.fireInterval);
         }
     }
     Application::App::Instance()->SetTime(0.0);

@@ -9,6 +9,7 @@
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "game/audio/jukebox.h"
+#include "game/scweaponentity.h"
 
 #include <gtest/gtest.h>
 
@@ -366,4 +367,38 @@ TEST_F(RsEntitiesTest, TheCameraKeepsItsStopAndBringsTheFirstLevelsPlayer)
         this->level->RemoveEntity(camera);
         this->level->RemoveEntity(player);
     }
+}
+
+TEST_F(RsEntitiesTest, AChainedPartGetsTheWeaponsOfTheLastOneBack)
+{
+    this->AddPlayerAndCamera();
+    Game::ScPlayerEntity* plane = this->player;
+    ASSERT_EQ(5, plane->GetNumWeapons());
+    plane->SetCurrentWeaponIndex(2, 3);
+    Game::ScWeaponEntity* weapon = plane->GetWeaponAt(3);
+    weapon->SetMunition(7);
+    weapon->SetMultishoot(2);
+    weapon->SetPower(5);
+    weapon->SetFireRate(0.3f);
+    this->rules->SavePlayerState();
+    plane->SetCurrentWeaponIndex(2, 1);
+    weapon->SetMunition(1);
+    weapon->SetMultishoot(0);
+    weapon->SetPower(1);
+    weapon->SetFireRate(1.0f);
+    this->app.SetTime(50.0);
+    this->rules->RestorePlayerState();
+    EXPECT_EQ(3, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(7, weapon->GetMunition());
+    EXPECT_EQ(2, weapon->GetMultishoot());
+    EXPECT_EQ(5, weapon->GetPower());
+    EXPECT_FLOAT_EQ(0.3f, weapon->GetFireRate());
+    EXPECT_DOUBLE_EQ(0.0, this->app.GetTime());
+
+    // An empty second slot stays empty and keeps the weapons as they are.
+    plane->SetCurrentWeaponIndex(2, -1);
+    this->rules->SavePlayerState();
+    plane->SetCurrentWeaponIndex(2, 2);
+    this->rules->RestorePlayerState();
+    EXPECT_EQ(2, plane->GetCurrentWeaponIndex(2));
 }

@@ -148,6 +148,20 @@ protected:
         }
     }
 
+    /// The level's entities of a class, in level order.
+    template <class T>
+    std::vector<T*> AllOf() const
+    {
+        std::vector<T*> found;
+        for (int i = 0; i < this->level->GetNumEntities(); i++) {
+            Game::Entity* e = this->level->GetEntityAt(i);
+            if (e->IsA(T::RTTI)) {
+                found.push_back(static_cast<T*>(e));
+            }
+        }
+        return found;
+    }
+
     bool InLevel(const Game::Entity* entity) const
     {
         for (int i = 0; i < this->level->GetNumEntities(); i++) {

@@ -93,6 +93,8 @@ TEST_F(ScGeneratedLevelTest, DroppedItemsDriftAndExpire)
 {
     this->Frame(0.0);
     this->Load("levels:scrollevel1_part1.xml");
+    // The camera scrolls from the start; here the items are watched in place.
+    this->server->GetCamera()->StopScrolling();
     const size_t levelItems = this->All<Game::ScItemEntity>().size();
     const vector3 player = this->server->GetPlayer()->GetTransform().GetTranslation();
     const float extent = this->server->GetScreenExtent();

@@ -106,7 +106,8 @@ RsGroupNpcEntity::OnBeginFrame()
 
 //------------------------------------------------------------------------------
 /**
-    A member the level has already let go of counts as gone.
+    A member that asked to leave, or that the level has already let go of,
+    counts as gone.
 */
 void
 RsGroupNpcEntity::UpdateMembers()
@@ -124,9 +125,7 @@ RsGroupNpcEntity::UpdateMembers()
             this->DropItem(member);
         }
         if (gone) {
-            if (member->GetLevel()) {
-                member->GetLevel()->RemoveEntity(member);
-            }
+            // The level removes marked entities itself, outside its phases.
             this->members.Erase(i);
         } else {
             this->lastDeadMember = i;

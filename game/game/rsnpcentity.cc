@@ -51,13 +51,7 @@ RsNpcEntity::RsNpcEntity() :
     idlePhaseStart(0.0),
     idleInterval(2.0f),
     boss(false),
-    enemyKind(NoKind),
-    dead(false),
-    removeTime(0.0),
-    points(0),
-    wasOnScreen(false),
-    collideBoxOffset(0.0f, 0.0f, 0.0f),
-    formationOffset(0.0f, 0.0f, 0.0f)
+    enemyKind(NoKind)
 {
 }
 
@@ -144,38 +138,27 @@ RsNpcEntity::OnAttachToLevel(Level* l)
 }
 
 //------------------------------------------------------------------------------
+/**
+    The layer below runs the screen events and the shooting; a dead or
+    dying enemy leaves at its remove time, its death effect following it
+    until then.
+*/
 void
 RsNpcEntity::OnBeginFrame()
 {
     ScNpcEntity::OnBeginFrame();
+    if (!(this->dead || this->dying) || this->IsMarkedForRemoval()) {
+        return;
+    }
     RsServer* rules = RsServer::Instance();
-    if (this->dead) {
-        if (rules->GetTime() < this->removeTime) {
-            if (this->deathEffect.isvalid()) {
-                this->deathEffect->SetTransform(this->GetTransform());
-            }
-        } else {
-            rules->MarkForRemoval(this);
-            this->ReleaseDeathEffect();
+    if (rules->GetTime() < this->removeTime) {
+        if (this->deathEffect.isvalid()) {
+            this->deathEffect->SetTransform(this->GetTransform());
         }
         return;
     }
-    if (this->IsPaused()) {
-        return;
-    }
-    const bool onScreen = this->IsOnScreen();
-    if (!onScreen) {
-        if (this->wasOnScreen) {
-            rules->StopNamedSound("gun_flame");
-        }
-        this->wasOnScreen = false;
-        return;
-    }
-    this->wasOnScreen = true;
-    if (this->isShooting && (!this->idleCycleOn || 1 == this->idlePhase)) {
-        this->Shoot();
-    }
-    rules->UpdateNearestEnemy(this);
+    rules->MarkForRemoval(this);
+    this->ReleaseDeathEffect();
 }
 
 //------------------------------------------------------------------------------
@@ -232,6 +215,8 @@ RsNpcEntity::Die()
         this->removeTime = rules->GetTime() + DefaultDeathLength;
     } else {
         ScNpcEntity::Die();
+        const double now = RsServer::Instance()->GetTime();
+        this->removeTime = now + (this->deathAnimationPlaying ? this->GetOverlayDuration("death") : 0.0);
     }
     this->RegisterKill();
 }
@@ -280,25 +265,6 @@ void
 RsNpcEntity::GetRandomItemName(kString& outLocation)
 {
     outLocation = GameRandomItems[rand() % NumRandomItems];
-}
-
-//------------------------------------------------------------------------------
-/// The weapon fires on the animation event; the layer below aims it.
-void
-RsNpcEntity::OnAnimStart()
-{
-    ScNpcEntity::OnAnimStart();
-}
-
-/// The OnShoot events of the layer below; the shot waits for "start".
-void
-RsNpcEntity::Shoot()
-{
-}
-
-void
-RsNpcEntity::RunOnHitEvents()
-{
 }
 
 //------------------------------------------------------------------------------

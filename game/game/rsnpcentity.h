@@ -57,10 +57,7 @@ public:
     /// Once; a boss's first death plays its sequence.
     void Die() override;
     void GetRandomItemName(kString& outLocation) override;
-    /// The shot leaves on the animation's "start" event.
-    void OnAnimStart() override;
-    virtual void Shoot();
-    virtual void RunOnHitEvents();
+    using ScNpcEntity::InitFromGroup;
     virtual void InitFromGroup(const GroupValues& values);
 
     /// Rammed by the player: explodes and scores without a statistics entry.
@@ -75,13 +72,8 @@ public:
 
     int GetEnemyKind() const;
     bool IsBoss() const;
-    bool IsDead() const;
     int GetIdlePhase() const;
     float GetIdleInterval() const;
-    int GetPoints() const;
-    double GetRemoveTime() const;
-    void SetFormationOffset(const vector3& offset);
-    const vector3& GetFormationOffset() const;
     bool IsIdleCycleOn() const;
 
 protected:
@@ -103,12 +95,6 @@ protected:
     float idleInterval;
     bool boss;
     int enemyKind;
-    bool dead;
-    double removeTime;
-    int points;
-    bool wasOnScreen;
-    vector3 collideBoxOffset;
-    vector3 formationOffset;
     GroupValues groupValues;
     Ptr<VFX::Effect> deathEffect;
 };
@@ -126,12 +112,6 @@ RsNpcEntity::IsBoss() const
     return this->boss;
 }
 
-inline bool
-RsNpcEntity::IsDead() const
-{
-    return this->dead;
-}
-
 inline int
 RsNpcEntity::GetIdlePhase() const
 {
@@ -142,30 +122,6 @@ inline float
 RsNpcEntity::GetIdleInterval() const
 {
     return this->idleInterval;
-}
-
-inline int
-RsNpcEntity::GetPoints() const
-{
-    return this->points;
-}
-
-inline double
-RsNpcEntity::GetRemoveTime() const
-{
-    return this->removeTime;
-}
-
-inline void
-RsNpcEntity::SetFormationOffset(const vector3& offset)
-{
-    this->formationOffset = offset;
-}
-
-inline const vector3&
-RsNpcEntity::GetFormationOffset() const
-{
-    return this->formationOffset;
 }
 
 inline bool

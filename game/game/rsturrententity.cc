@@ -175,12 +175,4 @@ RsTurrentEntity::SpawnExplosion()
     rules->PlayNamedSound("TurrentExplosion");
 }
 
-//------------------------------------------------------------------------------
-/// The shot of a non-Gatling turret leaves with its "shoot" animation.
-void
-RsTurrentEntity::OnAnimStart()
-{
-    ScTurrentEntity::OnAnimStart();
-}
-
 } // namespace Game

@@ -37,7 +37,6 @@ public:
     /// Only hitpoints: the death runs once in OnMoveAfter.
     void TakeDamage(int n) override;
     void SpawnExplosion() override;
-    void OnAnimStart() override;
 
     /// "NO", "SO", "NW", "SW"; anything else is "NW".
     static Direction GetDirectionOfName(const kString& name);

@@ -151,7 +151,9 @@ TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
     EXPECT_TRUE(npc->IsDying());
     EXPECT_EQ(2 * npc->GetPoints(), this->rules->GetKillStat(5));
     EXPECT_EQ(0, this->rules->GetKillStat(4));
+    // It asks to leave in the next frame; the level lets go of it in the one after.
     this->Frame(1.1);
+    this->Frame(1.2);
     EXPECT_EQ(nullptr, npc->GetLevel());
 }
 

@@ -47,6 +47,8 @@ TEST_F(RsGeneratedLevelTest, TheFirstPartEndsAtItsExitWithEveryKindKilled)
     }
     ASSERT_TRUE(this->rules->HasCamera());
     this->camera = this->rules->GetCamera();
+    // The test flies the camera itself instead of along its path.
+    this->rules->GetCamera()->StopScrolling();
     const auto exits = this->All<Game::RsLoadLevelEntity>();
     ASSERT_EQ(1u, exits.size());
     EXPECT_EQ(1, exits[0]->GetNextLevelIndex());

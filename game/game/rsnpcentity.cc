@@ -169,9 +169,11 @@ RsNpcEntity::OnMoveAfter()
     if (this->IsPaused()) {
         return;
     }
-    if (this->collideShape) {
-        matrix44 m = this->GetTransform();
-        m.SetTranslation(m.GetTranslation() + this->collideBoxOffset + this->formationOffset);
+    // The layer below placed the box; a formation member's box also keeps
+    // its place in the formation.
+    if (this->collideShape && this->IsGroupMember()) {
+        matrix44 m = this->collideShape->GetTransform();
+        m.SetTranslation(m.GetTranslation() + this->formationOffset);
         this->collideShape->SetTransform(m);
     }
     if (this->idleCycleOn) {

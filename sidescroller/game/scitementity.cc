@@ -142,8 +142,8 @@ ScItemEntity::CheckCollisions()
     if (this->stuck || nullptr == this->collideShape) {
         return;
     }
-    Physics::FilterSet filter;
-    filter.entityIds.Append(uint(this->GetUniqueId()));
+    // The query skips the item's own box; the set names physics entities.
+    const Physics::FilterSet filter;
     kArray<Physics::ContactPoint> contacts;
     this->collideShape->Collide(filter, contacts);
     const Server* server = Server::Instance();

@@ -1,4 +1,5 @@
 #include "game/scparticleentity.h"
+#include "control/graphicscontroller.h"
 #include "game/server.h"
 #include "graphics/entity.h"
 #include "kernel/kkernelserver.h"
@@ -120,6 +121,13 @@ ScParticleEntity::StopNode(kSceneNode* node, kRenderContext* context)
     if (SetEmitter(node, context, false) && this->fadeTime < 1.0f) {
         this->fadeTime = 1.0f;
     }
+}
+
+//------------------------------------------------------------------------------
+void
+ScParticleEntity::CreateGraphicsController()
+{
+    this->SetGraphicsController(kNew(Control::GraphicsController));
 }
 
 } // namespace Game

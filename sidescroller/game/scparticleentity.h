@@ -28,6 +28,8 @@ public:
     ~ScParticleEntity() override;
 
     void CreateGraphicsEntities() override;
+    /// Keeps the graphics where the entity is.
+    void CreateGraphicsController() override;
 
     bool IsEmitting() const;
     /// Emitting, or no more than the fade time since the stop.

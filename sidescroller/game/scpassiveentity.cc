@@ -1,4 +1,5 @@
 #include "game/scpassiveentity.h"
+#include "control/graphicscontroller.h"
 #include "db/entity.h"
 #include "graphics/entity.h"
 #include "physics/boxshape.h"
@@ -155,6 +156,13 @@ ScPassiveEntity::HasRowAttr(const char* name) const
 {
     Db::Entity* dbEntity = this->GetDbEntity();
     return dbEntity && dbEntity->HasAttr(name);
+}
+
+//------------------------------------------------------------------------------
+void
+ScPassiveEntity::CreateGraphicsController()
+{
+    this->SetGraphicsController(kNew(Control::GraphicsController));
 }
 
 } // namespace Game

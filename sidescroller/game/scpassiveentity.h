@@ -36,6 +36,8 @@ public:
     void OnRemoveFromLevel() override;
     /// Paused entities stay where they are.
     void OnMoveAfter() override;
+    /// Keeps the graphics where the entity is.
+    void CreateGraphicsController() override;
 
     virtual bool IsCollidable() const;
     /// Passive entities take no damage.

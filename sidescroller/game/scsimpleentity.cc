@@ -1,8 +1,7 @@
 #include "game/scsimpleentity.h"
+#include "game/scanimmotioncontroller.h"
 
-#include <cstring>
-
-TOLL_IMPLEMENT_RTTI(Game::ScSimpleEntity, Game::Entity)
+TOLL_IMPLEMENT_RTTI(Game::ScSimpleEntity, Game::SimpleEntity)
 
 namespace Game
 {
@@ -18,38 +17,25 @@ ScSimpleEntity::~ScSimpleEntity()
 }
 
 //------------------------------------------------------------------------------
+/**
+    The framework makes only its own controller, so scenery paths loop as
+    they do there.
+*/
 void
-ScSimpleEntity::CreateDbEntity()
+ScSimpleEntity::CreateMotionController()
 {
-}
-
-//------------------------------------------------------------------------------
-void
-ScSimpleEntity::SetAttr(const kString& name, const kVariant& value)
-{
-    Db::Attr attr;
-    attr.name = name;
-    attr.value = value;
-    this->attrs.Append(attr);
-}
-
-//------------------------------------------------------------------------------
-const kVariant*
-ScSimpleEntity::GetAttr(const char* name) const
-{
-    for (int i = 0; i < this->attrs.Size(); i++) {
-        if (0 == std::strcmp(this->attrs[i].name.Get(), name)) {
-            return &this->attrs[i].value;
-        }
+    SimpleEntity::CreateMotionController();
+    Control::Motion* motion = this->GetMotionController();
+    if (this->GetAttr("anim") && motion && motion->IsA(Control::ScAnimMotionController::RTTI)) {
+        static_cast<Control::ScAnimMotionController*>(motion)->SetLoop(false);
     }
-    return nullptr;
 }
 
 //------------------------------------------------------------------------------
 bool
 ScSimpleEntity::IsScenery(const Entity* entity)
 {
-    return entity->IsA(ScSimpleEntity::RTTI);
+    return entity->IsA(SimpleEntity::RTTI);
 }
 
 } // namespace Game

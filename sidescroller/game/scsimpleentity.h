@@ -4,16 +4,15 @@
 /**
     @class Game::ScSimpleEntity
     Scenery of a side-scrolling level (category "Simple"): the framework's
-    simple entity under a type of its own. Items stick to scenery.
+    simple entity under a type of its own. Items stick to scenery, that
+    is to every framework simple entity.
 */
-#include "game/entity.h"
-#include "db/attr.h"
-#include "util/karray.h"
+#include "game/simpleentity.h"
 
 namespace Game
 {
 
-class ScSimpleEntity : public Entity
+class ScSimpleEntity : public SimpleEntity
 {
 public:
     TOLL_DECLARE_RTTI
@@ -21,16 +20,12 @@ public:
     ScSimpleEntity();
     ~ScSimpleEntity() override;
 
-    /// Scenery keeps its attributes itself.
-    void CreateDbEntity() override;
-    void SetAttr(const kString& name, const kVariant& value) override;
-    const kVariant* GetAttr(const char* name) const override;
+    /// The framework's, then an "anim" path of this layer's controller
+    /// plays once.
+    void CreateMotionController() override;
 
     /// Whether items stick to the entity.
     static bool IsScenery(const Entity* entity);
-
-private:
-    kArray<Db::Attr> attrs;
 };
 
 } // namespace Game

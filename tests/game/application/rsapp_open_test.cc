@@ -32,8 +32,7 @@
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
-#include "common/ktestenv.h"
-#include "common/ktesttempdir.h"
+#include "rsapptestenv.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +44,9 @@
 namespace
 {
 
-/// The game with "home:" at the repository, where the generated data lie.
-class RepoRsApp : public RsApp
+class TracingRsApp : public RsRepoApp
 {
 public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-
     /// Notes each state entered.
     void DoStateTransition() override
     {
@@ -65,18 +57,9 @@ public:
     std::vector<std::string> states;
 };
 
-class RsAppOpen : public ::testing::Test
+class RsAppOpen : public ::testing::Test, protected RsAppTestEnv
 {
 protected:
-    RsAppOpen() :
-        tmp("TMPDIR", dir.Path().c_str()),
-        data("XDG_DATA_HOME", (dir / "user/share").c_str()),
-        docs("XDG_DOCUMENTS_DIR", (dir / "user/docs").c_str()),
-        config("XDG_CONFIG_HOME", (dir / "user/config").c_str()),
-        gfx("KESTREL_GFX", "opengl")
-    {
-    }
-
     ~RsAppOpen() override
     {
         if (this->app.IsOpen()) {
@@ -92,13 +75,7 @@ protected:
         ASSERT_TRUE(this->app.Open());
     }
 
-    kTestTempDir dir;
-    kTestScopedEnv tmp;
-    kTestScopedEnv data;
-    kTestScopedEnv docs;
-    kTestScopedEnv config;
-    kTestScopedEnv gfx;
-    RepoRsApp app;
+    TracingRsApp app;
 };
 
 /// The handler of a state is exactly of that class.

@@ -13,13 +13,16 @@
 #include "application/loadlevelhandler.h"
 #include "game/level.h"
 #include "game/scserver.h"
+#include "game/scsimpleentity.h"
 #include "graphics/cell.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/entity.h"
 #include "graphics/level.h"
 #include "graphics/server.h"
 #include "kernel/kfileserver2.h"
+#include "physics/boxshape.h"
 #include "physics/level.h"
+#include "physics/materialtable.h"
 #include "physics/server.h"
 #include "common/ktestenv.h"
 #include "common/ktestlogcapture.h"
@@ -49,6 +52,34 @@ public:
 
     std::vector<std::string> sounds;
     std::vector<std::string> images;
+};
+
+/// A ground piece with a box of the given size in the physics level.
+class BoxScenery : public Game::ScSimpleEntity
+{
+public:
+    explicit BoxScenery(float size = 10.0f) : size(size) { this->SetDbLocation("db:Simple:levels/w1_ground"); }
+
+    void OnAttachToLevel(Game::Level* l) override
+    {
+        Game::ScSimpleEntity::OnAttachToLevel(l);
+        Physics::Server* physics = Physics::Server::Instance();
+        this->shape = physics->CreateBoxShape(this->GetTransform(), Physics::MaterialTable::StringToMaterial("Soil"),
+                                              vector3(this->size, this->size, this->size));
+        this->shape->SetUserData(uint(this->GetUniqueId()));
+        physics->GetLevel()->AttachShape(this->shape);
+    }
+    void OnRemoveFromLevel() override
+    {
+        Physics::Server::Instance()->GetLevel()->RemoveShape(this->shape);
+        this->shape = nullptr;
+        Game::ScSimpleEntity::OnRemoveFromLevel();
+    }
+
+    Physics::Shape* shape = nullptr;
+
+private:
+    float size;
 };
 
 class ScTestApp : public Application::App

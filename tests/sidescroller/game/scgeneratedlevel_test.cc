@@ -128,3 +128,41 @@ TEST_F(ScGeneratedLevelTest, DroppedItemsDriftAndExpire)
     EXPECT_FALSE(this->InLevel(item));
     EXPECT_EQ(levelItems, this->All<Game::ScItemEntity>().size());
 }
+
+TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
+{
+    this->Frame(0.0);
+    this->Load("levels:scrollevel3_part2.xml");
+    // Under the girder at z 600, with the camera moved there.
+    Game::ScSidescrollCamera* camera = this->server->GetCamera();
+    const vector3 cam = camera->GetTransform().GetTranslation();
+    camera->SetTransform(At(cam.x, cam.y, 600.0f));
+    Game::ScActorEntity* crow = kNew(Game::ScActorEntity);
+    crow->SetDbLocation("db:NPC:Kraehe");
+    crow->SetTransform(At(0.0f, 34.0f, 600.0f));
+    this->level->AddEntity(crow);
+    // On the girder's lower face: a mesh touches what crosses its surface.
+    Game::Entity* girder = nullptr;
+    for (Game::ScSimpleEntity* piece : this->All<Game::ScSimpleEntity>()) {
+        if (piece->GetName() == "roof_013") {
+            girder = piece;
+        }
+    }
+    ASSERT_NE(nullptr, girder);
+    const float bottom = girder->GetGraphicsEntityAt(0)->GetBox().vmin.y;
+    crow->SetItemOffset(bottom - 34.0f);
+    crow->CreateItem("db:Items:Health Item");
+    const auto items = this->All<Game::ScItemEntity>();
+    Game::ScItemEntity* item = items.back();
+    ASSERT_TRUE(item->IsMoving());
+
+    double t = 0.0;
+    this->Run(1, t);
+    EXPECT_TRUE(item->IsStuck());
+    const vector3 stuckAt = item->GetTransform().GetTranslation();
+    this->Run(60, t);
+    EXPECT_TRUE(item->GetTransform().GetTranslation().IsEqual(stuckAt, 0.0f));
+    // Stuck items still expire.
+    this->Run(9 * 60, t);
+    EXPECT_FALSE(this->InLevel(item));
+}

@@ -12,29 +12,6 @@
 namespace
 {
 
-/// Scenery with a box in the physics level, as level pieces have.
-class BoxScenery : public Game::ScSimpleEntity
-{
-public:
-    void OnAttachToLevel(Game::Level* l) override
-    {
-        Game::ScSimpleEntity::OnAttachToLevel(l);
-        Physics::Server* physics = Physics::Server::Instance();
-        this->shape = physics->CreateBoxShape(this->GetTransform(), Physics::MaterialTable::StringToMaterial("Soil"),
-                                              vector3(10, 10, 10));
-        this->shape->SetUserData(uint(this->GetUniqueId()));
-        physics->GetLevel()->AttachShape(this->shape);
-    }
-    void OnRemoveFromLevel() override
-    {
-        Physics::Server::Instance()->GetLevel()->RemoveShape(this->shape);
-        this->shape = nullptr;
-        Game::ScSimpleEntity::OnRemoveFromLevel();
-    }
-
-    Physics::Shape* shape = nullptr;
-};
-
 class ScItemTest : public ScFixture
 {
 protected:

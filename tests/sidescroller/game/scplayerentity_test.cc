@@ -26,29 +26,6 @@ const int Key1 = 29;
 const int Key2 = 30;
 const int KeySpace = 13;
 
-/// Scenery with a box in the physics level, as level pieces have.
-class BoxScenery : public Game::ScSimpleEntity
-{
-public:
-    void OnAttachToLevel(Game::Level* l) override
-    {
-        Game::ScSimpleEntity::OnAttachToLevel(l);
-        Physics::Server* physics = Physics::Server::Instance();
-        this->shape = physics->CreateBoxShape(this->GetTransform(), Physics::MaterialTable::StringToMaterial("Soil"),
-                                              vector3(4, 4, 4));
-        this->shape->SetUserData(uint(this->GetUniqueId()));
-        physics->GetLevel()->AttachShape(this->shape);
-    }
-    void OnRemoveFromLevel() override
-    {
-        Physics::Server::Instance()->GetLevel()->RemoveShape(this->shape);
-        this->shape = nullptr;
-        Game::ScSimpleEntity::OnRemoveFromLevel();
-    }
-
-    Physics::Shape* shape = nullptr;
-};
-
 class ScPlayerTest : public ScFixture
 {
 protected:
@@ -372,7 +349,7 @@ TEST_F(ScPlayerTest, CollisionsWithSceneryStonesAndItems)
     this->level->RemoveEntity(item);
 
     // Scenery bounces the vehicle away and hurts by "CollideDamage".
-    Ptr<BoxScenery> rock = kNew(BoxScenery);
+    Ptr<BoxScenery> rock = kNew(BoxScenery(4.0f));
     rock->SetTransform(At(0, 2, 2));
     this->level->AddEntity(rock);
     EXPECT_EQ(0, player->CheckCollisions());

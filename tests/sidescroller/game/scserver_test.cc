@@ -219,8 +219,12 @@ TEST_F(ScServerTest, ZeroStandardFrameTimeIsFatalNamingTheRow)
 TEST_F(ScServerTest, NearestEnemyResetsEachTrigger)
 {
     this->AddPlayerAndCamera();
-    Game::Entity* near = this->Add("Simple", "", vector3(0, 0, 10));
-    Game::Entity* far = this->Add("Simple", "", vector3(0, 0, 30));
+    Ptr<Game::Entity> near = kNew(Game::Entity);
+    near->SetTransform(At(0, 0, 10));
+    this->level->AddEntity(near);
+    Ptr<Game::Entity> far = kNew(Game::Entity);
+    far->SetTransform(At(0, 0, 30));
+    this->level->AddEntity(far);
     this->server->UpdateNearestEnemy(far);
     this->server->UpdateNearestEnemy(near);
     EXPECT_EQ(near->GetUniqueId(), this->server->GetNearestEnemyId());

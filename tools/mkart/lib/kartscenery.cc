@@ -145,9 +145,17 @@ void Backdrop(kArtFiles& files, const kArtResource& r)
     const int world = WorldOf(r.name);
     const float hy = r.y * 0.5f, hz = r.z * 0.5f;
     kMeshBuilder b;
-    // The far ridges (the texture's upper half) behind the near ones.
-    FrontQuad(b, r.x * 0.5f, -hy, hy, -hz, hz, 0, 0, 1, 0.5f);
-    FrontQuad(b, -r.x * 0.5f, -hy, hy * 0.4f, -hz, hz, 0, 0.5f, 1, 1);
+    // The far ridges (the texture's upper half) behind the near ones. The
+    // paint stays a texel inside each half: filtering across the edge
+    // would pull in the other half's opaque rows as a line along the top.
+    const float texel = 1.0f / float(kArtBackdropTextureHeight);
+    FrontQuad(b, r.x * 0.5f, -hy, hy, -hz, hz, 0, texel, 1, 0.5f - texel);
+    FrontQuad(b, -r.x * 0.5f, -hy, hy * 0.4f, -hz, hz, 0, 0.5f + texel, 1, 1 - texel);
+    // The near ridges' foot reaches below the ground's far edge as the
+    // side-scroll camera sees it, so no sky shows between ground and
+    // hills. It is drawn down from rows just above the bottom that hold
+    // only the ridges' body, between the factory's rows of lit windows.
+    FrontQuad(b, -r.x * 0.5f, -hy - r.y, -hy, -hz, hz, 0, 1 - 12 * texel, 1, 1 - 8 * texel);
     TexturedModel(files, r, b, { kArtBackdropTexture(world) }, { kArtShader::Alpha });
 }
 

@@ -140,9 +140,10 @@ void PaintLayer(kCanvas& c, int world, int layer, int y0, int h)
 
 kCanvas Backdrop(int world)
 {
-    kCanvas c(1024, 512);
-    PaintLayer(c, world, 0, 0, 256);
-    PaintLayer(c, world, 1, 256, 256);
+    const int half = kArtBackdropTextureHeight / 2;
+    kCanvas c(1024, kArtBackdropTextureHeight);
+    PaintLayer(c, world, 0, 0, half);
+    PaintLayer(c, world, 1, half, half);
     if (world == 1) {
         // Little trees along the near ridge.
         for (int i = 0; i < 26; i++) {

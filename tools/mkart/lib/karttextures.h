@@ -24,6 +24,8 @@ void kArtMakeTextures(kArtFiles& files);
 /// The texture names of a world's scenery (world 1 to 3).
 std::string kArtSkyTexture(int world);
 std::string kArtBackdropTexture(int world);
+/// Rows of a backdrop texture: far ridges in the upper half, near ones below.
+const int kArtBackdropTextureHeight = 512;
 std::string kArtGroundTopTexture(int world);
 std::string kArtGroundSideTexture(int world);
 

@@ -271,6 +271,21 @@ RsNpcEntity::GetRandomItemName(kString& outLocation)
 
 //------------------------------------------------------------------------------
 void
+RsNpcEntity::Shoot()
+{
+    if (!this->isShooting) {
+        return;
+    }
+    if (this->idleCycleOn && 1 != this->idlePhase) {
+        this->StopWeaponFire();
+        RsServer::Instance()->StopNamedSound("gun_flame");
+        return;
+    }
+    ScNpcEntity::Shoot();
+}
+
+//------------------------------------------------------------------------------
+void
 RsNpcEntity::InitFromGroup(const GroupValues& values)
 {
     this->dying = false;

@@ -57,6 +57,8 @@ public:
     /// Once; a boss's first death plays its sequence.
     void Die() override;
     void GetRandomItemName(kString& outLocation) override;
+    /// Only enemies with "IsShooting", and not while they idle.
+    void Shoot() override;
     using ScNpcEntity::InitFromGroup;
     virtual void InitFromGroup(const GroupValues& values);
 

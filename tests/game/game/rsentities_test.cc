@@ -404,3 +404,21 @@ TEST_F(RsEntitiesTest, AChainedPartGetsTheWeaponsOfTheLastOneBack)
     this->rules->RestorePlayerState();
     EXPECT_EQ(2, plane->GetCurrentWeaponIndex(2));
 }
+
+TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
+{
+    this->AddPlayerAndCamera();
+    auto* npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
+    // The first frame starts the cycle with its idle phase.
+    this->Frame(1.0);
+    ASSERT_EQ(0, npc->GetIdlePhase());
+    // Well past the weapon's interval: only the idle phase holds the shot.
+    this->rules->SetTime(3.5);
+    const int queued = this->rules->GetNumQueuedBullets();
+    npc->Shoot();
+    EXPECT_EQ(queued, this->rules->GetNumQueuedBullets());
+    npc->UpdateIdleCycle(3.5);
+    ASSERT_EQ(1, npc->GetIdlePhase());
+    npc->Shoot();
+    EXPECT_GT(this->rules->GetNumQueuedBullets(), queued);
+}

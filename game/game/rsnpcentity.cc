@@ -125,7 +125,6 @@ RsNpcEntity::OnAttachToLevel(Level* l)
     this->radius = this->GetRowInt("Radius", 0);
     if (!this->IsGroupMember()) {
         this->pauseTime = this->GetRowFloat("PauseTime", 0.0f);
-        this->groupValues.pauseAfterHit = this->GetRowFloat("PauseAfterHit", 0.0f);
     }
     this->dead = false;
     this->removeTime = 0.0;
@@ -288,11 +287,8 @@ RsNpcEntity::Shoot()
 void
 RsNpcEntity::InitFromGroup(const GroupValues& values)
 {
-    this->dying = false;
-    this->immortal = false;
-    this->SetKind("NPC");
-    this->formationOffset = vector3(0.0f, 0.0f, 0.0f);
-    this->groupValues = values;
+    ScNpcEntity::InitFromGroup(values);
+    this->explosionSound = values.explosionSound;
     this->idleCycleOn = values.playIdle;
     this->SetGroupMember(true);
 }

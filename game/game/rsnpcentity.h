@@ -28,15 +28,9 @@ class RsNpcEntity : public ScNpcEntity
 public:
     TOLL_DECLARE_RTTI
 
-    /// What a group hands to its members.
-    struct GroupValues
+    /// What the game's group hands to its members.
+    struct GroupValues : GroupRecord
     {
-        double nextToTime = 0.0;
-        double farToTime = 0.0;
-        bool effectsSurrounding = false;
-        int effectRadius = 0;
-        float pauseAfterHit = 0.0f;
-        kString explosionSound;
         bool playIdle = true;
     };
 
@@ -97,7 +91,6 @@ protected:
     float idleInterval;
     bool boss;
     int enemyKind;
-    GroupValues groupValues;
     Ptr<VFX::Effect> deathEffect;
 };
 

@@ -13,6 +13,8 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 struct kBenchRawGl
 {
     win::Window* window = nullptr;
@@ -68,6 +70,14 @@ struct kBenchRawGl
         glShaderSource(shader, 1, &text, nullptr);
         glCompileShader(shader);
         return shader;
+    }
+    /// True when the offscreen frame's centre pixel is not black.
+    bool DrewCentre() const
+    {
+        uint8_t centre[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, this->framebuffer);
+        glReadPixels(this->width / 2, this->height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
+        return 0 != (centre[0] | centre[1] | centre[2]);
     }
     void Present()
     {

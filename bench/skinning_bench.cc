@@ -311,10 +311,7 @@ void Skin20Gl(benchmark::State& state)
     for (auto _ : state) {
         frame();
     }
-    uint8_t centre[4] = {};
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, raw.framebuffer);
-    glReadPixels(Width / 2, Height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre);
-    if (0 == (centre[0] | centre[1] | centre[2])) {
+    if (!raw.DrewCentre()) {
         state.SkipWithError("plain OpenGL drew nothing");
     }
     glDeleteBuffers(2, buffers);

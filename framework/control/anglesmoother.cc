@@ -1,4 +1,5 @@
 #include "control/anglesmoother.h"
+#include "physics/feedbackloop.h"
 #include "mathlib/kmath.h"
 
 #include <cmath>
@@ -85,19 +86,10 @@ AngleSmoother::Difference(float goalAngle, float current)
 void
 AngleSmoother::Update(double t)
 {
-    const double dt = t - this->time;
-    if (dt <= -double(this->stepSize) || dt > 0.5) {
-        this->time = t;
-    }
-    if (this->stepSize <= 0.0f) {
-        this->time = t;
-        return;
-    }
-    while (this->time < t) {
+    FeedbackSteps(this->time, t, this->stepSize, [this]() {
         const float diff = Difference(this->goal, this->state);
         this->state = Wrap(this->state + this->stepSize * this->gain * diff);
-        this->time += this->stepSize;
-    }
+    });
 }
 
 } // namespace Control

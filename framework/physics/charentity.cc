@@ -292,13 +292,7 @@ CharEntity::GetBaseBody() const
 void
 CharEntity::SetCharacter(kCharacter2* c)
 {
-    if (c) {
-        c->AddRef();
-    }
-    if (this->kesCharacter) {
-        this->kesCharacter->Release();
-    }
-    this->kesCharacter = c;
+    kRefAssign(this->kesCharacter, c);
 }
 
 kCharacter2*

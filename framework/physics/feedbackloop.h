@@ -15,6 +15,30 @@
     time, so it may lead it by less than one step.
 */
 
+/// Runs step once per fixed step from time up to t, as FeedbackLoop does:
+/// a jump back by a step or more, or a gap over half a second, restarts at
+/// t without stepping; time ends at the first step boundary at or after t.
+template<class STEP>
+void
+FeedbackSteps(double& time, double t, float stepSize, STEP step)
+{
+    // The state may lead t by up to a step; only a time further back is a
+    // jump.
+    const double dt = t - time;
+    if (dt <= -double(stepSize) || dt > 0.5) {
+        time = t;
+    }
+    // A zero step would never reach t.
+    if (stepSize <= 0.0f) {
+        time = t;
+        return;
+    }
+    while (time < t) {
+        step();
+        time += stepSize;
+    }
+}
+
 template<class TYPE>
 class FeedbackLoop
 {
@@ -92,21 +116,9 @@ template<class TYPE>
 void
 FeedbackLoop<TYPE>::Update(double t)
 {
-    // The state may lead t by up to a step; only a time further back is a
-    // jump.
-    const double dt = t - this->time;
-    if (dt <= -double(this->stepSize) || dt > 0.5) {
-        this->time = t;
-    }
-    // A zero step would never reach t.
-    if (this->stepSize <= 0.0f) {
-        this->time = t;
-        return;
-    }
-    while (this->time < t) {
+    FeedbackSteps(this->time, t, this->stepSize, [this]() {
         this->state = this->state + ((this->state - this->goal) * this->gain) * this->stepSize;
-        this->time += this->stepSize;
-    }
+    });
 }
 
 #endif

@@ -51,13 +51,7 @@ Ragdoll::Detach()
 void
 Ragdoll::SetCharacter(kCharacter2* c)
 {
-    if (c) {
-        c->AddRef();
-    }
-    if (this->kesCharacter) {
-        this->kesCharacter->Release();
-    }
-    this->kesCharacter = c;
+    kRefAssign(this->kesCharacter, c);
 }
 
 kCharacter2*

@@ -11,6 +11,7 @@
 #include "game/scplayerentity.h"
 #include "game/scserver.h"
 #include "game/scsimpleentity.h"
+#include "game/sctriggerentity.h"
 #include "game/scweaponentity.h"
 #include "kernel/ktypes.h"
 #include "physics/shape.h"
@@ -353,6 +354,10 @@ ScBulletEntity::HitEntity(Entity* entity)
     if (entity->IsA(ScNpcEntity::RTTI)) {
         return this->HitEnemy(entity);
     }
+    if (entity->IsA(ScTriggerEntity::RTTI)) {
+        static_cast<ScTriggerEntity*>(entity)->Fire();
+        return true;
+    }
     if (entity->IsA(ScFallingStones::RTTI)) {
         static_cast<ScFallingStones*>(entity)->TakeDamage(this->power);
         return true;
@@ -375,11 +380,11 @@ ScBulletEntity::HitEnemy(Entity* entity)
         return false;
     }
     if (Water == this->bulletKind) {
+        npc->DelayShooting(this->lifetime);
         return true;
     }
     ScServer::Instance()->OnHit(npc->GetDbLocation());
-    // No enemy is marked petrify only here, so petrovile hurts none.
-    if (Petrovile != this->bulletKind) {
+    if ((Petrovile == this->bulletKind) == npc->IsPetrifyOnly()) {
         npc->TakeDamage(this->power);
     }
     return true;

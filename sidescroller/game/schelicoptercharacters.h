@@ -32,6 +32,7 @@ public:
     /// Moves the rider to its seat on the vehicle's transform.
     void FollowVehicle(matrix44 m);
     void SetAnimation(const kString& name);
+    const kString& GetAnimation() const;
     /// Starts the queued overlay once the last one has ended.
     void UpdateAnimation();
     /// Keeps the firing value; the rider's animations run at normal speed.
@@ -68,6 +69,12 @@ inline void
 ScHelicopterCharacters::SetAnimation(const kString& name)
 {
     this->queuedAnimation = name;
+}
+
+inline const kString&
+ScHelicopterCharacters::GetAnimation() const
+{
+    return this->queuedAnimation;
 }
 
 inline float

@@ -58,6 +58,8 @@ WeaponName(const char* prefix, int number)
 
 } // namespace
 
+const float ScPlayerEntity::RiderNotFiring = 0.001f;
+
 //------------------------------------------------------------------------------
 ScPlayerEntity::ScPlayerEntity() :
     fastForward(false),
@@ -65,6 +67,8 @@ ScPlayerEntity::ScPlayerEntity() :
     petrified(false),
     crashing(false),
     crashVisible(true),
+    riderFireStartValue(1.0f),
+    riderFiringValue(1.0f),
     collideDamage(10.0f),
     crashBounce(0.0f),
     depthReset(0.0f),
@@ -138,6 +142,8 @@ ScPlayerEntity::OnAttachToLevel(Level* l)
     }
     this->goldei = this->drachenzahn = this->shield = false;
     this->petrified = this->crashing = false;
+    this->riderFireStartValue = 25.0f;
+    this->riderFiringValue = 0.5f;
     this->logicStartTime = 0.0;
 }
 
@@ -192,6 +198,7 @@ ScPlayerEntity::CreateRiders()
         ScHelicopterCharacters* rider =
             static_cast<ScHelicopterCharacters*>(server->CreateEntity("HelicopterCharacters"));
         rider->SetDbLocation(RiderRows[i]);
+        rider->SetOffset(SeatOffsets[i]);
         matrix44 m = this->GetTransform();
         m.SetTranslation(m.GetTranslation() + SeatOffsets[i]);
         rider->SetTransform(m);
@@ -242,9 +249,46 @@ ScPlayerEntity::FollowWithRiders()
         this->weapons[this->currentWeaponIndex]->FollowOwner(this->GetTransform());
     }
     for (int i = 0; i < this->riders.Size(); i++) {
-        matrix44 m = this->GetTransform();
-        m.SetTranslation(m.GetTranslation() + SeatOffsets[i]);
-        this->riders[i]->SetTransform(m);
+        this->riders[i]->FollowVehicle(this->GetTransform());
+    }
+    const kString& weapon = this->weapons.Size() > 0 ? this->weapons[this->currentWeaponIndex]->GetScreenName() : kString();
+    if (weapon == "Default Weapon") {
+        this->QueueRiderAnimation("bogen", 25.0f, 0.5f);
+    } else if (weapon == "Arbalest Weapon") {
+        this->QueueRiderAnimation("armbrust_kurz", 12.0f, 0.3f);
+    } else {
+        this->QueueRiderAnimation("axtr_messer", 25.0f, 0.57f);
+    }
+}
+
+void
+ScPlayerEntity::QueueRiderAnimation(const char* name, float fireStartValue, float firingValue)
+{
+    if (0 == this->riders.Size()) {
+        return;
+    }
+    this->riders[0]->SetAnimation(name);
+    this->riderFireStartValue = fireStartValue;
+    this->riderFiringValue = firingValue;
+}
+
+void
+ScPlayerEntity::SetRiderFiringValues(float value)
+{
+    for (int i = 0; i < this->riders.Size(); i++) {
+        this->riders[i]->SetAnimSpeed(value);
+    }
+}
+
+void
+ScPlayerEntity::SetRidersVisible(bool b)
+{
+    for (int i = 0; i < this->riders.Size(); i++) {
+        if (b) {
+            this->riders[i]->Show();
+        } else {
+            this->riders[i]->Hide();
+        }
     }
 }
 
@@ -288,11 +332,7 @@ ScPlayerEntity::SetCrashVisible(bool b)
             this->weapons[this->currentWeaponIndex]->Hide();
         }
     }
-    for (int i = 0; i < this->riders.Size(); i++) {
-        for (int g = 0; g < this->riders[i]->GetNumGraphicsEntities(); g++) {
-            this->riders[i]->GetGraphicsEntityAt(g)->SetVisible(b);
-        }
-    }
+    this->SetRidersVisible(b);
 }
 
 //------------------------------------------------------------------------------
@@ -302,6 +342,7 @@ ScPlayerEntity::UpdateTransform()
     ScServer* server = ScServer::Instance();
     vector3 goal = this->GetTransform().GetTranslation();
     if (server->HasCamera()) {
+        server->GetCamera()->SetDepthOffset(this->depthOffset);
         goal = server->GetCamera()->GetTransform().GetTranslation() +
                vector3(this->fixedDepth + this->depthOffset, this->verticalOffset, this->scrollOffset);
     }
@@ -324,20 +365,14 @@ ScPlayerEntity::UpdateTransform()
 }
 
 //------------------------------------------------------------------------------
-/**
-    The camera's z axis turned about -y by 90, taken as radians, which
-    gives the player's bullets most of their speed along the scroll.
-*/
 vector3
 ScPlayerEntity::ScrollDirection() const
 {
     const ScServer* server = ScServer::Instance();
-    if (!server->HasCamera()) {
-        return vector3(0.0f, 0.0f, -1.0f);
+    vector3 d(0.0f, 0.0f, -1.0f);
+    if (server->HasCamera()) {
+        server->GetCamera()->GetScrollDirection(d);
     }
-    const vector4 row = server->GetCamera()->GetTransform().GetRow(2);
-    vector3 d(row.x, row.y, row.z);
-    d.Rotate(vector3(0.0f, -1.0f, 0.0f), 90.0f);
     return d;
 }
 
@@ -438,6 +473,8 @@ ScPlayerEntity::FireByInput()
         if (this->riders.Size() > 0) {
             muzzle = this->riders[0]->GetTransform();
             muzzle.SetTranslation(muzzle.GetTranslation() + vector3(0.0f, 4.0f, 1.5f));
+            ScHelicopterCharacters* rider = this->riders[0].get();
+            rider->SetAnimSpeed(rider->GetAnimSpeed() == RiderNotFiring ? this->riderFireStartValue : this->riderFiringValue);
         }
         if (this->weapons[this->currentWeaponIndex]->GetMunition() <= 0 &&
             !this->weapons[this->currentWeaponIndex]->HasInfiniteMunition()) {
@@ -449,6 +486,9 @@ ScPlayerEntity::FireByInput()
                 this->currentWeaponIndex = 0;
             }
             this->ShowWeapon(this->currentWeaponIndex);
+        }
+        if (this->riders.Size() > 0) {
+            this->riders[0]->UpdateAnimation();
         }
         this->weapons[this->currentWeaponIndex]->Fire(muzzle, direction);
     }
@@ -476,6 +516,9 @@ ScPlayerEntity::StopFireByInput()
         if (this->slot2WeaponIndex >= 0) {
             this->weapons[this->slot2WeaponIndex]->StopFire();
             this->weapons[this->slot2WeaponIndex]->ResetFireTimer();
+        }
+        if (this->riders.Size() > 0) {
+            this->riders[0]->SetAnimSpeed(RiderNotFiring);
         }
     }
 }
@@ -576,6 +619,9 @@ ScPlayerEntity::CrashWhenDown()
     if (this->hitpoints <= 0.0f && !this->crashing) {
         this->crashing = true;
         this->crashFrameCounter = 0;
+        if (this->riders.Size() > 0) {
+            this->riders[0]->SetAnimSpeed(RiderNotFiring);
+        }
     }
 }
 
@@ -754,6 +800,13 @@ ScPlayerEntity::PickUpWeapon(int n)
         this->ShowWeapon(index);
     }
     this->weapons[index]->Refill();
+    if (1 == n) {
+        this->QueueRiderAnimation("bogen", 25.0f, 0.5f);
+    } else if (3 == n) {
+        this->QueueRiderAnimation("bogen", 12.0f, 0.3f);
+    } else {
+        this->QueueRiderAnimation("axtr_messer", 25.0f, 0.57f);
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -775,11 +828,8 @@ ScPlayerEntity::Petrify()
         graphicsLevel->AttachEntity(stone);
         this->mainGraphicsEntity = stone;
     }
-    for (int i = 0; i < this->riders.Size(); i++) {
-        for (int g = 0; g < this->riders[i]->GetNumGraphicsEntities(); g++) {
-            this->riders[i]->GetGraphicsEntityAt(g)->SetVisible(false);
-        }
-    }
+    this->SetRiderFiringValues(RiderNotFiring);
+    this->SetRidersVisible(false);
     if (this->weapons.Size() > 0) {
         this->HideWeapon(this->currentWeaponIndex);
     }

@@ -80,6 +80,11 @@ public:
     float GetDepthMoveRate() const;
     int GetNumRiders() const;
     ScHelicopterCharacters* GetRider(int i) const;
+    /// Extra depth in front of the camera; the game's vehicle moves it.
+    void SetDepthOffset(float offset);
+    float GetDepthOffset() const;
+    float GetRiderFireStartValue() const;
+    float GetRiderFiringValue() const;
     int GetNumSlot1Weapons() const;
     int GetNumSlot2Weapons() const;
 
@@ -121,6 +126,12 @@ private:
     void PickUpWeapon(int n);
     void UpgradeWeapons(int kind);
     void FollowWithRiders();
+    /// Rider 0 queues an animation with the firing values it goes with.
+    void QueueRiderAnimation(const char* name, float fireStartValue, float firingValue);
+    /// Rider 0's value while it is not firing.
+    static const float RiderNotFiring;
+    void SetRiderFiringValues(float value);
+    void SetRidersVisible(bool b);
     /// The camera's direction of flight for the player's bullets.
     vector3 ScrollDirection() const;
     /// Numbers of "Weapon" items that select a slot-2 weapon.
@@ -131,6 +142,8 @@ private:
     bool petrified;
     bool crashing;
     bool crashVisible;
+    float riderFireStartValue;
+    float riderFiringValue;
     float collideDamage;
     float crashBounce;
     float depthReset;
@@ -165,6 +178,31 @@ private:
     float gain;
     float screenExtent;
 };
+
+//------------------------------------------------------------------------------
+inline void
+ScPlayerEntity::SetDepthOffset(float offset)
+{
+    this->depthOffset = offset;
+}
+
+inline float
+ScPlayerEntity::GetDepthOffset() const
+{
+    return this->depthOffset;
+}
+
+inline float
+ScPlayerEntity::GetRiderFireStartValue() const
+{
+    return this->riderFireStartValue;
+}
+
+inline float
+ScPlayerEntity::GetRiderFiringValue() const
+{
+    return this->riderFiringValue;
+}
 
 //------------------------------------------------------------------------------
 inline float

@@ -4,18 +4,12 @@
 // and leave again.
 #include "kfuzzsupport.h"
 #include "application/app.h"
-#include "db/server.h"
-#include "foundation/ptr.h"
 #include "game/server.h"
-#include "loader/server.h"
-#include "message/msgfactory.h"
-#include "message/server.h"
-#include "navigation/server.h"
-#include "gfx2/kmesh2.h"
 #include "kernel/kfileserver2.h"
 #include "content/kdbtablewriter.h"
 #include "content/kmeshwriter.h"
 #include "content/kspreadsheetwriter.h"
+#include "../framework/loader/loaderservers.h"
 
 #include <tinyxml.h>
 
@@ -57,7 +51,7 @@ private:
     };
 };
 
-struct World
+struct World : LoaderServers<FuzzGameServer>
 {
     World()
     {
@@ -69,32 +63,13 @@ struct World
         WriteTables(dir + "/tables/db.xml");
         WriteNavMesh(dir + "/nav.kvx2");
 
-        messages.Create();
-        messages->Open(kNew(Message::MsgFactory));
-        db.Create();
-        db->Open();
-        db->OpenDatabase("db");
-        game = kNew(FuzzGameServer);
-        game->Open();
-        navigation.Create();
-        navigation->Open();
-        loader.Create();
-        loader->Open("Tollgate", "1.0");
+        this->OpenServers();
         this->dir = dir;
     }
 
     ~World()
     {
-        this->game->Close();
-        this->game = 0;
-        this->loader->Close();
-        this->loader = 0;
-        this->navigation->Close();
-        this->navigation = 0;
-        this->db->Close();
-        this->db = 0;
-        this->messages->Close();
-        this->messages = 0;
+        this->CloseServers();
         std::filesystem::remove_all(this->dir);
     }
 
@@ -121,20 +96,10 @@ struct World
     /// Two unit squares in the x-z plane.
     static void WriteNavMesh(const std::string& path)
     {
-        kMeshData mesh;
-        mesh.vertexComponents = kMesh2::Coord;
-        mesh.vertices = { 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 1, 2, 0, 1 };
-        mesh.indices = { 0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4 };
-        mesh.groups.push_back({ 0, 6, 0, 4, 0, 0 });
-        Check(kMeshWriter::Save(mesh, path));
+        Check(kMeshWriter::Save(TwoSquaresNavMesh(), path));
     }
 
     Application::App app;
-    Ptr<Message::Server> messages;
-    Ptr<Db::Server> db;
-    Ptr<FuzzGameServer> game;
-    Ptr<Navigation::Server> navigation;
-    Ptr<Loader::Server> loader;
     std::string dir;
 };
 

@@ -34,6 +34,21 @@ private:
 };
 
 //------------------------------------------------------------------------------
+/// Makes holder hold obj: the new object gains a holder before the old one
+/// loses its own, so assigning an object to itself keeps it alive.
+template<class TYPE>
+inline void kRefAssign(TYPE*& holder, TYPE* obj)
+{
+    if (obj) {
+        obj->AddRef();
+    }
+    if (holder) {
+        holder->Release();
+    }
+    holder = obj;
+}
+
+//------------------------------------------------------------------------------
 inline kRefCounted::kRefCounted() :
     refCount(0)
 {

@@ -2,10 +2,10 @@
 // activity distance, meshes that cannot emit, the ring growing later, and
 // the quads written through the shared dynamic mesh.
 #include "particletestkit.h"
+#include "common/ktestobjects.h"
 #include "common/ktestcall.h"
 #include "gfx2/kd3d9mesh.h"
 #include "platform/gfx/gfxbuffer.h"
-#include "kernel/kenv.h"
 #include "kernel/kkernelserver.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,6 @@ std::vector<int> CountsPerFrame(kParticleEmitter* emitter, int frames, double st
         counts.push_back(emitter->GetNumParticles());
     }
     return counts;
-}
-
-int Watched(const char* name)
-{
-    kEnv* env = static_cast<kEnv*>(kKernelServer::Instance()->Lookup((std::string("/sys/var/") + name).c_str()));
-    return env ? env->GetI() : -1;
 }
 
 } // namespace
@@ -164,7 +158,7 @@ TEST_F(kParticleFixture, TheServerDeletesEmittersNotTriggeredSinceItsLastTrigger
     server->Trigger();
     EXPECT_EQ(drawn, server->FindEmitter(drawn->GetKey()));
     EXPECT_EQ(nullptr, server->FindEmitter(forgottenKey));
-    EXPECT_EQ(1, Watched("parNumEmitters"));
+    EXPECT_EQ(1, kTestWatched("parNumEmitters"));
     // The deleted emitter's particles went back to the pool.
     EXPECT_EQ(freeBefore + 2, server->GetNumFreeParticles());
 }
@@ -212,8 +206,8 @@ TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
     }
     // 8192 particles fill the 49152 vertices; 1808 follow.
     EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 16384)", "DrawPrimitive(4, 0, 3616)"}), draws);
-    EXPECT_EQ(10000, Watched("parNumDrawnParticles"));
-    EXPECT_EQ(20000, Watched("parNumDrawnPrimitives"));
+    EXPECT_EQ(10000, kTestWatched("parNumDrawnParticles"));
+    EXPECT_EQ(20000, kTestWatched("parNumDrawnPrimitives"));
 
     // The last quad of the last chunk: corners, rotation and size, colour.
     const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;

@@ -1,14 +1,8 @@
 #include "particletestkit.h"
-#include "gfx2/kd3d9classes.h"
-#include "gfx2/kgfx2classes.h"
-#include "kernel/kfileserver2.h"
+#include "common/ktestrenderkernel.h"
 #include "kernel/kkernelserver.h"
 #include "particle/kparticleclasses.h"
 #include "platform/gfx/gfxdriver.h"
-#include "resource/kresourceclasses.h"
-#include "scene/ksceneclasses.h"
-#include "script/kscriptclasses.h"
-#include "variable/kvariableclasses.h"
 
 #include <cstring>
 
@@ -20,23 +14,9 @@ envelopecurve Constant(float v)
 void kParticleFixture::SetUp()
 {
     kernel.log.Mute();
-    kAddModules(kernel.Get(), kResourceClasses);
-    kAddModules(kernel.Get(), kGfx2Classes);
-    kD3D9Package(kernel.Get());
-    kAddModules(kernel.Get(), kVariableClasses);
-    kAddModules(kernel.Get(), kScriptClasses);
-    kAddModules(kernel.Get(), kSceneClasses);
+    kTestOpenRenderKernel(kernel.Get());
     kAddModules(kernel.Get(), kParticleClasses);
-    kernel->New("kresourceserver", "/sys/servers/resource");
-    kernel->New("kvariableserver", "/sys/servers/variable");
-    kernel->New("ktclserver", "/sys/servers/script");
-    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
-    kD3D9Server::SetNextDriver(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
-    this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-    kDisplayMode2 mode;
-    mode.SetWidth(64);
-    mode.SetHeight(64);
-    this->gfx->SetDisplayMode(mode);
+    this->gfx = kTestNewD3D9Server(kernel.Get(), gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
     ASSERT_TRUE(this->gfx->OpenDisplay());
     this->server = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
 }

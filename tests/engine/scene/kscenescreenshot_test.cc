@@ -167,7 +167,7 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     SaveBackBufferPng(gfx->GetD3D9Device(), shot);
     KeepShot(shot, "smallscene.png");
 
-    const kShotImage image = LoadPng(shot);
+    const kTestRgbImage image = kTestLoadPng(shot);
     ASSERT_EQ(128, image.w);
     // The two shapes are lit and textured, the corners stay the clear colour.
     auto at = [&image](int x, int y, int c) { return image.At(x, y, c); };

@@ -138,7 +138,7 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     ASSERT_NE(nullptr, shadow->GetShadowCaster());
     EXPECT_GT(shadow->GetShadowCaster()->GetNumDrawIndices(), 0);
 
-    const kShotImage image = LoadPng(shot);
+    const kTestRgbImage image = kTestLoadPng(shot);
     ASSERT_EQ(160, image.w);
     // The floor in the character's shadow keeps half its light; beside it
     // and away from it the floor is fully lit.
@@ -180,7 +180,7 @@ TEST_F(kShadowScreenshotTest, ViewerInsideTheVolumeSeesTheShadow)
     const std::string shot = dir / "inside.png";
     SaveBackBufferPng(gfx->GetD3D9Device(), shot);
     KeepShot(shot, "insidevolume.png");
-    const kShotImage image = LoadPng(shot);
+    const kTestRgbImage image = kTestLoadPng(shot);
     ASSERT_EQ(96, image.w);
     EXPECT_LT(image.Grey(48, 48), 150) << "under the caster";
     EXPECT_GT(image.Grey(2, 2), 150) << "beside the caster";

@@ -5,6 +5,7 @@
 #include "kernel/kkernelserver.h"
 #include "resource/kresourceserver.h"
 #include "common/ktestbackbuffer.h"
+#include "common/ktestrenderkernel.h"
 #include "common/ktestrenderpath.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9texture.h"
@@ -129,16 +130,7 @@ kValueShader* kValueFixture::BindShader(const char* alias)
 void kNullSceneFixture::SetUp()
 {
     kernel.log.Mute();
-    kAddModules(kernel.Get(), kResourceClasses);
-    kAddModules(kernel.Get(), kGfx2Classes);
-    kD3D9Package(kernel.Get());
-    kAddModules(kernel.Get(), kVariableClasses);
-    kAddModules(kernel.Get(), kScriptClasses);
-    kAddModules(kernel.Get(), kSceneClasses);
-    kernel->New("kresourceserver", "/sys/servers/resource");
-    kernel->New("kvariableserver", "/sys/servers/variable");
-    kernel->New("ktclserver", "/sys/servers/script");
-    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
+    kTestOpenRenderKernel(kernel.Get());
     this->sceneServer = kNew(kRecordingSceneServer);
     this->OpenServer(gfx::CreateNullDriver(gfx::DefaultAdapterInfo()));
 }
@@ -153,12 +145,7 @@ void kNullSceneFixture::OpenServer(gfx::Driver* driver)
     if (!driver) {
         return;
     }
-    kD3D9Server::SetNextDriver(driver);
-    this->gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));
-    kDisplayMode2 mode;
-    mode.SetWidth(64);
-    mode.SetHeight(64);
-    this->gfx->SetDisplayMode(mode);
+    this->gfx = kTestNewD3D9Server(kernel.Get(), driver);
     ASSERT_TRUE(this->gfx->OpenDisplay());
 }
 

@@ -1,4 +1,5 @@
 #include "scenetestkit.h"
+#include "common/ktestobjects.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
@@ -14,7 +15,6 @@
 #include "resource/kresourceserver.h"
 #include <cstring>
 #include <map>
-#include <sstream>
 
 namespace
 {
@@ -249,17 +249,7 @@ std::string kSceneFixture::Run(const std::string& script)
 
 std::string kSceneFixture::SavedCmds(kRoot* obj)
 {
-    const std::string file = dir / "saved.k2";
-    EXPECT_TRUE(obj->SaveAs(file.c_str()));
-    std::istringstream in(dir.Read("saved.k2"));
-    std::string line;
-    std::string out;
-    while (std::getline(in, line)) {
-        if (!line.empty() && '.' == line[0]) {
-            out += line + "\n";
-        }
-    }
-    return out;
+    return kTestSavedCmds(obj, dir);
 }
 
 kRecordingShader* kSceneFixture::AddShader(const char* alias, int bucketIndex)

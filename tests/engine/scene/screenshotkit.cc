@@ -4,26 +4,13 @@
 #include "platform/gfx/gfxsurface.h"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-int kShotImage::At(int x, int y, int c) const
-{
-    return int(this->rgb[size_t(y * this->w + x) * 3 + size_t(c)]);
-}
-
-int kShotImage::Grey(int x, int y) const
-{
-    return (this->At(x, y, 0) + this->At(x, y, 1) + this->At(x, y, 2)) / 3;
-}
-
 void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
 {
-    const uint8_t pixels[2 * 2 * 3] = {r, g, b, r, g, b, r, g, b, r, g, b};
-    ASSERT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
+    ASSERT_TRUE(kTestWriteColourPng(path, r, g, b));
 }
 
 void SaveBackBufferPng(gfx::Device* device, const std::string& path)
@@ -38,18 +25,6 @@ void SaveBackBufferPng(gfx::Device* device, const std::string& path)
     EXPECT_TRUE(gfx::Succeeded(gfx::SaveSurfaceToFile(path.c_str(), gfx::IFF_PNG, copy, nullptr)));
     copy->Release();
     back->Release();
-}
-
-kShotImage LoadPng(const std::string& path)
-{
-    kShotImage image;
-    int n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
-    if (pixels) {
-        image.rgb.assign(pixels, pixels + size_t(image.w) * size_t(image.h) * 3);
-        stbi_image_free(pixels);
-    }
-    return image;
 }
 
 void KeepShot(const std::string& shot, const char* name)
@@ -72,8 +47,8 @@ bool WriteMissingReference(const std::string& shot, const char* reference)
 
 void ExpectLikeReference(const std::string& shot, const char* reference)
 {
-    const kShotImage image = LoadPng(shot);
-    const kShotImage expected = LoadPng(reference);
+    const kTestRgbImage image = kTestLoadPng(shot);
+    const kTestRgbImage expected = kTestLoadPng(reference);
     ASSERT_EQ(image.w, expected.w);
     ASSERT_EQ(image.h, expected.h);
     long differing = 0;

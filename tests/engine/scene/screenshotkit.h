@@ -6,6 +6,8 @@
     buffer saved as a PNG, PNGs read back, and the comparison with a
     reference image that the first run (or a run without it) writes.
 */
+#include "common/ktestpng.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,21 +17,10 @@ namespace gfx
 class Device;
 }
 
-struct kShotImage
-{
-    int w = 0;
-    int h = 0;
-    std::vector<unsigned char> rgb;
-    int At(int x, int y, int c) const;
-    /// The mean of the three channels.
-    int Grey(int x, int y) const;
-};
-
 /// A PNG of 2 x 2 pixels of one colour.
 void WriteColourPng(const std::string& path, uint8_t r, uint8_t g, uint8_t b);
 /// The back buffer as a PNG file.
 void SaveBackBufferPng(gfx::Device* device, const std::string& path);
-kShotImage LoadPng(const std::string& path);
 /// Copies shot into the folder KESTREL_SCENE_SHOTS names, when set.
 void KeepShot(const std::string& shot, const char* name);
 /// True when the reference image was missing and shot was written as it.

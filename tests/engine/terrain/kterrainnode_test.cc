@@ -3,8 +3,8 @@
 // frame with the camera restored, settings that reach a loaded tree (or
 // only the next one), and the grass node's three ways out.
 #include "terraintestkit.h"
+#include "common/ktestobjects.h"
 #include "gfx2/kmesh2.h"
-#include "kernel/kenv.h"
 #include "scene/krendercontext.h"
 #include "scene/ksceneserver.h"
 #include "terrain/kchunklodnode.h"
@@ -12,7 +12,6 @@
 #include "terrain/kterrainnode.h"
 #include "variable/kvariableserver.h"
 
-#include <sstream>
 
 namespace
 {
@@ -48,24 +47,6 @@ protected:
         SetViewer(eye);
         return RenderNodeFrame(node, context);
     }
-    int Watched(const char* name)
-    {
-        kEnv* env = static_cast<kEnv*>(kernel->Lookup((std::string("/sys/var/") + name).c_str()));
-        return env ? env->GetI() : -1;
-    }
-    std::string SavedCmds(kRoot* obj)
-    {
-        EXPECT_TRUE(obj->SaveAs((dir / "saved.k2").c_str()));
-        std::istringstream in(dir.Read("saved.k2"));
-        std::string line;
-        std::string out;
-        while (std::getline(in, line)) {
-            if (!line.empty() && '.' == line[0]) {
-                out += line + "\n";
-            }
-        }
-        return out;
-    }
 };
 
 } // namespace
@@ -94,7 +75,7 @@ TEST_F(kTerrainNodeTest, SettingsAreSavedAfterTheMaterialAndReadBack)
               ".setmaxtexelsize 0.500000\n"
               ".setterrainscale 3.000000\n"
               ".setterrainorigin 1.000000 -2.000000 3.000000\n",
-              SavedCmds(node));
+              kTestSavedCmds(node, dir));
     EXPECT_EQ("terrain:a.chu", Run("/usr/t.getchunkfile"));
     EXPECT_EQ("terrain:a.tqt2", Run("/usr/t.gettexquadfile"));
     EXPECT_EQ("2.5", Run("/usr/t.getmaxpixelerror"));
@@ -103,13 +84,13 @@ TEST_F(kTerrainNodeTest, SettingsAreSavedAfterTheMaterialAndReadBack)
     EXPECT_EQ("1.0 -2.0 3.0", Run("/usr/t.getterrainorigin"));
 
     // Loaded back, the node saves the same settings.
-    const std::string first = SavedCmds(node);
+    const std::string first = kTestSavedCmds(node, dir);
     node->Release();
     kernel->PushCwd(kernel->Lookup("/usr"));
     kRoot* loaded = kernel->Load((dir / "saved.k2").c_str());
     kernel->PopCwd();
     ASSERT_NE(nullptr, loaded);
-    EXPECT_EQ(first, SavedCmds(loaded));
+    EXPECT_EQ(first, kTestSavedCmds(loaded, dir));
     // A fresh node has the defaults.
     Run("new kterrainnode /usr/fresh");
     EXPECT_EQ("5.0", Run("/usr/fresh.getmaxpixelerror"));
@@ -138,10 +119,10 @@ TEST_F(kTerrainNodeTest, AFrameDrawsTheFarRangeThenTheNearOneAndRestoresTheCamer
     EXPECT_EQ(expected, gfx->events);
     EXPECT_EQ(1000.0f, gfx->GetCamera().GetFarPlane());
     EXPECT_EQ(0.1f, gfx->GetCamera().GetNearPlane());
-    EXPECT_EQ(2, Watched("terrainNumMeshesRendered"));
-    EXPECT_EQ(1, Watched("terrainNumMeshesAllocated"));
-    EXPECT_EQ(1, Watched("terrainNumTexturesAllocated"));
-    EXPECT_EQ(2, Watched("terrainNumTexturesRendered"));
+    EXPECT_EQ(2, kTestWatched("terrainNumMeshesRendered"));
+    EXPECT_EQ(1, kTestWatched("terrainNumMeshesAllocated"));
+    EXPECT_EQ(1, kTestWatched("terrainNumTexturesAllocated"));
+    EXPECT_EQ(2, kTestWatched("terrainNumTexturesRendered"));
 
     node->UnloadResources();
     EXPECT_EQ(nullptr, node->GetChunkLodTree());

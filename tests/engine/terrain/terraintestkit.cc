@@ -12,6 +12,7 @@
 #include "scene/ksceneserver.h"
 #include "scene/kscenenode.h"
 #include "script/kscriptclasses.h"
+#include "common/ktestrenderkernel.h"
 #include "common/ktestrenderpath.h"
 #include "terrain/kterrainclasses.h"
 #include "variable/kvariableclasses.h"
@@ -67,27 +68,14 @@ void kTerrainFixture::SetUp()
 {
     kernel.log.Mute();
     kKernelServer* ks = kernel.Get();
-    kAddModules(ks, kResourceClasses);
-    kAddModules(ks, kGfx2Classes);
-    kD3D9Package(ks);
-    kAddModules(ks, kVariableClasses);
-    kAddModules(ks, kScriptClasses);
-    kAddModules(ks, kSceneClasses);
+    const std::vector<kRoot*> servers = kTestOpenRenderKernel(ks);
+    owned.insert(owned.end(), servers.begin(), servers.end());
     kTerrainPackage(ks);
     ks->AddModule(kTerrainTestGfx::Module);
-    owned.push_back(ks->New("kresourceserver", "/sys/servers/resource"));
-    owned.push_back(ks->New("kvariableserver", "/sys/servers/variable"));
-    owned.push_back(ks->New("ktclserver", "/sys/servers/script"));
     owned.push_back(ks->New("ksceneserver", "/sys/servers/scene"));
-    kFileServer2::Instance()->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
     gfx::Driver* driver = MakeDriver();
     ASSERT_NE(nullptr, driver);
-    kD3D9Server::SetNextDriver(driver);
-    gfx = static_cast<kTerrainTestGfx*>(ks->New("kterraintestgfx", "/sys/servers/gfx"));
-    kDisplayMode2 mode;
-    mode.SetWidth(ushort(displaySize));
-    mode.SetHeight(ushort(displaySize));
-    gfx->SetDisplayMode(mode);
+    gfx = static_cast<kTerrainTestGfx*>(kTestNewD3D9Server(ks, driver, "kterraintestgfx", displaySize));
     ASSERT_TRUE(gfx->OpenDisplay());
     for (kShader2** shader : {&terrainShader, &grassShader}) {
         const char* file = shader == &terrainShader ? "shaders:terrain.fx" : "shaders:grass.fx";

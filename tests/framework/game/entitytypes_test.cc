@@ -37,6 +37,7 @@
 #include "physics/materialtable.h"
 #include "physics/shape.h"
 #include "kernel/kfileserver2.h"
+#include "content/kwalkerwriter.h"
 #include "scene/ktransformnode.h"
 #include "util/physicsgfxutil.h"
 #include "util/segmentedgfxutil.h"
@@ -81,63 +82,13 @@ WriteWalker(kTestTempDir& dir)
 {
     const std::string base = dir / "gfxlib/chars/walker";
     dir.MakeDir("gfxlib/chars");
-    kMeshBuilder mesh(kMeshBuilder::Skinned);
-    mesh.SetJoint(0).Box(0.6f, 1.2f, 0.4f);
-    mesh.SetJoint(1).Push().Translate(0.0f, 1.45f, 0.0f);
-    mesh.Box(0.5f, 0.5f, 0.5f);
-    mesh.Pop();
-    const bbox3 box = mesh.Box();
-    EXPECT_TRUE(kMeshWriter::Save(mesh.Finish(), base + ".kvx2"));
-    const char* const states[] = { "idle", "walk", "run", "runidle", "jump", "wave" };
-    kAnimWriter anim;
-    for (size_t s = 0; s < 6; s++) {
-        kAnimWriter::Group group;
-        group.numKeys = 2;
-        group.keyTime = 0.5f;
-        for (int j = 0; j < 2; j++) {
-            const vector4 values[] = { j ? vector4(0.0f, 1.2f, 0.0f, 0.0f) : vector4(), vector4(0, 0, 0, 1),
-                                       vector4(1, 1, 1, 0) };
-            for (int c = 0; c < 3; c++) {
-                kAnimWriter::Curve curve;
-                curve.ipolType = (1 == c) ? kAnimWriter::Quat : kAnimWriter::Linear;
-                curve.constValue = values[c];
-                group.curves.push_back(curve);
-            }
-        }
-        anim.groups.push_back(group);
+    kWalkerWriter walker;
+    walker.headJoint = "hand";
+    for (const char* state : { "idle", "walk", "run", "runidle", "jump", "wave" }) {
+        walker.states.push_back({ state, 2, 0.0f });
     }
-    EXPECT_TRUE(anim.Save(base + ".kanim2"));
     kObjectNode root("ktransformnode");
-    const vector3 c = box.Center();
-    const vector3 e = box.Extents();
-    root.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
-    kObjectNode& animator = root.Child("kskinanimator", "skinanimator");
-    animator.Cmd("setanim").S(base + ".kanim2");
-    animator.Cmd("beginjoints").I(2);
-    animator.Cmd("setjoint").I(0).I(-1).F(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("root");
-    animator.Cmd("setjoint").I(1).I(0).F(0).F(1.2f).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("hand");
-    animator.Cmd("endjoints");
-    animator.Cmd("setstatechannel").S("chnCharState");
-    animator.Cmd("beginstates").I(6);
-    for (int s = 0; s < 6; s++) {
-        animator.Cmd("setstate").I(s).I(s).F(0.0f);
-        animator.Cmd("setstatename").I(s).S(states[s]);
-        animator.Cmd("beginclips").I(s).I(1);
-        animator.Cmd("setclip").I(s).I(0).S("one");
-        animator.Cmd("endclips").I(s);
-    }
-    animator.Cmd("endstates");
-    kObjectNode& skin = root.Child("kskinshapenode", "skin");
-    skin.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
-    skin.Cmd("setshader").S("skinned");
-    skin.Cmd("setmesh").S(base + ".kvx2");
-    skin.Cmd("setskinanimator").S("../skinanimator");
-    skin.Cmd("beginfragments").I(1);
-    skin.Cmd("setfraggroupindex").I(0).I(0);
-    skin.Cmd("beginjointpalette").I(0).I(2);
-    skin.Cmd("setjointindices").I(0).I(0).I(0).I(1).I(0).I(0).I(0).I(0).I(0).I(0);
-    skin.Cmd("endjointpalette").I(0);
-    skin.Cmd("endfragments");
+    EXPECT_TRUE(walker.Write(base, root));
     dir.Write("gfxlib/chars/walker.k2", kObjectScript(root, "walker"));
 }
 

@@ -1,4 +1,5 @@
 #include "graphicsfixture.h"
+#include "content/kwalkerwriter.h"
 #include "graphics/celltreebuilder.h"
 #include "anim2/kanim2classes.h"
 #include "kernel/kclass.h"
@@ -168,64 +169,17 @@ void GraphicsFixture::WriteCharacter(const std::string& category, const std::str
 {
     const std::string base = this->dir / (category + "/" + name);
     this->dir.MakeDir(category);
-    kMeshBuilder mesh(kMeshBuilder::Skinned);
-    mesh.SetJoint(0).SetPaint(0.2f, 0.2f);
-    mesh.Push().Translate(0.0f, 0.6f, 0.0f);
-    mesh.Box(0.6f, 1.2f, 0.4f);
-    mesh.Pop();
-    mesh.SetJoint(1).SetPaint(0.8f, 0.8f);
-    mesh.Push().Translate(0.0f, 1.45f, 0.0f);
-    mesh.Box(0.5f, 0.5f, 0.5f);
-    mesh.Pop();
-    const bbox3 box = mesh.Box();
-    EXPECT_TRUE(kMeshWriter::Save(mesh.Finish(), base + ".kvx2"));
-
-    // Every state holds the bind pose: 2 joints, 3 constant curves each.
-    const struct
-    {
-        const char* name;
-        int numKeys;
-        float fadeIn;
-    } states[] = { { "idle", 4, 0.0f }, { "wave", 2, 0.25f }, { "flinch", 1, 0.5f }, { "stomp", 2, 0.0f } };
-    kAnimWriter anim;
-    for (const auto& s : states) {
-        kAnimWriter::Group group;
-        group.numKeys = s.numKeys;
-        group.keyTime = 0.5f;
-        for (int j = 0; j < 2; j++) {
-            const vector4 values[] = { j ? vector4(0.0f, 1.2f, 0.0f, 0.0f) : vector4(), vector4(0, 0, 0, 1),
-                                       vector4(1, 1, 1, 0) };
-            for (int c = 0; c < 3; c++) {
-                kAnimWriter::Curve curve;
-                curve.ipolType = (1 == c) ? kAnimWriter::Quat : kAnimWriter::Linear;
-                curve.constValue = values[c];
-                group.curves.push_back(curve);
-            }
-        }
-        anim.groups.push_back(group);
-    }
-    EXPECT_TRUE(anim.Save(base + ".kanim2"));
-
+    kWalkerWriter walker;
+    walker.bodyLift = 0.6f;
+    walker.painted = true;
+    walker.texture = texture;
+    walker.whiteDiffuse = true;
+    // Every state holds the bind pose.
+    walker.states = { { "idle", 4, 0.0f }, { "wave", 2, 0.25f }, { "flinch", 1, 0.5f }, { "stomp", 2, 0.0f } };
     kObjectNode root("ktransformnode");
-    const vector3 c = box.Center();
-    const vector3 e = box.Extents();
-    root.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
-    kObjectNode& animator = root.Child("kskinanimator", "skinanimator");
-    animator.Cmd("setanim").S(base + ".kanim2");
-    animator.Cmd("beginjoints").I(2);
-    animator.Cmd("setjoint").I(0).I(-1).F(0).F(0).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("root");
-    animator.Cmd("setjoint").I(1).I(0).F(0).F(1.2f).F(0).F(0).F(0).F(0).F(1).F(1).F(1).F(1).S("head");
-    animator.Cmd("endjoints");
-    animator.Cmd("setstatechannel").S("chnCharState");
-    animator.Cmd("beginstates").I(4);
-    for (int s = 0; s < 4; s++) {
-        animator.Cmd("setstate").I(s).I(s).F(states[s].fadeIn);
-        animator.Cmd("setstatename").I(s).S(states[s].name);
-        animator.Cmd("beginclips").I(s).I(1);
-        animator.Cmd("setclip").I(s).I(0).S("one");
-        animator.Cmd("endclips").I(s);
-    }
-    animator.Cmd("endstates");
+    kObjectNode* animatorNode = nullptr;
+    EXPECT_TRUE(walker.Write(base, root, &animatorNode));
+    kObjectNode& animator = *animatorNode;
     animator.Cmd("beginanimeventtracks").I(3).I(0).I(2);
     int track = 0;
     for (const char* trackName : { "step", "dust" }) {
@@ -235,21 +189,6 @@ void GraphicsFixture::WriteCharacter(const std::string& category, const std::str
         track++;
     }
     animator.Cmd("endanimeventtracks").I(3).I(0);
-    kObjectNode& skin = root.Child("kskinshapenode", "skin");
-    skin.Cmd("setlocalbox").F(c.x).F(c.y).F(c.z).F(e.x).F(e.y).F(e.z);
-    skin.Cmd("setshader").S("skinned");
-    if (!texture.empty()) {
-        skin.Cmd("settexture").S("DiffMap0").S(texture);
-    }
-    skin.Cmd("setvector").S("MatDiffuse").F(1).F(1).F(1).F(1);
-    skin.Cmd("setmesh").S(base + ".kvx2");
-    skin.Cmd("setskinanimator").S("../skinanimator");
-    skin.Cmd("beginfragments").I(1);
-    skin.Cmd("setfraggroupindex").I(0).I(0);
-    skin.Cmd("beginjointpalette").I(0).I(2);
-    skin.Cmd("setjointindices").I(0).I(0).I(0).I(1).I(0).I(0).I(0).I(0).I(0).I(0);
-    skin.Cmd("endjointpalette").I(0);
-    skin.Cmd("endfragments");
     this->dir.Write(category + "/" + name + ".k2", kObjectScript(root, name));
 }
 

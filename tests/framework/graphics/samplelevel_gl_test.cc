@@ -4,6 +4,7 @@
 // kept as samplelevel.jpg in the test's folder (and copied to the folder
 // in KESTREL_SCENE_SHOTS when set).
 #include "graphicsfixture.h"
+#include "common/ktestpng.h"
 #include "graphics/cameraentity.h"
 #include "graphics/charentity.h"
 #include "graphics/lightentity.h"
@@ -15,8 +16,6 @@
 #include "content/kobjectscript.h"
 #include "platform/gfx/gfxopengl.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,18 +29,6 @@ using Graphics::Entity;
 
 const int Width = 320;
 const int Height = 240;
-
-struct Image
-{
-    int w = 0;
-    int h = 0;
-    std::vector<unsigned char> rgb;
-
-    int At(int x, int y, int c) const
-    {
-        return int(this->rgb[size_t(y * this->w + x) * 3 + size_t(c)]);
-    }
-};
 
 /// The graphics fixture with the Direct3D 9 server on OpenGL in place of
 /// the recording one, and a render path drawing the "static" and "skinned"
@@ -115,24 +102,16 @@ protected:
 
     std::string ColourPng(const char* name, unsigned char r, unsigned char g, unsigned char b)
     {
-        const unsigned char pixels[2 * 2 * 3] = { r, g, b, r, g, b, r, g, b, r, g, b };
         const std::string path = this->dir / name;
-        EXPECT_TRUE(stbi_write_png(path.c_str(), 2, 2, 3, pixels, 2 * 3));
+        EXPECT_TRUE(kTestWriteColourPng(path, r, g, b));
         return path;
     }
 
     /// The back buffer through the graphics server's screenshot, read back.
-    Image Shot(const std::string& path)
+    kTestRgbImage Shot(const std::string& path)
     {
-        Image image;
         EXPECT_TRUE(this->d3d9->SaveScreenshot(path.c_str()));
-        int n = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &image.w, &image.h, &n, 3);
-        if (pixels) {
-            image.rgb.assign(pixels, pixels + size_t(image.w) * size_t(image.h) * 3);
-            stbi_image_free(pixels);
-        }
-        return image;
+        return kTestLoadPng(path);
     }
 
     kD3D9Server* d3d9 = nullptr;
@@ -188,7 +167,7 @@ TEST_F(SampleLevelTest, BoxLightCameraAndSkinnedCharacterShowOnScreen)
     EXPECT_EQ(2, this->Watched("tollShapesLit"));
 
     const std::string shot = this->dir / "samplelevel.jpg";
-    const Image image = this->Shot(shot);
+    const kTestRgbImage image = this->Shot(shot);
     if (const char* keep = std::getenv("KESTREL_SCENE_SHOTS")) {
         std::filesystem::copy_file(shot, std::string(keep) + "/samplelevel.jpg",
                                    std::filesystem::copy_options::overwrite_existing);

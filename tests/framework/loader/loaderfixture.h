@@ -13,13 +13,8 @@
     attributes itself) besides its own, or of any type when anyType is set.
 */
 #include "application/app.h"
-#include "db/server.h"
 #include "game/lightentity.h"
 #include "game/server.h"
-#include "loader/server.h"
-#include "message/msgfactory.h"
-#include "message/server.h"
-#include "navigation/server.h"
 #include "gfx2/kmesh2.h"
 #include "kernel/kfileserver2.h"
 #include "common/ktestkernel.h"
@@ -28,6 +23,7 @@
 #include "content/klevelwriter.h"
 #include "content/kmeshwriter.h"
 #include "content/kspreadsheetwriter.h"
+#include "loaderservers.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -98,7 +94,7 @@ public:
     std::vector<std::pair<int, int>> progress;
 };
 
-class LoaderFixture : public ::testing::Test
+class LoaderFixture : public ::testing::Test, public LoaderServers<LoaderTestServer>
 {
 protected:
     LoaderFixture()
@@ -111,31 +107,12 @@ protected:
         this->dir.MakeDir("export/levels");
         this->WriteDatabase();
 
-        this->messages.Create();
-        this->messages->Open(kNew(Message::MsgFactory));
-        this->db.Create();
-        this->db->Open();
-        this->db->OpenDatabase("db");
-        this->game = kNew(LoaderTestServer);
-        this->game->Open();
-        this->navigation.Create();
-        this->navigation->Open();
-        this->loader.Create();
-        this->loader->Open("Tollgate", "1.0");
+        this->OpenServers();
     }
 
     ~LoaderFixture() override
     {
-        this->game->Close();
-        this->game = 0;
-        this->loader->Close();
-        this->loader = 0;
-        this->navigation->Close();
-        this->navigation = 0;
-        this->db->Close();
-        this->db = 0;
-        this->messages->Close();
-        this->messages = 0;
+        this->CloseServers();
     }
 
     /// Enemy: one column of each type; Bird leaves Hitpoints and AllowScale
@@ -177,12 +154,7 @@ protected:
     /// Writes a navigation mesh of two unit squares; its file name.
     std::string SaveNavMesh(const std::string& name) const
     {
-        kMeshData mesh;
-        mesh.vertexComponents = kMesh2::Coord;
-        mesh.vertices = { 0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 0, 1, 1, 0, 1, 2, 0, 1 };
-        mesh.indices = { 0, 1, 3, 1, 4, 3, 1, 2, 4, 2, 5, 4 };
-        mesh.groups.push_back({ 0, 6, 0, 4, 0, 0 });
-        EXPECT_TRUE(kMeshWriter::Save(mesh, this->dir / name));
+        EXPECT_TRUE(kMeshWriter::Save(TwoSquaresNavMesh(), this->dir / name));
         return "data:" + name;
     }
 
@@ -209,11 +181,6 @@ protected:
     kTestKernel kernel;
     kTestTempDir dir;
     ProgressApp app;
-    Ptr<Message::Server> messages;
-    Ptr<Db::Server> db;
-    Ptr<LoaderTestServer> game;
-    Ptr<Navigation::Server> navigation;
-    Ptr<Loader::Server> loader;
     kString error;
 };
 

@@ -1,5 +1,5 @@
 #include "foundation/ptr.h"
-#include "kernel/kenv.h"
+#include "common/ktestobjects.h"
 #include "kernel/kfileserver2.h"
 #include "message/msgfactory.h"
 #include "message/msgids.h"
@@ -114,11 +114,6 @@ protected:
         msg->SetMatrix(1, m);
         this->msgServer->Broadcast(msg);
     }
-    int Watched(const char* name) const
-    {
-        kRoot* env = kKernelServer::Instance()->Lookup((std::string("/sys/var/") + name).c_str());
-        return env ? static_cast<kEnv*>(env)->GetI() : -1;
-    }
 
     kTestKernel kernel;
     kTestTempDir dir;
@@ -164,7 +159,7 @@ TEST_F(VfxTest, EffectRunsUntilTheFirstFrameAfterItsTimeout)
     for (const Step& s : steps) {
         this->Frame(s.time);
         EXPECT_EQ(s.running, this->server->GetNumEffects()) << "at " << s.time;
-        EXPECT_EQ(s.running, this->Watched("vfxNumEffects")) << "at " << s.time;
+        EXPECT_EQ(s.running, kTestWatched("vfxNumEffects")) << "at " << s.time;
     }
     EXPECT_EQ((Calls{"attach effects/explosion x=2", "update 0.20 x=2", "update 0.50 x=2", "update 0.51 x=2",
                      "remove"}),
@@ -219,7 +214,7 @@ TEST_F(VfxTest, ShakesFadeOverTheirDuration)
         EXPECT_EQ(s.playing, sh->IsPlaying()) << "at " << s.time;
         this->server->EndScene();
         EXPECT_EQ(s.shakes, this->server->GetNumShakeEffects()) << "at " << s.time;
-        EXPECT_EQ(s.shakes, this->Watched("vfxNumShakeEffects")) << "at " << s.time;
+        EXPECT_EQ(s.shakes, kTestWatched("vfxNumShakeEffects")) << "at " << s.time;
     }
 
     // A shake without duration still lasts a moment.

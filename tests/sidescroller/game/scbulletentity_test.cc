@@ -7,6 +7,7 @@
 #include "game/scitementity.h"
 #include "game/scnpcentity.h"
 #include "game/scplayerentity.h"
+#include "game/sctriggerentity.h"
 #include "graphics/entity.h"
 #include "physics/shape.h"
 
@@ -267,4 +268,53 @@ TEST_F(ScBulletTest, BulletWithoutALocationFliesWithoutABox)
     EXPECT_EQ(nullptr, bullet->GetCollideShape());
     EXPECT_EQ(0, bullet->CheckCollisions());
     EXPECT_NE(std::string::npos, this->log->GetText().find("no bullet row ''"));
+}
+
+TEST_F(ScBulletTest, EnemyHitsFollowTheBulletKindAndPetrifyOnly)
+{
+    struct Row
+    {
+        const char* type;
+        bool petrifyOnly;
+        float hitpointsAfter;
+        bool mayShootAfter;
+    };
+    const Row rows[] = {
+        { "bullet", false, 75.0f, true },    { "bullet", true, 100.0f, true },
+        { "petrovile", false, 100.0f, true }, { "petrovile", true, 75.0f, true },
+        { "water", false, 100.0f, false },    { "water", true, 100.0f, false },
+    };
+    double t = 2.0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.type) + (row.petrifyOnly ? " petrify only" : ""));
+        this->server->SetTime(t += 10.0);
+        Game::ScNpcEntity* enemy = this->AddEnemy(vector3(0, 20, 20));
+        enemy->SetPetrifyOnly(row.petrifyOnly);
+        ASSERT_TRUE(enemy->MayShoot());
+        EXPECT_EQ(1, this->AddBullet(row.type, vector3(0, 20, 20), vector3(0, 0, -1), "NPC", 1.5f)->CheckCollisions());
+        EXPECT_FLOAT_EQ(row.hitpointsAfter, enemy->GetHitpoints());
+        EXPECT_EQ(row.mayShootAfter, enemy->MayShoot());
+        this->level->RemoveEntity(enemy);
+        this->server->Trigger();
+    }
+}
+
+TEST_F(ScBulletTest, EachFrameABulletTouchesATriggerItsActionRunsAgain)
+{
+    Game::Entity* gate = this->server->CreateEntity("NPC");
+    gate->SetDbLocation("db:NPC:g1_ballon");
+    gate->SetName("gate");
+    gate->SetTransform(At(0, 0, 10));
+    this->level->AddEntity(gate);
+    Game::ScTriggerEntity* trigger = this->Add<Game::ScTriggerEntity>("Trigger", "db:Trigger:Switch", vector3(0, 30, 20));
+    double t = 1.0;
+    this->Frame(t);
+    ASSERT_EQ(gate, trigger->GetTarget());
+    trigger->SetAction(Game::ScNpcEntity::ParseActionText("CreateGold(5)", "switch"));
+    for (int frame = 1; frame <= 3; frame++) {
+        Game::ScBulletEntity* bullet = this->AddBullet("bullet", vector3(0, 30, 20), vector3(0, 0, -1));
+        this->Frame(t += 0.1);
+        EXPECT_TRUE(bullet->IsMarkedForRemoval()) << "a hit: it explodes";
+        EXPECT_EQ(5 * frame, this->server->GetPoints()) << frame;
+    }
 }

@@ -137,6 +137,10 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     Game::ScSidescrollCamera* camera = this->server->GetCamera();
     const vector3 cam = camera->GetTransform().GetTranslation();
     camera->SetTransform(At(cam.x, cam.y, 600.0f));
+    // The level's player stays where it is, out of the item's way.
+    if (this->server->HasPlayer()) {
+        this->server->GetPlayer()->SetPaused(true);
+    }
     Game::ScActorEntity* crow = kNew(Game::ScActorEntity);
     crow->SetDbLocation("db:NPC:Kraehe");
     crow->SetTransform(At(0.0f, 34.0f, 600.0f));

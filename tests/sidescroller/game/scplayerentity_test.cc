@@ -3,10 +3,12 @@
 #include "scfixture.h"
 #include "application/app.h"
 #include "db/entity.h"
+#include "game/scbulletentity.h"
 #include "game/scfallingstones.h"
 #include "game/schelicoptercharacters.h"
 #include "game/scitementity.h"
 #include "game/scplayerentity.h"
+#include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
 #include "game/scweaponentity.h"
 #include "input/kinputevent.h"
@@ -15,6 +17,7 @@
 #include "physics/materialtable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -387,4 +390,106 @@ TEST_F(ScPlayerTest, FireKeyFallsBackToTheNextWeaponWithMunition)
     EXPECT_TRUE(player->GetWeaponAt(0)->IsShown());
     EXPECT_FALSE(player->GetWeaponAt(2)->IsShown());
     EXPECT_EQ(2, this->server->GetNumQueuedBullets()) << "the weapon found fires";
+}
+
+TEST_F(ScPlayerTest, RidersSitAtTheirSeatsAndTakeTheirAnimationFromTheWeapon)
+{
+    Game::ScPlayerEntity* player = this->AddPlayer();
+    ASSERT_EQ(3, player->GetNumRiders());
+    EXPECT_FLOAT_EQ(25.0f, player->GetRiderFireStartValue());
+    EXPECT_FLOAT_EQ(0.5f, player->GetRiderFiringValue());
+    struct Row
+    {
+        const char* weapon;
+        const char* animation;
+        float fireStart;
+        float firing;
+    };
+    const Row rows[] = {
+        { "Default Weapon", "bogen", 25.0f, 0.5f },
+        { "Arbalest Weapon", "armbrust_kurz", 12.0f, 0.3f },
+        { "PlayerMGleicht Weapon", "axtr_messer", 25.0f, 0.57f },
+    };
+    const vector3 seats[3] = { vector3(0.0f, -0.5f, -1.5f), vector3(-1.0f, 0.5f, 1.0f), vector3(0.0f, 1.0f, 1.0f) };
+    double t = 1.0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.weapon);
+        player->GetWeaponAt(0)->SetScreenName(row.weapon);
+        this->Frame(t += 1.0 / 60.0);
+        EXPECT_EQ(kString(row.animation), player->GetRider(0)->GetAnimation());
+        EXPECT_EQ(kString(""), player->GetRider(1)->GetAnimation()) << "only rider 0 animates";
+        EXPECT_FLOAT_EQ(row.fireStart, player->GetRiderFireStartValue());
+        EXPECT_FLOAT_EQ(row.firing, player->GetRiderFiringValue());
+        for (int i = 0; i < 3; i++) {
+            const vector3 expected = player->GetTransform().GetTranslation() + seats[i];
+            EXPECT_TRUE(player->GetRider(i)->GetTransform().GetTranslation().IsEqual(expected, 1e-4f)) << i;
+        }
+    }
+    EXPECT_LT(player->GetRider(1)->GetTransform().GetRow(2).z, 0.0f) << "riders 1 and 2 face the other way";
+
+    // Firing: the firing value goes on, the start value after a pause.
+    this->server->SetTime(t);
+    this->Press(player, KeySpace);
+    EXPECT_FLOAT_EQ(0.57f, player->GetRider(0)->GetAnimSpeed());
+    EXPECT_GT(player->GetRider(0)->GetNextAnimationTime(), t) << "the queued animation was started";
+    player->GetRider(0)->SetAnimSpeed(0.001f);
+    this->server->SetTime(t += 1.0);
+    this->Press(player, KeySpace);
+    EXPECT_FLOAT_EQ(25.0f, player->GetRider(0)->GetAnimSpeed());
+
+    // A picked-up weapon queues its animation.
+    struct Pick
+    {
+        float number;
+        float fireStart;
+        float firing;
+        const char* animation;
+    };
+    const Pick picks[] = { { 1, 25.0f, 0.5f, "bogen" }, { 3, 12.0f, 0.3f, "bogen" }, { 2, 25.0f, 0.57f, "axtr_messer" } };
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE(pick.number);
+        ASSERT_TRUE(player->PickUpItem(this->NewItem("Weapon", pick.number)));
+        EXPECT_EQ(kString(pick.animation), player->GetRider(0)->GetAnimation());
+        EXPECT_FLOAT_EQ(pick.fireStart, player->GetRiderFireStartValue());
+        EXPECT_FLOAT_EQ(pick.firing, player->GetRiderFiringValue());
+    }
+
+    // Crashing stops rider 0's firing; the riders blink with the vehicle.
+    player->TakeDamage(1000);
+    EXPECT_FLOAT_EQ(0.001f, player->GetRider(0)->GetAnimSpeed());
+    for (int frame = 0; frame < 10; frame++) {
+        this->Frame(t += 1.0 / 60.0);
+    }
+    for (int i = 0; i < 3; i++) {
+        EXPECT_FALSE(player->GetRider(i)->GetMainGraphicsEntity()->IsVisible()) << i;
+    }
+}
+
+TEST_F(ScPlayerTest, TellsTheCameraItsDepthOffsetAndFiresAlongTheCamerasScrollDirection)
+{
+    Game::ScPlayerEntity* player = this->AddPlayer();
+    Game::ScSidescrollCamera* camera = this->server->GetCamera();
+    ASSERT_NE(nullptr, camera);
+    matrix44 m;
+    m.RotateY(-float(M_PI) / 2.0f);
+    m.SetTranslation(vector3(-100.0f, 0.0f, 0.0f));
+    camera->SetTransform(m);
+    player->SetDepthOffset(-0.27f);
+    player->UpdateTransform();
+    EXPECT_FLOAT_EQ(-0.2f, camera->GetDepthOffset());
+
+    player->SetDepthOffset(0.0f);
+    this->server->SetTime(10.0);
+    this->Press(player, KeySpace);
+    ASSERT_EQ(1, this->server->GetNumQueuedBullets());
+    const int before = this->level->GetNumEntities();
+    this->server->Trigger();
+    ASSERT_EQ(before + 1, this->level->GetNumEntities());
+    Game::Entity* bullet = this->level->GetEntityAt(before);
+    ASSERT_TRUE(bullet->IsA(Game::ScBulletEntity::RTTI));
+    vector3 expected;
+    camera->GetScrollDirection(expected);
+    expected.Normalize();
+    const vector3 d = static_cast<Game::ScBulletEntity*>(bullet)->GetDirection();
+    EXPECT_TRUE(d.IsEqual(expected, 1e-4f)) << d.x << " " << d.y << " " << d.z;
 }

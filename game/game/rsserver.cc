@@ -1,4 +1,11 @@
 #include "game/game/rsserver.h"
+#include "game/game/rsfillingstationentity.h"
+#include "game/game/rsgroupnpcentity.h"
+#include "game/game/rsloadlevelentity.h"
+#include "game/game/rsnpcentity.h"
+#include "game/game/rsplayerentity.h"
+#include "game/game/rsthundercloud.h"
+#include "game/game/rsturrententity.h"
 #include "db/locator.h"
 #include "game/application/rsapp.h"
 #include "game/audio/jukebox.h"
@@ -345,9 +352,9 @@ Entity*
 RsServer::CreateEntity(const kString& category)
 {
     k_assert2(category != "0", "type != 0");
-    // The game's own entity classes come with the player, enemy, exit,
-    // station and camera work; until then the side-scroller's classes (and
-    // plain entities where it has none) stand in, with the game's set-up.
+    // The side-scroller server keeps its player and camera only when its
+    // own factory makes them, so those two categories stay its classes
+    // with the game's set-up until it can take the game's.
     if (category == "PC") {
         // The side-scroller's factory starts a new score with its player.
         const int score = this->GetScore();
@@ -359,12 +366,24 @@ RsServer::CreateEntity(const kString& category)
         return entity;
     }
     if (category == "LoadLevel") {
-        Entity* entity = kNew(Entity);
+        Entity* entity = kNew(RsLoadLevelEntity);
         this->levelExit = entity;
         return entity;
     }
-    if (category == "Tankstelle" || category == "Gewitterwolke") {
-        return kNew(Entity);
+    if (category == "Tankstelle") {
+        return kNew(RsFillingStationEntity);
+    }
+    if (category == "Gewitterwolke") {
+        return kNew(RsThunderCloud);
+    }
+    if (category == "NPC") {
+        return kNew(RsNpcEntity);
+    }
+    if (category == "GroupNPC") {
+        return kNew(RsGroupNpcEntity);
+    }
+    if (category == "Geschuetz") {
+        return kNew(RsTurrentEntity);
     }
     return ScServer::CreateEntity(category);
 }
@@ -731,8 +750,18 @@ RsServer::GetPlayerHitpoints() const
 float
 RsServer::GetPlayerFuel() const
 {
-    // The fuel tank comes with the game's player entity.
-    return 0.0f;
+    const RsPlayerEntity* plane = this->GetPlane();
+    return plane ? plane->GetFuel() : 0.0f;
+}
+
+/// The game's plane, or null while the player is the side-scroller's.
+RsPlayerEntity*
+RsServer::GetPlane() const
+{
+    if (!this->player.isvalid() || !this->player->IsA(RsPlayerEntity::RTTI)) {
+        return nullptr;
+    }
+    return static_cast<RsPlayerEntity*>(this->player.get());
 }
 
 void
@@ -748,9 +777,8 @@ RsServer::GetPlayerClass() const
 }
 
 /**
-    The side-scroller's vehicle tells only each slot's weapon and munition;
-    the weapon choice, multishoot, power and fire interval follow with the
-    game's player entity. -1 marks a slot without a weapon.
+    Each slot's current weapon with its munition and upgrades; slot 2 only
+    while it has a weapon (-1 marks none).
 */
 void
 RsServer::SavePlayerState()
@@ -761,8 +789,11 @@ RsServer::SavePlayerState()
     for (int slot = 1; slot <= NumWeaponSlots; slot++) {
         SavedWeapon& saved = this->savedWeapons[slot - 1];
         const ScWeaponEntity* weapon = this->player->GetSlotWeapon(slot);
-        saved.index = weapon ? slot - 1 : -1;
+        saved.index = weapon ? this->player->GetCurrentWeaponIndex(slot) : -1;
         saved.munition = weapon ? weapon->GetMunition() : 0;
+        saved.multishoot = weapon ? weapon->GetMultishoot() : 0;
+        saved.power = weapon ? weapon->GetPower() : 0;
+        saved.fireInterval = weapon ? weapon->GetFireRate() : 0.0f;
     }
 }
 
@@ -772,10 +803,15 @@ RsServer::RestorePlayerState()
     if (this->player.isvalid()) {
         for (int slot = 1; slot <= NumWeaponSlots; slot++) {
             const SavedWeapon& saved = this->savedWeapons[slot - 1];
-            ScWeaponEntity* weapon = this->player->GetSlotWeapon(slot);
-            if (-1 != saved.index && weapon) {
-                weapon->SetMunition(saved.munition);
+            if (-1 == saved.index || saved.index >= this->player->GetNumWeapons()) {
+                continue;
             }
+            this->player->SetCurrentWeaponIndex(slot, saved.index);
+            ScWeaponEntity* weapon = this->player->GetWeaponAt(saved.index);
+            weapon->SetMunition(saved.munition);
+            weapon->SetMultishoot(saved.multishoot);
+            weapon->SetPower(saved.power);
+            weapon->SetFireRate(saved.fireInterval);
         }
     }
     Application::App::Instance()->SetTime(0.0);
@@ -1101,7 +1137,7 @@ RsServer::CameraZ() const
     return this->GetCamera()->GetTransform().m[3][2];
 }
 
-//--- what the game's player and camera entities will offer -------------------
+//--- the player's part of the rules ------------------------------------------
 void
 RsServer::SetPlayerImmortal(bool b)
 {
@@ -1110,16 +1146,20 @@ RsServer::SetPlayerImmortal(bool b)
     }
 }
 
-/// Refuelling comes with the game's player entity.
 bool
 RsServer::IsPlayerRefuelling() const
 {
-    return false;
+    const RsPlayerEntity* plane = this->GetPlane();
+    return plane && plane->IsRefuelling();
 }
 
 void
-RsServer::AddPlayerFuel(float)
+RsServer::AddPlayerFuel(float fuel)
 {
+    RsPlayerEntity* plane = this->GetPlane();
+    if (plane) {
+        plane->AddFuel(fuel);
+    }
 }
 
 /// Stopping the camera's path comes with the side-scroll camera's path.

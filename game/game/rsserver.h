@@ -34,6 +34,8 @@ class RsOnScreenGui;
 namespace Game
 {
 
+class RsPlayerEntity;
+
 class RsServer : public ScServer
 {
 public:
@@ -235,6 +237,7 @@ private:
     void TriggerRefuel();
     bool TriggerEndDelay();
     float CameraZ() const;
+    RsPlayerEntity* GetPlane() const;
     void SetPlayerImmortal(bool b);
     bool IsPlayerRefuelling() const;
     void AddPlayerFuel(float fuel);

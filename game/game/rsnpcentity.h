@@ -1,0 +1,129 @@
+#ifndef RS_GAME_RSNPCENTITY_H
+#define RS_GAME_RSNPCENTITY_H
+//------------------------------------------------------------------------------
+/**
+    @class Game::RsNpcEntity
+    The game's enemy (category "NPC"). Its row name gives it a kind for the
+    kill statistics, and makes the bosses: a boss's first death counts the
+    boss down, shows "Cloudlord" and plays its death sequence before the
+    boss leaves. Enemies idle and shoot in turns, and drop items of the
+    game's own table. An enemy dies once: hits on a dying or dead enemy
+    neither score nor count again.
+*/
+#include "foundation/ptr.h"
+#include "game/scnpcentity.h"
+#include "mathlib/vector3.h"
+#include "util/kstring.h"
+
+namespace VFX
+{
+class Effect;
+}
+
+namespace Game
+{
+
+class RsNpcEntity : public ScNpcEntity
+{
+public:
+    TOLL_DECLARE_RTTI
+
+    /// What the game's group hands to its members.
+    struct GroupValues : GroupRecord
+    {
+        bool playIdle = true;
+    };
+
+    static constexpr int NoKind = -1;
+    static constexpr int NumRandomItems = 12;
+    static const char* const GameRandomItems[NumRandomItems];
+    /// Seconds from a restart of the idle cycle to the next one.
+    static constexpr double IdleCycleLength = 4.0;
+    /// A death sequence without a "death" animation.
+    static constexpr double DefaultDeathLength = 2.0;
+
+    RsNpcEntity();
+    ~RsNpcEntity() override;
+
+    void OnAttachToLevel(Level* l) override;
+    void OnBeginFrame() override;
+    void OnMoveAfter() override;
+    /// Once; a boss's first death plays its sequence.
+    void Die() override;
+    void GetRandomItemName(kString& outLocation) override;
+    /// Only enemies with "IsShooting", and not while they idle.
+    void Shoot() override;
+    using ScNpcEntity::InitFromGroup;
+    virtual void InitFromGroup(const GroupValues& values);
+
+    /// Rammed by the player: explodes and scores without a statistics entry.
+    void ExplodeBombRider();
+    /// The idle/shoot rhythm at server time now.
+    void UpdateIdleCycle(double now);
+
+    /// The kind of an enemy row, or NoKind; sets boss for kinds 14 to 16.
+    static int GetKindOfRow(const kString& rowId, bool& outBoss);
+    /// The level-end statistics slot of a kind.
+    static int GetStatisticsSlot(int kind);
+
+    int GetEnemyKind() const;
+    bool IsBoss() const;
+    int GetIdlePhase() const;
+    float GetIdleInterval() const;
+    bool IsIdleCycleOn() const;
+
+protected:
+    /// Tells the rules server the kill with the "Points" value.
+    void RegisterKill();
+    void StartDeathEffect();
+    void ReleaseDeathEffect();
+    /// The row attribute, or the fallback when the row has none.
+    float GetRowFloat(const char* name, float fallback) const;
+    int GetRowInt(const char* name, int fallback) const;
+    bool GetRowBool(const char* name, bool fallback) const;
+
+    bool isShooting;
+    float pauseTime;
+    int radius;
+    bool idleCycleOn;
+    int idlePhase;
+    double idlePhaseStart;
+    float idleInterval;
+    bool boss;
+    int enemyKind;
+    Ptr<VFX::Effect> deathEffect;
+};
+
+//------------------------------------------------------------------------------
+inline int
+RsNpcEntity::GetEnemyKind() const
+{
+    return this->enemyKind;
+}
+
+inline bool
+RsNpcEntity::IsBoss() const
+{
+    return this->boss;
+}
+
+inline int
+RsNpcEntity::GetIdlePhase() const
+{
+    return this->idlePhase;
+}
+
+inline float
+RsNpcEntity::GetIdleInterval() const
+{
+    return this->idleInterval;
+}
+
+inline bool
+RsNpcEntity::IsIdleCycleOn() const
+{
+    return this->idleCycleOn;
+}
+
+} // namespace Game
+#endif

@@ -1,0 +1,424 @@
+// The game's level exit, filling station, enemies, thunder clouds, turrets
+// and formations in an opened game with the generated tables.
+#include "game/game/rsfillingstationentity.h"
+#include "game/game/rsgroupnpcentity.h"
+#include "game/game/rslevelfixture.h"
+#include "game/game/rsloadlevelentity.h"
+#include "game/game/rsnpcentity.h"
+#include "game/game/rssidescrollcamera.h"
+#include "game/game/rsthundercloud.h"
+#include "game/game/rsturrententity.h"
+#include "game/audio/jukebox.h"
+#include "game/scweaponentity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Game::RsNpcEntity;
+using Game::RsTurrentEntity;
+
+TEST(RsNpcKinds, RowNamesGiveKindsStatisticsSlotsAndBosses)
+{
+    const struct
+    {
+        const char* row;
+        int kind;
+        int slot;
+        bool boss;
+    } rows[] = {
+        { "Luftmine", 0, 0, false },        { "Kraehe", 1, 1, false },
+        { "g1_ballon", 2, 2, false },       { "g3_ridingthebomb", 3, 3, false },
+        { "g2_rotor", 4, 5, false },        { "g2_go_kart", 5, 4, false },
+        { "g4_bike", 6, 6, false },         { "g6_megaplane", 13, 13, false },
+        { "Megaendgegner1", 14, 14, true }, { "Megaendgegner1_2_6", 14, 14, true },
+        { "Megaendgegner2_2_6", 15, 15, true }, { "Megaendgegner3_1_6", 16, 16, true },
+    };
+    for (const auto& r : rows) {
+        bool boss = !r.boss;
+        const int kind = RsNpcEntity::GetKindOfRow(r.row, boss);
+        EXPECT_EQ(r.kind, kind) << r.row;
+        EXPECT_EQ(r.slot, RsNpcEntity::GetStatisticsSlot(kind)) << r.row;
+        EXPECT_EQ(r.boss, boss) << r.row;
+    }
+    bool boss = true;
+    EXPECT_EQ(RsNpcEntity::NoKind, RsNpcEntity::GetKindOfRow("Vogel", boss));
+    EXPECT_FALSE(boss);
+}
+
+TEST(RsNpcRhythm, IdlesTwoSecondsThenShootsUntilFourHavePassed)
+{
+    Ptr<RsNpcEntity> npc(kNew(RsNpcEntity));
+    // time, idle phase afterwards (1 shooting)
+    const struct
+    {
+        double t;
+        int phase;
+    } steps[] = {
+        { 10.0, 0 }, { 11.0, 0 }, { 12.0, 0 }, { 12.01, 1 }, { 13.5, 1 },
+        { 14.0, 1 }, { 14.01, 0 }, { 16.0, 0 }, { 16.02, 1 },
+    };
+    for (const auto& s : steps) {
+        npc->UpdateIdleCycle(s.t);
+        EXPECT_EQ(s.phase, npc->GetIdlePhase()) << s.t;
+    }
+}
+
+TEST(RsThunderCloudFrames, CloudRowsNameFourFramesEachOtherRowNone)
+{
+    kString names[Game::RsThunderCloud::NumFrames];
+    ASSERT_TRUE(Game::RsThunderCloud::GetFrameNames("Gewitterwolke1_", names));
+    EXPECT_STREQ("characters/cloud_thunder_a_01_", names[0].Get());
+    EXPECT_STREQ("characters/cloud_thunder_a_04_", names[3].Get());
+    ASSERT_TRUE(Game::RsThunderCloud::GetFrameNames("Gewitterwolke5_", names));
+    EXPECT_STREQ("characters/cloud_thunder_e_04_", names[3].Get());
+    for (const char* other : { "Gewitterwolke6_", "Gewitterwolke0_", "Wolke1_", "Gewitterwolke1" }) {
+        kString none[Game::RsThunderCloud::NumFrames];
+        EXPECT_FALSE(Game::RsThunderCloud::GetFrameNames(other, none)) << other;
+        EXPECT_TRUE(none[0].IsEmpty()) << other;
+    }
+}
+
+//------------------------------------------------------------------------------
+using RsEntitiesTest = RsLevelFixture;
+
+TEST_F(RsEntitiesTest, AnUnknownNextLevelTakesTheSpareEntry)
+{
+    auto* exit = this->Add<Game::RsLoadLevelEntity>("LoadLevel", "db:LoadLevel:Exit", vector3(0.0f, 0.0f, 500.0f));
+    ASSERT_TRUE(exit->IsA(Game::RsLoadLevelEntity::RTTI));
+    EXPECT_STREQ("levels:scrollevel1_part2.xml", exit->GetNextLevelName().Get());
+    EXPECT_EQ(1, exit->GetNextLevelIndex());
+    this->level->RemoveEntity(exit);
+
+    // A level's own value wins over the row's and stays over a re-attach.
+    Ptr<Game::RsLoadLevelEntity> unknown(kNew(Game::RsLoadLevelEntity));
+    unknown->SetDbLocation("db:LoadLevel:Exit");
+    this->level->AddEntity(unknown);
+    kVariant name;
+    name.SetString("levels:scrollevel9_test.xml");
+    unknown->SetAttr("NextLevel", name);
+    this->level->RemoveEntity(unknown);
+    this->level->AddEntity(unknown);
+    EXPECT_EQ(Game::RsServer::SpareLevelIndex, unknown->GetNextLevelIndex());
+    EXPECT_STREQ("levels:scrollevel9_test.xml",
+                 this->rules->GetLevelInfo(Game::RsServer::SpareLevelIndex).name.Get());
+    EXPECT_DOUBLE_EQ(360.0, this->rules->GetLevelInfo(Game::RsServer::SpareLevelIndex).timeLimit);
+}
+
+TEST_F(RsEntitiesTest, AStationAdvancesOnlyAfterItWasOnScreenAndLeftIt)
+{
+    this->AddPlayerAndCamera();
+    auto* near = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+                                                         vector3(0.0f, -20.0f, 40.0f));
+    auto* far = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+                                                        vector3(0.0f, -20.0f, 300.0f));
+    ASSERT_EQ(2, this->rules->GetNumStations());
+    EXPECT_FLOAT_EQ(40.0f, this->rules->GetCurrentStation().z);
+    EXPECT_NE(nullptr, near->GetCollideShape());
+    EXPECT_EQ(1, near->GetNumGraphicsEntities());
+
+    this->Frame(1.0, 0.0f);
+    EXPECT_TRUE(near->IsSeen());
+    EXPECT_FALSE(far->IsSeen());
+    this->Frame(2.0, 50.0f);
+    EXPECT_TRUE(near->IsActive());
+    EXPECT_FLOAT_EQ(40.0f, this->rules->GetCurrentStation().z);
+    // The near station leaves the screen behind the camera.
+    this->Frame(3.0, 120.0f);
+    EXPECT_FALSE(near->IsActive());
+    ASSERT_EQ(2, this->rules->GetNumStations());
+    EXPECT_FLOAT_EQ(300.0f, this->rules->GetCurrentStation().z);
+    // Far behind, never seen: the far station does not advance.
+    this->Frame(4.0, 1000.0f);
+    EXPECT_FALSE(far->IsSeen());
+    EXPECT_TRUE(far->IsActive());
+    EXPECT_EQ(2, this->rules->GetNumStations());
+    this->level->RemoveEntity(near);
+    this->level->RemoveEntity(far);
+}
+
+TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
+{
+    this->AddPlayerAndCamera();
+    auto* npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
+    ASSERT_TRUE(npc->IsA(RsNpcEntity::RTTI));
+    EXPECT_EQ(4, npc->GetEnemyKind());
+    this->Frame(1.0);
+    npc->SetHitpoints(1.0f);
+    for (int i = 0; i < 3; i++) {
+        npc->TakeDamage(50);
+    }
+    EXPECT_TRUE(npc->IsDying());
+    EXPECT_EQ(2 * npc->GetPoints(), this->rules->GetKillStat(5));
+    EXPECT_EQ(0, this->rules->GetKillStat(4));
+    // It asks to leave in the next frame; the level lets go of it in the one after.
+    this->Frame(1.1);
+    this->Frame(1.2);
+    EXPECT_EQ(nullptr, npc->GetLevel());
+}
+
+TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
+{
+    this->AddPlayerAndCamera();
+    auto* boss = this->Add<RsNpcEntity>("NPC", "db:NPC:Megaendgegner1", vector3(0.0f, 0.0f, 20.0f));
+    EXPECT_TRUE(boss->IsBoss());
+    EXPECT_EQ(1, this->rules->GetBossCount());
+    this->Frame(1.0);
+    boss->Die();
+    boss->Die();
+    boss->TakeDamage(10000);
+    EXPECT_TRUE(boss->IsDead());
+    EXPECT_EQ(0, this->rules->GetBossCount());
+    EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
+    EXPECT_EQ(nullptr, boss->GetCollideShape());
+    EXPECT_EQ(2 * boss->GetPoints(), this->rules->GetKillStat(14));
+    this->Frame(2.9);
+    EXPECT_FALSE(boss->IsMarkedForRemoval());
+    this->Frame(3.1);
+    this->Frame(3.2);
+    EXPECT_EQ(nullptr, boss->GetLevel());
+}
+
+TEST_F(RsEntitiesTest, TheGameDropTableHasTwelveRows)
+{
+    Ptr<RsNpcEntity> npc(kNew(RsNpcEntity));
+    srand(7);
+    for (int i = 0; i < 200; i++) {
+        kString location;
+        npc->GetRandomItemName(location);
+        bool known = false;
+        for (const char* row : RsNpcEntity::GameRandomItems) {
+            known = known || location == row;
+        }
+        EXPECT_TRUE(known) << location.Get();
+    }
+}
+
+TEST_F(RsEntitiesTest, CloudFlashesShowFramesOneTwoThreeThenZero)
+{
+    auto* cloud = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke2_",
+                                                   vector3(0.0f, 20.0f, 30.0f));
+    EXPECT_FALSE(cloud->IsA(RsNpcEntity::RTTI));
+    EXPECT_TRUE(cloud->IsA(Game::ScNpcEntity::RTTI));
+    EXPECT_STREQ("characters/cloud_thunder_b_02_", cloud->GetFrameName(1).Get());
+    Jukebox* jukebox = this->rules->GetJukebox();
+    cloud->Flash();
+    EXPECT_TRUE(cloud->IsFlashing());
+    EXPECT_EQ(1, cloud->GetCurrentFrame());
+    EXPECT_TRUE(jukebox->IsPlaying("cloud_flash"));
+    EXPECT_FALSE(jukebox->IsPlaying("cloud_rumble"));
+    // frame afterwards, thunder ("Thunder" plays "cloud_rumble") heard by then
+    const struct
+    {
+        int frame;
+        bool thunder;
+    } steps[] = { { 2, true }, { 3, true }, { 0, true } };
+    for (const auto& s : steps) {
+        cloud->UpdateFlash(true);
+        EXPECT_EQ(s.frame, cloud->GetCurrentFrame());
+        EXPECT_EQ(s.thunder, jukebox->IsPlaying("cloud_rumble")) << s.frame;
+    }
+    EXPECT_FALSE(cloud->IsFlashing());
+    EXPECT_STREQ("characters/cloud_thunder_b_01_", cloud->GetGraphicsEntityAt(0)->GetResourceName().Get());
+    // Clouds never die.
+    cloud->Die();
+    EXPECT_FALSE(cloud->IsMarkedForRemoval());
+    this->level->RemoveEntity(cloud);
+}
+
+TEST_F(RsEntitiesTest, ACloudNeverOnScreenStaysOneThatLeftGoes)
+{
+    this->AddPlayerAndCamera();
+    auto* seen = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
+                                                  vector3(0.0f, 20.0f, 30.0f));
+    auto* behind = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
+                                                    vector3(0.0f, 20.0f, -900.0f));
+    this->Frame(1.0, 0.0f);
+    EXPECT_TRUE(seen->WasOnScreen());
+    EXPECT_FALSE(behind->WasOnScreen());
+    this->Frame(2.0, 400.0f);
+    this->Frame(2.1, 400.0f);
+    EXPECT_EQ(nullptr, seen->GetLevel());
+    EXPECT_NE(nullptr, behind->GetLevel());
+}
+
+TEST_F(RsEntitiesTest, TurretRangeByDirection)
+{
+    auto* turret = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 50.0f));
+    EXPECT_EQ(RsTurrentEntity::NW, turret->GetDirection());
+    EXPECT_FALSE(turret->IsGatling());
+    // direction, player z, in range afterwards
+    const struct
+    {
+        RsTurrentEntity::Direction direction;
+        float playerZ;
+        bool inRange;
+    } steps[] = {
+        { RsTurrentEntity::NW, -30.0f, false }, // 80 away
+        { RsTurrentEntity::NW, -15.0f, true },  // 65
+        { RsTurrentEntity::NW, 55.0f, true },   // just past: d.z -5
+        { RsTurrentEntity::NW, 56.0f, false },  // passed
+        { RsTurrentEntity::SW, 0.0f, true },
+        { RsTurrentEntity::SW, 60.0f, false },
+        { RsTurrentEntity::SO, 0.0f, false },
+        { RsTurrentEntity::SO, 51.0f, true },
+        { RsTurrentEntity::SO, -500.0f, true }, // stays in range
+        { RsTurrentEntity::NO, 49.0f, false },
+        { RsTurrentEntity::NO, 50.5f, true },
+    };
+    RsTurrentEntity::Direction last = RsTurrentEntity::NW;
+    for (const auto& s : steps) {
+        if (s.direction != last) {
+            this->level->RemoveEntity(turret);
+            turret = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 50.0f));
+            turret->SetDirection(s.direction);
+            last = s.direction;
+        }
+        turret->UpdateRange(vector3(0.0f, 0.0f, s.playerZ));
+        EXPECT_EQ(s.inRange, turret->IsInRange()) << int(s.direction) << " " << s.playerZ;
+    }
+}
+
+TEST_F(RsEntitiesTest, ATurretDiesOnceAndCountsInItsSlot)
+{
+    this->AddPlayerAndCamera();
+    auto* gatling = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Gatling", vector3(0.0f, 0.0f, 20.0f));
+    auto* launcher = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 30.0f));
+    EXPECT_TRUE(gatling->IsGatling());
+    this->Frame(1.0);
+    const int score = this->rules->GetScore();
+    gatling->TakeDamage(100000);
+    launcher->TakeDamage(100000);
+    EXPECT_FALSE(gatling->IsDying()) << "the death waits for the move step";
+    gatling->OnMoveAfter();
+    gatling->OnMoveAfter();
+    launcher->OnMoveAfter();
+    EXPECT_EQ(score + 20, this->rules->GetScore());
+    EXPECT_EQ(2 * 150, this->rules->GetKillStat(17));
+    EXPECT_EQ(2 * 250, this->rules->GetKillStat(18));
+    this->Frame(1.1);
+    EXPECT_EQ(nullptr, gatling->GetLevel());
+}
+
+TEST_F(RsEntitiesTest, AFormationHasTheSameSizeOnEveryDifficulty)
+{
+    for (int difficulty = 0; difficulty < 3; difficulty++) {
+        this->rules->SetDifficulty(difficulty);
+        auto* group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 100.0f));
+        ASSERT_TRUE(group->IsA(Game::RsGroupNpcEntity::RTTI));
+        EXPECT_EQ(2, group->GetNumRows()) << difficulty;
+        EXPECT_EQ(2, group->GetNumColumns()) << difficulty;
+        ASSERT_EQ(4, group->GetNumMembers()) << difficulty;
+        // Member i sits DistanceVertical x (i % rows) up, DistanceHorizontal x (i / rows) on.
+        const vector3 offset = group->GetMember(3)->GetFormationOffset();
+        EXPECT_FLOAT_EQ(7.0f, offset.y);
+        EXPECT_FLOAT_EQ(4.0f, offset.z);
+        EXPECT_TRUE(group->GetMember(0)->IsGroupMember());
+        EXPECT_EQ(this->level, group->GetMember(0)->GetLevel());
+        this->level->RemoveEntity(group);
+    }
+}
+
+TEST_F(RsEntitiesTest, TheLastMemberDropsTheItemAndTheGroupLeaves)
+{
+    this->AddPlayerAndCamera();
+    auto* group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 10.0f));
+    ASSERT_EQ(4, group->GetNumMembers());
+    this->Frame(1.0);
+    for (int i = 0; i < 4; i++) {
+        group->GetMember(i)->Die();
+    }
+    EXPECT_EQ(2 * 4 * group->GetMember(0)->GetPoints(), this->rules->GetKillStat(5));
+    this->Frame(1.1);
+    this->Frame(1.2);
+    this->Frame(1.3);
+    EXPECT_TRUE(group->IsItemDropped());
+    EXPECT_EQ(nullptr, group->GetLevel());
+    int items = 0;
+    for (int i = 0; i < this->level->GetNumEntities(); i++) {
+        items += this->level->GetEntityAt(i)->GetDbLocation() == "db:Items:Multi Shoot" ? 1 : 0;
+    }
+    EXPECT_EQ(1, items);
+}
+
+TEST_F(RsEntitiesTest, TheCameraKeepsItsStopAndBringsTheFirstLevelsPlayer)
+{
+    // level name, player position afterwards
+    const struct
+    {
+        const char* level;
+        vector3 player;
+    } rows[] = {
+        { "levels:scrollevel1.xml", vector3(0.0f, 12.0f, 40.0f - 30.0f) },
+        { "levels:scrollevel1_part1.xml", vector3(0.0f, 0.0f, 0.0f) },
+    };
+    for (const auto& r : rows) {
+        this->app.SetStartLevel(r.level);
+        Game::Entity* player = this->Add("PC", "db:PC:Beginner", vector3(0.0f, 0.0f, 0.0f));
+        Ptr<Game::RsSidescrollCamera> camera(kNew(Game::RsSidescrollCamera));
+        camera->SetDbLocation("db:SideScrollCamera:Default SideScrollCamera");
+        matrix44 m;
+        m.SetTranslation(vector3(-100.0f, 12.0f, 40.0f));
+        camera->SetTransform(m);
+        this->level->AddEntity(camera);
+        EXPECT_FLOAT_EQ(10000.0f, camera->GetStopPosition());
+        EXPECT_FLOAT_EQ(1.0f / 60.0f, camera->GetStdFrametime());
+        const vector3 p = player->GetTransform().GetTranslation();
+        EXPECT_FLOAT_EQ(r.player.y, p.y) << r.level;
+        EXPECT_FLOAT_EQ(r.player.z, p.z) << r.level;
+        this->level->RemoveEntity(camera);
+        this->level->RemoveEntity(player);
+    }
+}
+
+TEST_F(RsEntitiesTest, AChainedPartGetsTheWeaponsOfTheLastOneBack)
+{
+    this->AddPlayerAndCamera();
+    Game::ScPlayerEntity* plane = this->player;
+    ASSERT_EQ(5, plane->GetNumWeapons());
+    plane->SetCurrentWeaponIndex(2, 3);
+    Game::ScWeaponEntity* weapon = plane->GetWeaponAt(3);
+    weapon->SetMunition(7);
+    weapon->SetMultishoot(2);
+    weapon->SetPower(5);
+    weapon->SetFireRate(0.3f);
+    this->rules->SavePlayerState();
+    plane->SetCurrentWeaponIndex(2, 1);
+    weapon->SetMunition(1);
+    weapon->SetMultishoot(0);
+    weapon->SetPower(1);
+    weapon->SetFireRate(1.0f);
+    this->app.SetTime(50.0);
+    this->rules->RestorePlayerState();
+    EXPECT_EQ(3, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(7, weapon->GetMunition());
+    EXPECT_EQ(2, weapon->GetMultishoot());
+    EXPECT_EQ(5, weapon->GetPower());
+    EXPECT_FLOAT_EQ(0.3f, weapon->GetFireRate());
+    EXPECT_DOUBLE_EQ(0.0, this->app.GetTime());
+
+    // An empty second slot stays empty and keeps the weapons as they are.
+    plane->SetCurrentWeaponIndex(2, -1);
+    this->rules->SavePlayerState();
+    plane->SetCurrentWeaponIndex(2, 2);
+    this->rules->RestorePlayerState();
+    EXPECT_EQ(2, plane->GetCurrentWeaponIndex(2));
+}
+
+TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
+{
+    this->AddPlayerAndCamera();
+    auto* npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
+    // The first frame starts the cycle with its idle phase.
+    this->Frame(1.0);
+    ASSERT_EQ(0, npc->GetIdlePhase());
+    // Well past the weapon's interval: only the idle phase holds the shot.
+    this->rules->SetTime(3.5);
+    const int queued = this->rules->GetNumQueuedBullets();
+    npc->Shoot();
+    EXPECT_EQ(queued, this->rules->GetNumQueuedBullets());
+    npc->UpdateIdleCycle(3.5);
+    ASSERT_EQ(1, npc->GetIdlePhase());
+    npc->Shoot();
+    EXPECT_GT(this->rules->GetNumQueuedBullets(), queued);
+}

@@ -1,0 +1,128 @@
+#ifndef RS_TEST_GAME_RSLEVELFIXTURE_H
+#define RS_TEST_GAME_RSLEVELFIXTURE_H
+//------------------------------------------------------------------------------
+/**
+    The opened game on the Null device with the generated tables, an empty
+    current level with physics and graphics levels, the player at depth 0
+    and the camera 100 units before it, so that entities within about 60
+    units of the camera in y and z are on screen.
+*/
+#include "game/game/rsserver.h"
+#include "game/application/rsapp.h"
+#include "game/level.h"
+#include "game/scplayerentity.h"
+#include "graphics/celltreebuilder.h"
+#include "graphics/level.h"
+#include "graphics/server.h"
+#include "application/loadlevelhandler.h"
+#include "kernel/kfileserver2.h"
+#include "physics/level.h"
+#include "physics/server.h"
+#include "util/kcmdlineargs.h"
+#include "common/ktestenv.h"
+#include "common/ktestlogcapture.h"
+#include "common/ktesttempdir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class RsLevelTestGame : public RsApp
+{
+public:
+    void SetupFoundationServer() override
+    {
+        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        RsApp::SetupFoundationServer();
+    }
+};
+
+class RsLevelFixture : public ::testing::Test
+{
+protected:
+    RsLevelFixture() :
+        tmp("TMPDIR", dir.Path().c_str()),
+        home("HOME", (dir / "home").c_str()),
+        data("XDG_DATA_HOME", (dir / "home/.local/share").c_str()),
+        config("XDG_CONFIG_HOME", (dir / "home/.config").c_str()),
+        gfx("KESTREL_GFX", "null")
+    {
+        kCmdLineArgs args("");
+        EXPECT_TRUE(this->app.PreOpen(args));
+        EXPECT_TRUE(this->app.Open());
+        this->log.reset(new kTestLogCapture);
+        this->rules = Game::RsServer::Instance();
+        Physics::Server::Instance()->SetLevel(kNew(Physics::Level));
+        Ptr<Graphics::Level> graphicsLevel(kNew(Graphics::Level));
+        Graphics::CellTreeBuilder builder;
+        builder.BuildCellTree(graphicsLevel, Application::LoadLevelHandler::LevelTreeDepth,
+                              bbox3(vector3(-400.0f, -100.0f, -400.0f), vector3(400.0f, 100.0f, 400.0f)));
+        Graphics::Server::Instance()->SetLevel(graphicsLevel);
+        this->level = this->rules->CreateLevel();
+        this->rules->SetCurrentLevel(this->level);
+        // The first level's table entry, for the timer rules.
+        this->rules->SetCurrentLevelIndex(0);
+        this->app.SetStartLevel(this->rules->GetLevelInfo(0).name);
+        this->app.SetRequestedState("");
+    }
+
+    ~RsLevelFixture() override
+    {
+        this->rules->SetCurrentLevel(nullptr);
+        this->level = 0;
+        Physics::Server::Instance()->SetLevel(nullptr);
+        this->app.Close();
+        this->log.reset();
+    }
+
+    /// A new entity of a category at a location and position, in the level.
+    template <class T = Game::Entity>
+    T* Add(const char* category, const char* location, const vector3& pos)
+    {
+        Game::Entity* entity = this->rules->CreateEntity(category);
+        entity->SetDbLocation(location);
+        matrix44 m;
+        m.SetTranslation(pos);
+        entity->SetTransform(m);
+        this->level->AddEntity(entity);
+        return static_cast<T*>(entity);
+    }
+
+    void AddPlayerAndCamera()
+    {
+        this->player = this->Add<Game::ScPlayerEntity>("PC", "db:PC:Beginner", vector3(0.0f, 0.0f, 0.0f));
+        this->camera = this->Add("SideScrollCamera", "db:SideScrollCamera:Default SideScrollCamera",
+                                 vector3(-100.0f, 0.0f, 0.0f));
+    }
+
+    /// One game frame at a server time; the camera moves to depth z.
+    void Frame(double time, float cameraZ = 0.0f)
+    {
+        if (this->camera) {
+            matrix44 m;
+            m.SetTranslation(vector3(-100.0f, 0.0f, cameraZ));
+            this->camera->SetTransform(m);
+        }
+        this->app.SetTime(time);
+        this->rules->SetTime(time);
+        this->rules->SetFrameTime(1.0 / 60.0);
+        this->rules->OnFrame();
+        this->rules->Trigger();
+    }
+
+    kTestTempDir dir;
+    kTestScopedEnv tmp;
+    kTestScopedEnv home;
+    kTestScopedEnv data;
+    kTestScopedEnv config;
+    kTestScopedEnv gfx;
+    RsLevelTestGame app;
+    std::unique_ptr<kTestLogCapture> log;
+    Game::RsServer* rules = nullptr;
+    Ptr<Game::Level> level;
+    Game::ScPlayerEntity* player = nullptr;
+    Game::Entity* camera = nullptr;
+};
+
+#endif

@@ -1,0 +1,357 @@
+// The game's plane: classes, health and fuel percentages, damage,
+// crashes, respawn and game over, the station test and pick-ups.
+#include "game/game/rsfillingstationentity.h"
+#include "game/game/rslevelfixture.h"
+#include "game/game/rsnpcentity.h"
+#include "game/game/rsplayerentity.h"
+#include "game/game/rsthundercloud.h"
+#include "game/audio/jukebox.h"
+#include "game/scitementity.h"
+#include "game/scweaponentity.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using Game::RsPlayerEntity;
+
+TEST(RsPlayerTables, PercentsDamageLevelsEffectsAndGainSteps)
+{
+    // hitpoints of 300, percent, alarm, damage level, effect level, gain step
+    const float steps[4] = { 0.5f, 0.75f, 1.5f, 2.5f };
+    const struct
+    {
+        float hitpoints;
+        int percent;
+        int damage;
+        int effect;
+        float gain;
+    } rows[] = {
+        { 300.0f, 100, 0, 0, 0.0f }, { 400.0f, 100, 0, 0, 0.0f }, { 213.0f, 71, 0, 0, 0.5f },
+        { 210.0f, 70, 1, 1, 0.5f },  { 183.0f, 61, 1, 1, 0.5f },  { 180.0f, 60, 1, 1, 0.75f },
+        { 123.0f, 41, 1, 1, 0.75f }, { 120.0f, 40, 1, 2, 1.5f },  { 93.0f, 31, 1, 2, 1.5f },
+        { 90.0f, 30, 2, 2, 1.5f },   { 87.0f, 29, 2, 2, 1.5f },   { 60.0f, 20, 2, 2, 2.5f },
+        { 33.0f, 11, 2, 2, 2.5f },   { 30.0f, 10, 2, 3, 2.5f },   { -5.0f, 0, 2, 3, 2.5f },
+    };
+    for (const auto& r : rows) {
+        const int percent = RsPlayerEntity::GetPercent(r.hitpoints, 300.0f);
+        EXPECT_EQ(r.percent, percent) << r.hitpoints;
+        EXPECT_EQ(r.damage, RsPlayerEntity::GetDamageLevel(percent)) << r.hitpoints;
+        EXPECT_EQ(r.effect, RsPlayerEntity::GetDamageEffectLevel(percent)) << r.hitpoints;
+        EXPECT_FLOAT_EQ(r.gain, RsPlayerEntity::GetGainStep(percent, steps)) << r.hitpoints;
+    }
+    // A maximum of 0 never divides.
+    EXPECT_EQ(0, RsPlayerEntity::GetPercent(50.0f, 0.0f));
+    EXPECT_EQ(0, RsPlayerEntity::GetPercent(0.0f, 0.0f));
+}
+
+TEST(RsPlayerTables, RowNamesChooseTheClass)
+{
+    const struct
+    {
+        const char* row;
+        int playerClass;
+        const char* engine;
+        const char* wreck;
+    } rows[] = {
+        { "Beginner", 0, "plane_red-cycle", "pc/hero_red_death" },
+        { "Sprinter", 1, "plane_yellow-cycle", "pc/hero_death" },
+        { "Bomber", 2, "plane_silver-cycle", "pc/hero_silver_death" },
+        { "test", 0, "plane_red-cycle", "pc/hero_red_death" },
+    };
+    for (const auto& r : rows) {
+        const RsPlayerEntity::ClassAssets& a = RsPlayerEntity::GetClassAssets(r.row);
+        EXPECT_EQ(r.playerClass, a.playerClass) << r.row;
+        EXPECT_STREQ(r.engine, a.engineLoop) << r.row;
+        EXPECT_STREQ(r.wreck, a.wreck) << r.row;
+    }
+}
+
+//------------------------------------------------------------------------------
+class RsPlayerTest : public RsLevelFixture
+{
+protected:
+    /// The game's plane of a row, with the camera for the frame factor.
+    RsPlayerEntity* AddPlane(const char* row)
+    {
+        this->camera = this->Add("SideScrollCamera", "db:SideScrollCamera:Default SideScrollCamera",
+                                 vector3(-100.0f, 0.0f, 0.0f));
+        Ptr<RsPlayerEntity> plane(kNew(RsPlayerEntity));
+        plane->SetDbLocation(kString("db:PC:") + row);
+        this->level->AddEntity(plane);
+        return plane.get();
+    }
+};
+
+TEST_F(RsPlayerTest, AttachReadsTheTankAndTellsTheClass)
+{
+    RsPlayerEntity* plane = this->AddPlane("Sprinter");
+    EXPECT_EQ(1, plane->GetPlayerClass());
+    EXPECT_EQ(1, this->rules->GetPlayerClass());
+    const Db::Locator row("db:PC:Sprinter");
+    EXPECT_FLOAT_EQ(row.GetAttr("Fuel").GetFloat(), plane->GetMaxFuel());
+    EXPECT_FLOAT_EQ(plane->GetMaxFuel(), plane->GetFuel());
+    EXPECT_FLOAT_EQ(row.GetAttr("Hitpoints").GetFloat(), plane->GetStartHitpoints());
+    EXPECT_EQ(100, plane->GetHealthPercent());
+    // The class weapon: index 1 in the second slot, never running dry.
+    EXPECT_EQ(1, plane->GetCurrentWeaponIndex(2));
+    ASSERT_NE(nullptr, plane->GetSlotWeapon(2));
+    EXPECT_TRUE(plane->GetSlotWeapon(2)->HasInfiniteMunition());
+    EXPECT_EQ(10, plane->GetSlotWeapon(2)->GetMunition());
+    this->level->RemoveEntity(plane);
+    RsPlayerEntity* beginner = this->AddPlane("Beginner");
+    EXPECT_EQ(-1, beginner->GetCurrentWeaponIndex(2));
+    this->level->RemoveEntity(beginner);
+}
+
+TEST_F(RsPlayerTest, HealthAlarmStartsBelowThirtyPercent)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    Jukebox* jukebox = this->rules->GetJukebox();
+    const float max = plane->GetMaxHitpointsValue();
+    plane->SetHitpoints(0.30f * max);
+    plane->UpdateHealthState();
+    EXPECT_EQ(30, plane->GetHealthPercent());
+    EXPECT_FALSE(jukebox->IsPlaying("GUI-alarm1"));
+    plane->SetHitpoints(0.29f * max);
+    plane->UpdateHealthState();
+    EXPECT_TRUE(jukebox->IsPlaying("GUI-alarm1"));
+    plane->SetHitpoints(max);
+    plane->UpdateHealthState();
+    EXPECT_FALSE(jukebox->IsPlaying("GUI-alarm1"));
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, DamageUpToTenIsHitAboveHitTwoAndNeverScores)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->rules->SetScore(500);
+    const float before = plane->GetHitpoints();
+    plane->TakeDamage(10);
+    EXPECT_STREQ("hit", plane->GetLastOverlay().Get());
+    plane->TakeDamage(11);
+    EXPECT_STREQ("hit2", plane->GetLastOverlay().Get());
+    EXPECT_FLOAT_EQ(before - 21.0f, plane->GetHitpoints());
+    EXPECT_EQ(500, this->rules->GetScore());
+    plane->SetImmortal(true);
+    plane->TakeDamage(50);
+    EXPECT_FLOAT_EQ(before - 21.0f, plane->GetHitpoints());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, AnEmptyTankCostsALifeThenTheRespawnBlinksThreeSeconds)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    EXPECT_EQ(3, this->rules->GetLives());
+    plane->AddFuel(-2.0f * plane->GetMaxFuel());
+    EXPECT_LE(plane->GetFuel(), 0.0f);
+    EXPECT_GT(plane->GetHitpoints(), 0.0f);
+    // server time, crashing, blinking, lives afterwards
+    const struct
+    {
+        double t;
+        bool crashing;
+        bool blinking;
+    } steps[] = {
+        { 2.0, true, false }, { 3.9, true, false }, { 4.0, false, true },
+        { 6.9, false, true }, { 7.1, false, false },
+    };
+    for (const auto& s : steps) {
+        this->Frame(s.t);
+        EXPECT_EQ(s.crashing, plane->IsCrashing()) << s.t;
+        EXPECT_EQ(s.blinking, plane->IsBlinking()) << s.t;
+        EXPECT_EQ(2, this->rules->GetLives()) << s.t;
+        if (5.0 == s.t) {
+            const float hp = plane->GetHitpoints();
+            plane->TakeDamage(100);
+            EXPECT_FLOAT_EQ(hp, plane->GetHitpoints()) << "blinking ignores damage";
+        }
+    }
+    EXPECT_FLOAT_EQ(plane->GetStartHitpoints(), plane->GetHitpoints());
+    EXPECT_NEAR(plane->GetMaxFuel(), plane->GetFuel(), plane->GetMaxFuel() * 0.01f);
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, TheLastLifeEndsTheGameAtTheRespawnTime)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->rules->LoseLife();
+    this->rules->LoseLife();
+    this->Frame(1.0);
+    plane->SetHitpoints(0.0f);
+    this->Frame(2.0);
+    EXPECT_TRUE(plane->IsGameOver());
+    EXPECT_STREQ("Game Over", this->rules->GetCurrentImage().Get());
+    EXPECT_EQ(0, this->rules->GetLives());
+    this->Frame(3.0);
+    EXPECT_TRUE(plane->IsGameOver());
+    this->Frame(4.0);
+    this->Frame(4.1);
+    EXPECT_EQ(nullptr, plane->GetLevel());
+}
+
+TEST_F(RsPlayerTest, TheStationPointMustLieBelowWithinFifteen)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    matrix44 m;
+    m.SetTranslation(vector3(0.0f, 10.0f, 50.0f));
+    plane->SetTransform(m);
+    EXPECT_FALSE(plane->IsAtFillingStation()) << "no station";
+    // station point, at the station afterwards
+    const struct
+    {
+        vector3 station;
+        bool at;
+    } rows[] = {
+        { vector3(0.0f, 0.0f, 50.0f), true },    { vector3(90.0f, 0.0f, 50.0f), true }, // x is not compared
+        { vector3(0.0f, 20.0f, 50.0f), false },  { vector3(0.0f, 10.0f, 50.0f), false },
+        { vector3(0.0f, -4.9f, 50.0f), true },   { vector3(0.0f, -5.0f, 50.0f), false },
+        { vector3(0.0f, 0.0f, 61.0f), true },    { vector3(0.0f, 0.0f, 62.0f), false },
+    };
+    for (const auto& r : rows) {
+        this->rules->AddStation(r.station);
+        EXPECT_EQ(r.at, plane->IsAtFillingStation()) << r.station.x << " " << r.station.y << " " << r.station.z;
+        this->rules->NextStation();
+    }
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, HoveringAboveAStationRefuels)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    // The plane holds its place before the camera; the station goes below it.
+    const vector3 at = plane->GetTransform().GetTranslation();
+    auto* station = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+                                                            vector3(at.x, at.y - 10.0f, at.z));
+    this->Frame(1.1);
+    EXPECT_TRUE(plane->IsRefuelling());
+    const float max = plane->GetMaxFuel();
+    plane->AddFuel(-max / 2.0f);
+    plane->AddFuel(10.0f);
+    EXPECT_NEAR(max / 2.0f + 10.0f, plane->GetFuel(), 0.5f);
+    plane->AddFuel(2.0f * max);
+    EXPECT_FLOAT_EQ(max, plane->GetFuel());
+    this->rules->NextStation();
+    this->Frame(1.2);
+    EXPECT_FALSE(plane->IsRefuelling());
+    this->level->RemoveEntity(station);
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, PickUpsByType)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    const float max = plane->GetMaxHitpointsValue();
+    // item row, hitpoints before, hitpoints after, score added
+    const struct
+    {
+        const char* row;
+        float before;
+        float after;
+        int score;
+    } rows[] = {
+        { "db:Items:Health Item", 0.5f * max, 0.75f * max, 0 },
+        { "db:Items:Health Item", 0.9f * max, max, 0 },
+        { "db:Items:Fuel Item", max, max + 60.0f, 0 }, // mends above the maximum
+        { "db:Items:Number10", max, max, 10 },
+        { "db:Items:Money Item", max, max, 200 },
+    };
+    for (const auto& r : rows) {
+        auto* item = this->Add<Game::ScItemEntity>("Items", r.row, vector3(0.0f, 0.0f, 300.0f));
+        plane->SetHitpoints(r.before);
+        const int score = this->rules->GetScore();
+        EXPECT_TRUE(plane->PickUpItem(item)) << r.row;
+        EXPECT_FLOAT_EQ(r.after, plane->GetHitpoints()) << r.row;
+        EXPECT_EQ(score + r.score, this->rules->GetScore()) << r.row;
+        this->level->RemoveEntity(item);
+    }
+    // Weapon 5 lies past the first slot's one weapon: the second slot
+    // takes it. A number past the plane's weapons changes nothing.
+    ASSERT_EQ(5, plane->GetNumWeapons());
+    auto* rocket = this->Add<Game::ScItemEntity>("Items", "db:Items:Rocket Weapon", vector3(0.0f, 0.0f, 300.0f));
+    EXPECT_TRUE(plane->PickUpItem(rocket));
+    EXPECT_EQ(4, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(0, plane->GetCurrentWeaponIndex(1));
+    this->level->RemoveEntity(rocket);
+    Ptr<Game::ScItemEntity> wild(this->Add<Game::ScItemEntity>("Items", "db:Items:MG Weapon", vector3(0.0f, 0.0f, 300.0f)));
+    kVariant number;
+    number.SetFloat(99.0f);
+    wild->SetAttr("Value", number);
+    this->level->RemoveEntity(wild);
+    this->level->AddEntity(wild);
+    EXPECT_TRUE(plane->PickUpItem(wild));
+    EXPECT_EQ(4, plane->GetCurrentWeaponIndex(2));
+    EXPECT_EQ(0, plane->GetCurrentWeaponIndex(1));
+    this->level->RemoveEntity(wild);
+    // The first health item showed its hint.
+    EXPECT_TRUE(this->rules->IsImageShown());
+    // Held: the level lets go of it in between.
+    Ptr<Game::ScItemEntity> odd(this->Add<Game::ScItemEntity>("Items", "db:Items:Power", vector3(0.0f, 0.0f, 300.0f)));
+    kVariant type;
+    type.SetString("Bogus");
+    odd->SetAttr("Type", type);
+    this->level->RemoveEntity(odd);
+    this->level->AddEntity(odd);
+    EXPECT_FALSE(plane->PickUpItem(odd));
+    this->level->RemoveEntity(odd);
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, ASpeedItemRunsTenSecondsAndASecondOneRestartsThem)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    // Held: the item's lifetime ends before the test does.
+    Ptr<Game::ScItemEntity> item(this->Add<Game::ScItemEntity>("Items", "db:Items:Speed Item", vector3(0.0f, 0.0f, 300.0f)));
+    this->Frame(1.0);
+    EXPECT_TRUE(plane->PickUpItem(item));
+    this->Frame(8.0);
+    EXPECT_TRUE(plane->PickUpItem(item));
+    this->Frame(15.0);
+    EXPECT_TRUE(plane->IsSpeedBoost());
+    this->Frame(18.1);
+    EXPECT_FALSE(plane->IsSpeedBoost());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, CollisionsActByTheClassOfWhatIsTouched)
+{
+    // what overlaps the plane, damage taken (-1 not compared), the other dies, a cloud flash
+    const struct
+    {
+        const char* category;
+        const char* row;
+        float damage;
+        bool dies;
+        bool flash;
+    } rows[] = {
+        { "Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_", 3.0f, false, true },
+        // The mine's own blast hurts the plane: its damage is the mine's.
+        { "NPC", "db:NPC:Luftmine", -1.0f, true, false },
+        { "NPC", "db:NPC:Kraehe", 0.0f, true, false },
+        { "NPC", "db:NPC:g2_rotor", 1.0f, false, false },
+        { "Tankstelle", "db:Tankstelle:Tankstelle", 0.0f, false, false },
+    };
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->player = this->Add<Game::ScPlayerEntity>("PC", "db:PC:Beginner", vector3(0.0f, 500.0f, 0.0f));
+    this->Frame(1.0);
+    for (const auto& r : rows) {
+        Ptr<Game::Entity> other(this->Add(r.category, r.row, vector3(0.0f, 0.0f, 0.0f)));
+        const float before = plane->GetHitpoints();
+        EXPECT_GE(plane->CheckCollisions(), 1) << r.row;
+        if (r.damage >= 0.0f) {
+            EXPECT_FLOAT_EQ(before - r.damage, plane->GetHitpoints()) << r.row;
+        }
+        if (other->IsA(Game::RsNpcEntity::RTTI)) {
+            EXPECT_EQ(r.dies, static_cast<Game::RsNpcEntity*>(other.get())->IsDying()) << r.row;
+        }
+        if (r.flash) {
+            EXPECT_TRUE(static_cast<Game::RsThunderCloud*>(other.get())->IsFlashing());
+        }
+        if (other->GetLevel()) {
+            this->level->RemoveEntity(other);
+        }
+    }
+    this->level->RemoveEntity(plane);
+}

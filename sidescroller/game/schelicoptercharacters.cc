@@ -1,5 +1,6 @@
 #include "game/schelicoptercharacters.h"
 #include "db/locator.h"
+#include "game/sccharentity.h"
 #include "game/scserver.h"
 #include "graphics/entity.h"
 #include "physics/shape.h"
@@ -32,7 +33,19 @@ void
 ScHelicopterCharacters::OnAttachToLevel(Level* l)
 {
     ScActorEntity::OnAttachToLevel(l);
-    this->overlay = ScNpcOverlay();
+    if (this->character->GetCharacter()) {
+        this->character->SetBaseAnimation("idle", true);
+    }
+}
+
+//------------------------------------------------------------------------------
+void
+ScHelicopterCharacters::CreateGraphicsEntities()
+{
+    this->character = kNew(Graphics::ScCharEntity);
+    this->character->SetTimeFactor(1.0f);
+    this->mainGraphicsEntity = this->character.get();
+    this->AddGraphicsEntity(this->character.get());
 }
 
 //------------------------------------------------------------------------------
@@ -72,9 +85,11 @@ ScHelicopterCharacters::UpdateAnimation()
 {
     const double time = ScServer::Instance()->GetTime();
     if (time > this->nextAnimationTime && !this->queuedAnimation.IsEmpty()) {
-        const float duration = ScNpcOverlay::FindStateDuration(this->GetMainGraphicsEntity(), this->queuedAnimation);
-        this->overlay = ScNpcOverlay();
-        this->overlay.Play(this->queuedAnimation, time, duration);
+        double duration = 0.0;
+        if (this->character.isvalid() && this->character->GetCharacter()) {
+            this->character->SetOverlayAnimation(this->queuedAnimation);
+            duration = this->character->IsOverlayAnimationActive() ? this->character->GetOverlayAnimationDuration() : 0.0;
+        }
         this->nextAnimationTime = time + duration;
     }
 }
@@ -83,7 +98,10 @@ ScHelicopterCharacters::UpdateAnimation()
 kString
 ScHelicopterCharacters::GetAnimationName() const
 {
-    return this->overlay.GetName(ScServer::Instance()->GetTime());
+    // The character ends its overlay only when drawn; the game time decides.
+    const bool running = this->character.isvalid() && this->character->IsOverlayAnimationActive() &&
+                         ScServer::Instance()->GetTime() < this->nextAnimationTime;
+    return running ? this->character->GetOverlayAnimationName() : kString("idle");
 }
 
 //------------------------------------------------------------------------------

@@ -10,8 +10,12 @@
     one has ended.
 */
 #include "game/scactorentity.h"
-#include "game/scnpcoverlay.h"
 #include "mathlib/matrix44.h"
+
+namespace Graphics
+{
+class ScCharEntity;
+}
 
 namespace Game
 {
@@ -24,7 +28,9 @@ public:
     ScHelicopterCharacters();
     ~ScHelicopterCharacters() override;
 
-    /// The passive attach, then the base animation "idle".
+    /// One character graphics entity without an owner, at time factor 1.
+    void CreateGraphicsEntities() override;
+    /// The passive attach, then the base animation "idle" from its start.
     void OnAttachToLevel(Level* l) override;
 
     void SetOffset(const vector3& offset);
@@ -49,7 +55,7 @@ private:
     kString queuedAnimation;
     float firingValue;
     double nextAnimationTime;
-    ScNpcOverlay overlay;
+    Ptr<Graphics::ScCharEntity> character;
 };
 
 //------------------------------------------------------------------------------

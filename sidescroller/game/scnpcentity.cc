@@ -6,6 +6,7 @@
 #include "game/scplayerentity.h"
 #include "game/scserver.h"
 #include "game/scsidescrollcamera.h"
+#include "game/sccharentity.h"
 #include "game/scweaponentity.h"
 #include "graphics/entity.h"
 #include "physics/filterset.h"
@@ -101,7 +102,9 @@ ScNpcEntity::ScNpcEntity() :
     chainExplosionPending(false),
     chainDelay(0.0f),
     chainMarkTime(0.0),
-    inDie(false)
+    inDie(false),
+    overlayDuration(0.0f),
+    overlayEndTime(0.0)
 {
     this->kind = "NPC";
     this->hitpoints = 300.0f;
@@ -313,7 +316,7 @@ ScNpcEntity::RunGated(const ActionList& list, double* gate, float pause)
         }
         if (CmdPlayAnimation == list[i].command) {
             this->PlayAnimation(kString(list[i].argument.GetString()));
-            *gate = time + this->overlay.GetDuration() + pause;
+            *gate = time + this->overlayDuration + pause;
         } else {
             this->ExecuteAction(list[i]);
             *gate = 0.0;
@@ -378,7 +381,7 @@ ScNpcEntity::RunOnDeathEvents()
         if (CmdPlayAnimation == this->onDeath[i].command) {
             this->deathAnimationPlaying = true;
             this->PlayAnimation(kString(this->onDeath[i].argument.GetString()));
-            this->removeTime = this->GetGameTime() + this->overlay.GetDuration();
+            this->removeTime = this->GetGameTime() + this->overlayDuration;
         } else {
             this->ExecuteAction(this->onDeath[i]);
             this->removeTime = 0.0;
@@ -596,10 +599,7 @@ ScNpcEntity::OnMoveAfter()
     }
     ScActorEntity::OnMoveAfter();
     if (this->collideShape) {
-        // Joint positions need the character graphics; until then the
-        // hardpoint stands at the enemy's own position.
-        const vector3 offset = this->collideAtHardpoint ? vector3(0.0f, 0.0f, 0.0f) : this->collideBoxOffset;
-        this->collideShape->SetTransform(Translated(this->GetTransform(), offset));
+        this->collideShape->SetTransform(this->GetCollideTransform());
     }
     // Only a path sets the position afresh each frame; without one the
     // offsets would add up frame after frame.
@@ -754,24 +754,84 @@ ScNpcEntity::MeleeAttack(int n)
 }
 
 //------------------------------------------------------------------------------
+void
+ScNpcEntity::CreateGraphicsEntities()
+{
+    Graphics::ScCharEntity* character = kNew(Graphics::ScCharEntity);
+    // The handler copies the owner when the character is activated.
+    character->SetOwner(this);
+    this->mainGraphicsEntity = character;
+    this->AddGraphicsEntity(character);
+}
+
+Graphics::ScCharEntity*
+ScNpcEntity::GetCharEntity() const
+{
+    Graphics::Entity* e = this->GetMainGraphicsEntity();
+    return (e && e->IsA(Graphics::ScCharEntity::RTTI)) ? static_cast<Graphics::ScCharEntity*>(e) : nullptr;
+}
+
+//------------------------------------------------------------------------------
+/**
+    The joint matrix is relative to the character, which stands at the
+    enemy's transform.
+*/
+matrix44
+ScNpcEntity::GetCollideTransform() const
+{
+    if (!this->collideAtHardpoint) {
+        return Translated(this->GetTransform(), this->collideBoxOffset);
+    }
+    matrix44 m = this->GetTransform();
+    const Graphics::ScCharEntity* character = this->GetCharEntity();
+    const int joint = (character && character->GetCharacter() && !this->collideHardpoint.IsEmpty())
+                          ? character->GetJointIndexByName(this->collideHardpoint)
+                          : -1;
+    if (joint >= 0) {
+        m.SetTranslation(m.TransformCoord(character->GetJointMatrix(joint).GetTranslation()));
+    }
+    return m;
+}
+
+//------------------------------------------------------------------------------
 float
 ScNpcEntity::GetOverlayDuration(const kString& name) const
 {
-    return ScNpcOverlay::FindStateDuration(this->GetMainGraphicsEntity(), name);
+    const Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (!character || !character->IsOverlayAnimationActive() || character->GetOverlayAnimationName() != name) {
+        return 0.0f;
+    }
+    return float(character->GetOverlayAnimationDuration());
 }
 
+/**
+    The character ends its overlay only when it is drawn; the game time
+    decides here, so enemies off screen and headless runs agree.
+*/
 void
 ScNpcEntity::PlayAnimation(kString name)
 {
-    this->overlay.Play(name, this->GetGameTime(), this->GetOverlayDuration(name));
+    const double time = this->GetGameTime();
+    if (time < this->overlayEndTime) {
+        return;
+    }
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter() && !name.IsEmpty()) {
+        character->SetOverlayAnimation(name);
+    }
+    this->overlayDuration = this->GetOverlayDuration(name);
+    this->overlayEndTime = time + this->overlayDuration;
 }
 
 void
 ScNpcEntity::GetAnimationName(kString& outName) const
 {
-    outName = this->overlay.GetName(this->GetGameTime());
+    const Graphics::ScCharEntity* character = this->GetCharEntity();
+    const bool running = character && character->IsOverlayAnimationActive() && this->GetGameTime() < this->overlayEndTime;
+    outName = running ? character->GetOverlayAnimationName() : kString("idle");
 }
 
+//------------------------------------------------------------------------------
 void
 ScNpcEntity::OnStartLevel()
 {

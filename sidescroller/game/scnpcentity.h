@@ -15,12 +15,16 @@
     do nothing once the enemy is dying or dead.
 */
 #include "game/scactorentity.h"
-#include "game/scnpcoverlay.h"
 #include "mathlib/matrix44.h"
 #include "mathlib/vector3.h"
 #include "util/karray.h"
 #include "util/kstring.h"
 #include "util/kvariant.h"
+
+namespace Graphics
+{
+class ScCharEntity;
+}
 
 namespace Game
 {
@@ -162,6 +166,14 @@ public:
     /// The third part of the database location.
     kString GetRowId() const;
 
+    /// One character graphics entity owned by this enemy.
+    void CreateGraphicsEntities() override;
+    /// The character graphics entity, null before it is created.
+    Graphics::ScCharEntity* GetCharEntity() const;
+    /// The enemy's transform moved to the collide hardpoint joint of the
+    /// character, or by the collide box offset without a hardpoint.
+    matrix44 GetCollideTransform() const;
+
 protected:
     /// Seconds the named overlay runs; 0 when the character has no such
     /// animation.
@@ -225,7 +237,9 @@ protected:
     double chainMarkTime;
     /// Inside Die: an OnDeath "KillYourself" must not start it again.
     bool inDie;
-    ScNpcOverlay overlay;
+    /// The last started overlay: its length and the game time it ends.
+    float overlayDuration;
+    double overlayEndTime;
 };
 
 //------------------------------------------------------------------------------

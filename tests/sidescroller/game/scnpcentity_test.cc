@@ -1,10 +1,13 @@
 // Enemies: the event language, when each event runs, its gates, death and
 // the air mines' chain.
 #include "scfixture.h"
+#include "game/sccharentity.h"
 #include "game/scnpcentity.h"
 #include "game/scitementity.h"
 #include "game/scplayerentity.h"
 #include "game/scweaponentity.h"
+
+#include "character/kcharacter2.h"
 
 #include <string>
 #include <vector>
@@ -439,6 +442,108 @@ TEST_F(ScNpcTest, GroupMembersStandAtTheirFormationOffset)
     npc->SetTransform(At(0, 1, 2));
     EXPECT_FLOAT_EQ(11.0f, npc->GetTransform().GetTranslation().y);
     EXPECT_FLOAT_EQ(22.0f, npc->GetTransform().GetTranslation().z);
+}
+
+//------------------------------------------------------------------------------
+TEST_F(ScNpcTest, OverlaysAndTheirLengthsComeFromTheEnemysOwnCharacter)
+{
+    this->AddPlayerAndCamera();
+    this->Frame(1.0);
+    Game::ScPlayerEntity* player = this->server->GetPlayer();
+    player->SetHitpoints(1000.0f);
+    auto* npc = this->AddNpc<Game::ScNpcEntity>("Kraehe", vector3(0, 0, 10), 1000.0f);
+    Graphics::ScCharEntity* character = npc->GetCharEntity();
+    ASSERT_NE(nullptr, character);
+    EXPECT_EQ(character, npc->GetMainGraphicsEntity());
+    EXPECT_EQ(npc, character->GetOwner());
+    ASSERT_NE(nullptr, character->GetCharacter()) << "the crow's character is bound";
+
+    this->Events(npc, "MakeDamage(5);PlayAnimation(hit)");
+    const float before = player->GetHitpoints();
+    npc->TakeDamage(1);
+    kString name;
+    npc->GetAnimationName(name);
+    EXPECT_STREQ("hit", name.Get());
+    EXPECT_STREQ("hit", character->GetOverlayAnimationName().Get());
+    const double length = character->GetOverlayAnimationDuration();
+    EXPECT_GT(length, 0.1);
+    // A running overlay is not replaced.
+    npc->PlayAnimation("death");
+    npc->GetAnimationName(name);
+    EXPECT_STREQ("hit", name.Get());
+
+    const double pause = npc->GetPauseAfterHit();
+    struct Case
+    {
+        double after;
+        float damage;
+        const char* name;
+    };
+    // Gated until the overlay's own length and the pause have passed; then
+    // the list runs again and restarts the overlay.
+    const Case cases[] = {
+        { length - 0.01, 5.0f, "hit" },
+        { length + pause - 0.01, 5.0f, "hit" },
+        { length + pause + 0.01, 10.0f, "hit" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        this->Frame(1.0 + c.after);
+        npc->TakeDamage(1);
+        EXPECT_FLOAT_EQ(before - c.damage, player->GetHitpoints());
+        npc->GetAnimationName(name);
+        const bool ended = c.after > length && c.damage == 5.0f;
+        EXPECT_STREQ(ended ? "idle" : c.name, name.Get());
+    }
+
+    // A name the character has no state for plays nothing and holds nothing.
+    this->Frame(5.0);
+    npc->PlayAnimation("no_such_state");
+    npc->GetAnimationName(name);
+    EXPECT_STREQ("idle", name.Get());
+    npc->PlayAnimation("hit");
+    npc->GetAnimationName(name);
+    EXPECT_STREQ("hit", name.Get());
+}
+
+//------------------------------------------------------------------------------
+/// An enemy whose collide shape sits at a named joint.
+class HardpointNpc : public Game::ScNpcEntity
+{
+public:
+    void UseHardpoint(const char* joint)
+    {
+        this->collideAtHardpoint = true;
+        this->collideHardpoint = joint;
+    }
+};
+
+TEST_F(ScNpcTest, TheCollideShapeStandsAtTheHardpointJointOfTheCharacter)
+{
+    this->AddPlayerAndCamera();
+    this->Frame(1.0);
+    const struct
+    {
+        const char* joint;
+        bool known;
+    } cases[] = { { "root", true }, { "head", true }, { "tail", true }, { "no_such_joint", false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.joint);
+        auto* npc = this->AddNpc<HardpointNpc>("Kraehe", vector3(3, 4, 10));
+        npc->UseHardpoint(c.joint);
+        const Graphics::ScCharEntity* character = npc->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        ASSERT_NE(nullptr, character->GetCharacter());
+        const int joint = character->GetJointIndexByName(c.joint);
+        EXPECT_EQ(c.known, joint >= 0);
+        const matrix44& m = npc->GetTransform();
+        const vector3 expected =
+            c.known ? m.TransformCoord(character->GetJointMatrix(joint).GetTranslation()) : m.GetTranslation();
+        const vector3 got = npc->GetCollideTransform().GetTranslation();
+        EXPECT_NEAR(expected.x, got.x, 1e-5f);
+        EXPECT_NEAR(expected.y, got.y, 1e-5f);
+        EXPECT_NEAR(expected.z, got.z, 1e-5f);
+    }
 }
 
 } // namespace

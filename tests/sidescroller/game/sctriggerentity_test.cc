@@ -1,7 +1,10 @@
 // Triggers hand their action to their target; turrets read their own
 // columns and no enemy columns; riders sit on the vehicle.
 #include "scfixture.h"
+#include "game/sccharentity.h"
 #include "game/schelicoptercharacters.h"
+#include "game/scserver.h"
+#include "character/kcharacter2.h"
 #include "game/scnpcentity.h"
 #include "game/sctriggerentity.h"
 #include "game/scturrententity.h"
@@ -140,6 +143,42 @@ TEST_F(ScTriggerTest, RidersOneAndTwoSitTurnedAboutRiderZeroKeepsTheVehicles)
         rider->Show();
         EXPECT_TRUE(rider->GetMainGraphicsEntity()->IsVisible());
     }
+}
+
+
+//------------------------------------------------------------------------------
+TEST_F(ScTriggerTest, RidersStartIdleAndReplayTheirQueuedOverlayForItsLength)
+{
+    this->AddPlayerAndCamera();
+    this->Frame(1.0);
+    auto* rider = this->Add<Game::ScHelicopterCharacters>("HelicopterCharacters",
+                                                          "db:CharactersOnHelicopter:Rider0", vector3(0, 0, 0));
+    Graphics::Entity* graphics = rider->GetMainGraphicsEntity();
+    ASSERT_NE(nullptr, graphics);
+    ASSERT_TRUE(graphics->IsA(Graphics::ScCharEntity::RTTI));
+    auto* character = static_cast<Graphics::ScCharEntity*>(graphics);
+    EXPECT_EQ(nullptr, character->GetOwner());
+    ASSERT_NE(nullptr, character->GetCharacter());
+    EXPECT_EQ(character->GetCharacter()->FindStateIndex("idle"), character->GetBaseAnimationIndex());
+    EXPECT_EQ(0.0, character->GetBaseAnimationTimeOffset()) << "idle starts at its beginning";
+    EXPECT_STREQ("idle", rider->GetAnimationName().Get());
+
+    rider->SetAnimation("bogen");
+    rider->UpdateAnimation();
+    EXPECT_STREQ("bogen", rider->GetAnimationName().Get());
+    const double length = character->GetOverlayAnimationDuration();
+    EXPECT_GT(length, 0.1);
+    const double start = Game::ScServer::Instance()->GetTime();
+    EXPECT_NEAR(start + length, rider->GetNextAnimationTime(), 1e-9);
+    // Until it has played, the queued name does not start again; then it does.
+    this->Frame(1.0 + length * 0.5);
+    rider->UpdateAnimation();
+    EXPECT_NEAR(start + length, rider->GetNextAnimationTime(), 1e-9);
+    this->Frame(1.0 + length + 0.01);
+    EXPECT_STREQ("idle", rider->GetAnimationName().Get());
+    rider->UpdateAnimation();
+    EXPECT_STREQ("bogen", rider->GetAnimationName().Get());
+    EXPECT_NEAR(Game::ScServer::Instance()->GetTime() + length, rider->GetNextAnimationTime(), 1e-9);
 }
 
 } // namespace

@@ -35,9 +35,11 @@ PlayVideoHandler::OnFrame()
     kString result = this->application->GetCurrentState();
     kInputServer* input = kInputServer::Instance();
     if (kGfxServer2::Instance()->Trigger()) {
+        // Input first: devices and replays link the frame's events in its
+        // Trigger, and the video server looks there for the skip keys.
+        input->Trigger(this->application->GetStateTime());
         kVideoServer* video = kVideoServer::Instance();
         video->Trigger();
-        input->Trigger(this->application->GetStateTime());
         if (!video->IsPlaying()) {
             result = this->nextState;
         }

@@ -2,6 +2,7 @@
 #include "common/ktestrenderpath.h"
 #include "gfx2/kmesh2.h"
 #include "input/kinputevent.h"
+#include "input/kinputserver.h"
 #include "kernel/kclass.h"
 #include "kernel/kenv.h"
 #include "kernel/kfileserver2.h"
@@ -12,6 +13,7 @@
 #include "scene/ksceneclasses.h"
 #include "misc/kmiscclasses.h"
 #include "variable/kvariableclasses.h"
+#include "video/kdshowserver.h"
 #include "video/kvideoclasses.h"
 
 #include <cstdio>
@@ -119,7 +121,28 @@ bool kHandlerVideoServer::PlayFile(const char* filename)
         kPrintf("kHandlerVideoServer: could not render file '%s'\n", filename);
         return false;
     }
+    this->firstFrame = true;
     return kVideoServer::PlayFile(filename);
+}
+
+void kHandlerVideoServer::Trigger()
+{
+    kVideoServer::Trigger();
+    if (!this->IsPlaying()) {
+        return;
+    }
+    if (this->firstFrame) {
+        this->firstFrame = false;
+        return;
+    }
+    const kInputServer* input = kInputServer::Instance();
+    for (const kInputEvent* e = input->FirstEvent(); e; e = input->NextEvent(e)) {
+        if (kInputEvent::KeyDown == e->GetType() &&
+            (kDShowServer::EscapeKey == e->GetIndex() || kDShowServer::SpaceKey == e->GetIndex())) {
+            this->Stop();
+            return;
+        }
+    }
 }
 
 //------------------------------------------------------------------------------

@@ -68,13 +68,17 @@ public:
     static const kClassModule Module;
 };
 
-/// Plays any file but one whose name holds "missing"; Finish stops it.
+/// Plays any file but one whose name holds "missing"; like the engine's
+/// player it stops at a key-down of Escape or Space among the input
+/// server's events in a Trigger after the first of a video.
 class kHandlerVideoServer : public kVideoServer
 {
 public:
     bool PlayFile(const char* filename) override;
+    void Trigger() override;
 
     std::vector<std::string> played;
+    bool firstFrame = false;
 
     static const kClassModule Module;
 };

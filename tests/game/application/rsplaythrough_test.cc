@@ -85,8 +85,10 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     replay.Play(kInputServer::Instance());
 
     bool scored = false;
-    // The replay's last event is at frame 175.
-    for (int frame = 0; frame < 190 && app.GetCurrentState() != "Exit"; frame++) {
+    // The replay's last event is at frame 78; waiting out the videos alone
+    // would take 100 frames, so the states below are reached only when
+    // "escape" skips them.
+    for (int frame = 0; frame < 95 && app.GetCurrentState() != "Exit"; frame++) {
         app.RunFrame();
         if (!scored && app.GetCurrentState() == "Game") {
             Game::RsServer::Instance()->SetScore(levelPoints);
@@ -94,7 +96,7 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
         }
         // Level 1 in flight, saved for a look when asked for.
         const char* shot = getenv("KESTREL_PLAYTHROUGH_SCREENSHOT");
-        if (145 == frame && shot && shot[0]) {
+        if (48 == frame && shot && shot[0]) {
             auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
             kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
         }

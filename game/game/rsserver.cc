@@ -4,6 +4,7 @@
 #include "game/game/rsloadlevelentity.h"
 #include "game/game/rsnpcentity.h"
 #include "game/game/rsplayerentity.h"
+#include "game/game/rssidescrollcamera.h"
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "db/locator.h"
@@ -352,17 +353,18 @@ Entity*
 RsServer::CreateEntity(const kString& category)
 {
     k_assert2(category != "0", "type != 0");
-    // The side-scroller server keeps its player and camera only when its
-    // own factory makes them, so those two categories stay its classes
-    // with the game's set-up until it can take the game's.
     if (category == "PC") {
-        // The side-scroller's factory starts a new score with its player.
-        const int score = this->GetScore();
-        ScPlayerEntity* entity = static_cast<ScPlayerEntity*>(ScServer::CreateEntity(category));
-        this->SetScore(score);
+        RsPlayerEntity* entity = kNew(RsPlayerEntity);
+        this->SetPlayer(entity);
         this->player = entity;
         this->currentLevelIndex = this->GetCurrentLevelIndex();
         this->fuelRate = Db::Locator("db:PC:Beginner").GetAttr("AddFuel").GetFloat();
+        return entity;
+    }
+    if (category == "SideScrollCamera") {
+        RsSidescrollCamera* entity = kNew(RsSidescrollCamera);
+        this->SetCamera(entity);
+        entity->SetFov(Db::Locator("db:SideScrollCamera:Default SideScrollCamera").GetAttr("FOV").GetFloat());
         return entity;
     }
     if (category == "LoadLevel") {

@@ -154,6 +154,22 @@ ScServer::AddScore(int n)
 }
 
 //------------------------------------------------------------------------------
+void
+ScServer::SetPlayer(ScPlayerEntity* entity)
+{
+    this->player = entity;
+    this->playerExists = (0 != entity);
+}
+
+//------------------------------------------------------------------------------
+void
+ScServer::SetCamera(ScSidescrollCamera* entity)
+{
+    this->camera = entity;
+    this->cameraExists = (0 != entity);
+}
+
+//------------------------------------------------------------------------------
 ScPlayerEntity*
 ScServer::GetPlayer() const
 {

@@ -116,6 +116,12 @@ public:
     VFX::Effect* CreateEffect(kString name, const matrix44& transform);
     int GetNumRunningEffects() const;
 
+protected:
+    /// For a game factory that makes its own player or camera class; sets
+    /// the matching exists flag, leaves the score alone.
+    void SetPlayer(ScPlayerEntity* entity);
+    void SetCamera(ScSidescrollCamera* entity);
+
 private:
     static ScServer* Singleton;
 

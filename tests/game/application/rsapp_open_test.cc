@@ -4,6 +4,9 @@
 #include "game/application/rsapp.h"
 #include "game/game/rsserver.h"
 #include "application/playvideohandler.h"
+#include "game/game/rsplayerentity.h"
+#include "game/game/rssidescrollcamera.h"
+#include "game/level.h"
 #include "game/application/rsassaymenumainhandler.h"
 #include "game/application/rscreditsmenuhandler.h"
 #include "game/application/rsgamestatehandler.h"
@@ -173,6 +176,41 @@ TEST_F(RsAppOpen, AnotherStartLevelIsLoadedDirectlyWithTheCommandLineDifficulty)
         EXPECT_FALSE(this->app.GetMenuTexture(i)) << i;
     }
     EXPECT_TRUE(this->app.GetRequestedState().IsEmpty());
+}
+
+TEST_F(RsAppOpen, AGeneratedLevelFliesTheGamesPlaneUnderTheGamesCamera)
+{
+    this->Open("");
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    auto stepUntil = [&](const char* state, int limit) {
+        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
+            this->app.RunFrame();
+        }
+        return this->app.GetCurrentState() == state;
+    };
+    ASSERT_TRUE(stepUntil("MainMenu", 150));
+    this->app.StartNewGame();
+    ASSERT_TRUE(stepUntil("Game", 20));
+    this->app.RunFrame();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    ASSERT_TRUE(rules->HasPlayer());
+    ASSERT_TRUE(rules->HasCamera());
+    ASSERT_TRUE(rules->GetPlayer()->IsA(Game::RsPlayerEntity::RTTI));
+    EXPECT_TRUE(rules->GetCamera()->IsA(Game::RsSidescrollCamera::RTTI));
+    // The server's player and camera are the ones living in the level.
+    const Game::Level* level = rules->GetCurrentLevel();
+    ASSERT_NE(nullptr, level);
+    int players = 0;
+    int cameras = 0;
+    for (int i = 0; i < level->GetNumEntities(); i++) {
+        const Game::Entity* e = level->GetEntityAt(i);
+        players += (e == rules->GetPlayer()) ? 1 : 0;
+        cameras += (e == rules->GetCamera()) ? 1 : 0;
+    }
+    EXPECT_EQ(1, players);
+    EXPECT_EQ(1, cameras);
+    // The plane carries the fuel its row gives it.
+    EXPECT_GT(static_cast<const Game::RsPlayerEntity*>(rules->GetPlayer())->GetMaxFuel(), 0.0f);
 }
 
 TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)

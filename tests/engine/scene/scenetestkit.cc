@@ -112,7 +112,8 @@ bool kTestMesh::LoadResource()
 
 void kTestMesh::UnloadResource()
 {
-    this->SetState(Unloaded);
+    // The base frees the groups and sets the state.
+    kMesh2::UnloadResource();
 }
 
 kTestTexture::~kTestTexture()

@@ -184,7 +184,8 @@ TEST_F(DistAudioTest, AudioEntityTypeTakesItsRadiiFromItsAttributesAndStopsOnRem
     this->gameServer->SetFocusEntity(this->listener);
 
     ASSERT_NE(nullptr, player->GetAudioController());
-    auto* dist = static_cast<DistAudioController*>(player->GetAudioController());
+    // Held here, so it can be asked after the entity let it go.
+    Ptr<DistAudioController> dist = static_cast<DistAudioController*>(player->GetAudioController());
     ASSERT_TRUE(dist->IsA(DistAudioController::RTTI));
     EXPECT_EQ(1.0f, dist->GetInnerRadius());
     EXPECT_EQ(3.0f, dist->GetOuterRadius());

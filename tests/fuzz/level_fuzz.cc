@@ -34,7 +34,7 @@ public:
     Game::Entity* CreateEntity(const kString& typeName) override
     {
         if (typeName == "Light") {
-            return Game::Server::CreateEntity(typeName);
+            return kNew(GraphicsFreeLight);
         }
         if (typeName == "Simple") {
             return kNew(SimpleEntity);

@@ -54,15 +54,6 @@ public:
     std::vector<std::pair<std::string, kVariant>> attrs;
 };
 
-/// A light without its graphics light entity: the loader's world has no
-/// graphics.
-class GraphicsFreeLight : public Game::LightEntity
-{
-public:
-    void CreateGraphicsEntities() override {}
-    void CreateGraphicsController() override {}
-};
-
 class LoaderTestServer : public Game::Server
 {
 public:

@@ -9,12 +9,24 @@
 */
 #include "db/server.h"
 #include "foundation/ptr.h"
+#include "game/lightentity.h"
 #include "loader/server.h"
 #include "message/msgfactory.h"
 #include "message/server.h"
 #include "navigation/server.h"
 #include "gfx2/kmesh2.h"
 #include "content/kmeshwriter.h"
+
+/// A light without its graphics light entity and its animation: the
+/// loader's world has neither graphics nor animations.
+class GraphicsFreeLight : public Game::LightEntity
+{
+public:
+    void CreateGraphicsEntities() override {}
+    void CreateGraphicsController() override {}
+    void CreateMotionController() override {}
+    void SetupMotionController() override {}
+};
 
 template<class GAME>
 class LoaderServers

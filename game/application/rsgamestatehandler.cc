@@ -2,6 +2,7 @@
 #include "application/app.h"
 #include "game/application/rsmenuwindow.h"
 #include "game/audio/jukebox.h"
+#include "game/game/rsplayerentity.h"
 #include "game/game/rsserver.h"
 #include "game/ui/rsonscreengui.h"
 #include "game/ui/rsstatuswindow.h"
@@ -9,6 +10,7 @@
 #include "input/kinputserver.h"
 #include "input/server.h"
 
+#include <algorithm>
 #include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Application::RsGameStateHandler, Application::GameStateHandler)
@@ -193,9 +195,23 @@ RsGameStateHandler::Resume()
         }
     }
     RsShowMouseCursor(false);
+    if (Game::RsPlayerEntity* plane = Plane()) {
+        // The pause left the smoother's clock behind; it must not catch up in one frame.
+        plane->ResetSmoothing();
+    }
     this->GetApplication()->SetPaused(false);
     Game::RsServer::Instance()->SetPaused(false);
     this->RestartInput();
+}
+
+Game::RsPlayerEntity*
+RsGameStateHandler::Plane()
+{
+    Game::RsServer* rules = Game::RsServer::Instance();
+    if (!rules->HasPlayer() || !rules->GetPlayer()->IsA(Game::RsPlayerEntity::RTTI)) {
+        return nullptr;
+    }
+    return static_cast<Game::RsPlayerEntity*>(rules->GetPlayer());
 }
 
 void
@@ -204,6 +220,12 @@ RsGameStateHandler::FeedStatusWindow()
     auto* hud = static_cast<UI::RsStatusWindow*>(this->refStatusWindow.Get());
     Game::RsServer* rules = Game::RsServer::Instance();
     hud->SetPoints(rules->GetScore());
+    const Game::RsPlayerEntity* plane = Plane();
+    const float maxHitpoints = plane ? plane->GetMaxHitpointsValue() : 0.0f;
+    hud->SetHealth(float(rules->GetPlayerHitpoints()), maxHitpoints);
+    // Burning goes on below empty; the HUD takes no negative fuel.
+    const float fuel = std::max(0.0f, rules->GetPlayerFuel());
+    hud->SetFuel(fuel, plane ? plane->GetMaxFuel() : 0.0f, plane && plane->IsRefuelling());
     hud->SetLives(rules->GetLives());
     kString weapon1;
     kString weapon2;

@@ -14,6 +14,10 @@
 #include "kernel/kref.h"
 
 class kGuiWindow;
+namespace Game
+{
+class RsPlayerEntity;
+}
 
 namespace Application
 {
@@ -57,6 +61,8 @@ private:
     /// Input flushed and triggered with the App's time.
     void RestartInput();
     static int PauseIndex(const char* sound);
+    /// The rules server's player when it is the game's plane, else null.
+    static Game::RsPlayerEntity* Plane();
 
     kRef<kGuiWindow> refIngameMenu;
     kRef<kGuiWindow> refStatusWindow;

@@ -302,6 +302,14 @@ RsPlayerEntity::UpdateFuelState()
 }
 
 void
+RsPlayerEntity::ResetSmoothing()
+{
+    FeedbackLoop<vector3>& smoother = this->GetSmoother();
+    smoother.SetGoal(smoother.GetState());
+    smoother.Update(RsServer::Instance()->GetTime());
+}
+
+void
 RsPlayerEntity::UpdateSmoothingGain()
 {
     const int percent = this->speedBoost ? this->healthPercent + 20 : this->healthPercent;

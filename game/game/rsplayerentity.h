@@ -80,6 +80,8 @@ public:
     void SetHitpoints(float h);
     /// Scaled by the frame factor, capped at the capacity.
     void AddFuel(float amount);
+    /// The smoother's goal is its state, brought up to the server's time.
+    void ResetSmoothing();
 
     //--- state -------------------------------------------------------------------
     /// The class of a row name; other rows are class 0.

@@ -105,6 +105,10 @@ public:
     void SetWeaponPower(int index, int value);
     void SetWeaponMunition(int index, int value);
 
+protected:
+    /// The position smoother, for a subclass that restarts it after a pause.
+    FeedbackLoop<vector3>& GetSmoother();
+
 private:
     void CreateWeapons();
     void CreateRiders();
@@ -217,6 +221,13 @@ ScPlayerEntity::IsShieldActive() const
     return this->shield;
 }
 
+inline FeedbackLoop<vector3>&
+ScPlayerEntity::GetSmoother()
+{
+    return this->smoother;
+}
+
+//------------------------------------------------------------------------------
 inline float
 ScPlayerEntity::GetMaxHitpoints() const
 {

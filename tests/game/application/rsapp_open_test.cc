@@ -213,6 +213,58 @@ TEST_F(RsAppOpen, AGeneratedLevelFliesTheGamesPlaneUnderTheGamesCamera)
     EXPECT_GT(static_cast<const Game::RsPlayerEntity*>(rules->GetPlayer())->GetMaxFuel(), 0.0f);
 }
 
+TEST_F(RsAppOpen, TheHudShowsThePlanesHealthAndFuel)
+{
+    this->Open("");
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    for (int i = 0; i < 150 && this->app.GetCurrentState() != "MainMenu"; i++) {
+        this->app.RunFrame();
+    }
+    this->app.StartNewGame();
+    for (int i = 0; i < 20 && this->app.GetCurrentState() != "Game"; i++) {
+        this->app.RunFrame();
+    }
+    ASSERT_EQ("Game", this->app.GetCurrentState());
+    this->app.RunFrame();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    ASSERT_TRUE(rules->GetPlayer()->IsA(Game::RsPlayerEntity::RTTI));
+    auto* plane = static_cast<Game::RsPlayerEntity*>(rules->GetPlayer());
+    auto* game =
+        static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
+    auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
+    ASSERT_NE(nullptr, hud);
+    const float maxHitpoints = plane->GetMaxHitpointsValue();
+    const float capacity = plane->GetMaxFuel();
+    ASSERT_GT(maxHitpoints, 0.0f);
+    ASSERT_GT(capacity, 0.0f);
+    struct Case
+    {
+        float health;  // of the maximum
+        float fuel;    // of the capacity; below 0 is burnt past empty
+        const char* healthText;
+        const char* fuelText;
+    };
+    // Zero hitpoints crash the plane, so that case comes last.
+    const Case cases[] = {
+        { 1.0f, 1.0f, "100%", "100%" },
+        { 0.455f, 0.455f, "45%", "45%" },
+        { 0.05f, -0.2f, "5%", "0%" },
+        { 0.0f, 0.0f, "0%", "0%" },
+    };
+    for (const Case& c : cases) {
+        plane->SetHitpoints(c.health * maxHitpoints);
+        // Fuel is added scaled by the frame factor: fill, then take the rest away.
+        const float factor = rules->GetFrameFactor();
+        plane->AddFuel(2.0f * capacity / factor);
+        plane->AddFuel((c.fuel - 1.0f) * capacity / factor);
+        this->app.RunFrame();
+        EXPECT_STREQ(c.healthText, hud->GetWidget(UI::RsStatusWindow::LifeTextLabel)->GetText())
+            << c.health;
+        EXPECT_STREQ(c.fuelText, hud->GetWidget(UI::RsStatusWindow::Fuel1TextLabel)->GetText())
+            << c.fuel;
+    }
+}
+
 TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)
 {
     this->Open("");

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using Game::RsPlayerEntity;
@@ -354,4 +355,27 @@ TEST_F(RsPlayerTest, CollisionsActByTheClassOfWhatIsTouched)
         }
     }
     this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, ResettingTheSmootherKeepsAPauseFromCatchingUpInOneFrame)
+{
+    // Moved in the first frame after a short pause toward a far goal, without and with the
+    // reset (the smoother restarts by itself only after half a second).
+    float moved[2] = { 0.0f, 0.0f };
+    for (int reset = 0; reset < 2; reset++) {
+        RsPlayerEntity* plane = this->AddPlane("Beginner");
+        this->Frame(1.0);
+        this->Frame(1.1);
+        const float before = plane->GetTransform().GetTranslation().z;
+        this->rules->SetTime(1.5);
+        if (reset) {
+            plane->ResetSmoothing();
+        }
+        this->Frame(1.5 + 1.0 / 60.0, 100.0f);
+        moved[reset] = std::fabs(plane->GetTransform().GetTranslation().z - before);
+        this->level->RemoveEntity(plane);
+        this->level->RemoveEntity(this->camera);
+    }
+    EXPECT_GT(moved[1], 0.0f);
+    EXPECT_GT(moved[0], moved[1] * 2.0f);
 }

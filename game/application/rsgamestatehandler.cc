@@ -223,9 +223,7 @@ RsGameStateHandler::FeedStatusWindow()
     const Game::RsPlayerEntity* plane = Plane();
     const float maxHitpoints = plane ? plane->GetMaxHitpointsValue() : 0.0f;
     hud->SetHealth(float(rules->GetPlayerHitpoints()), maxHitpoints);
-    // Burning goes on below empty; the HUD takes no negative fuel.
-    const float fuel = std::max(0.0f, rules->GetPlayerFuel());
-    hud->SetFuel(fuel, plane ? plane->GetMaxFuel() : 0.0f, plane && plane->IsRefuelling());
+    hud->SetFuel(rules->GetPlayerFuel(), plane ? plane->GetMaxFuel() : 0.0f, plane && plane->IsRefuelling());
     hud->SetLives(rules->GetLives());
     kString weapon1;
     kString weapon2;

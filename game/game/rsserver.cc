@@ -25,6 +25,7 @@
 #include "game/ui/rsonscreengui.h"
 #define RS_HAS_ONSCREENGUI 1
 
+#include <algorithm>
 #include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsServer, Game::ScServer)
@@ -753,7 +754,8 @@ float
 RsServer::GetPlayerFuel() const
 {
     const RsPlayerEntity* plane = this->GetPlane();
-    return plane ? plane->GetFuel() : 0.0f;
+    // The plane burns on past empty; the HUD reads that as 0.
+    return plane ? std::max(0.0f, plane->GetFuel()) : 0.0f;
 }
 
 /// The game's plane, or null while the player is the side-scroller's.

@@ -20,10 +20,7 @@
 #include "input/server.h"
 #include "misc/kconserver.h"
 
-// Included plainly: a __has_include test lets ccache's direct mode reuse
-// an object compiled before the header existed.
 #include "game/ui/rsonscreengui.h"
-#define RS_HAS_ONSCREENGUI 1
 
 #include <algorithm>
 #include <cstring>
@@ -473,13 +470,9 @@ RsServer::GetDifficulty() const
 void
 RsServer::OnScreenText(kString text)
 {
-#ifdef RS_HAS_ONSCREENGUI
     if (this->onScreenGui.IsValid()) {
         this->onScreenGui->SetText(text);
     }
-#else
-    (void)text;
-#endif
     this->textTime = Application::App::Instance()->GetTime();
     this->textShown = true;
 }
@@ -492,11 +485,9 @@ RsServer::OnScreenImage(kString name)
         this->cloudlordCount++;
         this->PlaySound("Cloudlord");
     }
-#ifdef RS_HAS_ONSCREENGUI
     if (this->onScreenGui.IsValid()) {
         this->onScreenGui->SetImage(name);
     }
-#endif
     this->imageTime = Application::App::Instance()->GetTime();
     this->imageShown = true;
     this->currentImage = name;
@@ -506,11 +497,7 @@ RsServer::OnScreenImage(kString name)
 void
 RsServer::SetOnScreenGui(UI::RsOnScreenGui* window)
 {
-#ifdef RS_HAS_ONSCREENGUI
     this->onScreenGui.Set(window);
-#else
-    (void)window;
-#endif
 }
 
 bool

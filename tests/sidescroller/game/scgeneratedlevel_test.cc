@@ -137,6 +137,8 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     Game::ScSidescrollCamera* camera = this->server->GetCamera();
     const vector3 cam = camera->GetTransform().GetTranslation();
     camera->SetTransform(At(cam.x, cam.y, 600.0f));
+    // The camera stays there, so the item stays on screen.
+    camera->StopScrolling();
     // The level's player stays where it is, out of the item's way.
     if (this->server->HasPlayer()) {
         this->server->GetPlayer()->SetPaused(true);
@@ -157,7 +159,8 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     crow->SetItemOffset(bottom - 34.0f);
     crow->CreateItem("db:Items:Health Item");
     const auto items = this->All<Game::ScItemEntity>();
-    Game::ScItemEntity* item = items.back();
+    // Held here: the checks below may outlive its place in the level.
+    Ptr<Game::ScItemEntity> item = items.back();
     ASSERT_TRUE(item->IsMoving());
 
     double t = 0.0;
@@ -168,5 +171,5 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     EXPECT_TRUE(item->GetTransform().GetTranslation().IsEqual(stuckAt, 0.0f));
     // Stuck items still expire.
     this->Run(9 * 60, t);
-    EXPECT_FALSE(this->InLevel(item));
+    EXPECT_FALSE(this->InLevel(item.get()));
 }

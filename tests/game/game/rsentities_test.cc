@@ -84,7 +84,7 @@ using RsEntitiesTest = RsLevelFixture;
 
 TEST_F(RsEntitiesTest, AnUnknownNextLevelTakesTheSpareEntry)
 {
-    auto* exit = this->Add<Game::RsLoadLevelEntity>("LoadLevel", "db:LoadLevel:Exit", vector3(0.0f, 0.0f, 500.0f));
+    Ptr<Game::RsLoadLevelEntity> exit = this->Add<Game::RsLoadLevelEntity>("LoadLevel", "db:LoadLevel:Exit", vector3(0.0f, 0.0f, 500.0f));
     ASSERT_TRUE(exit->IsA(Game::RsLoadLevelEntity::RTTI));
     EXPECT_STREQ("levels:scrollevel1_part2.xml", exit->GetNextLevelName().Get());
     EXPECT_EQ(1, exit->GetNextLevelIndex());
@@ -108,9 +108,9 @@ TEST_F(RsEntitiesTest, AnUnknownNextLevelTakesTheSpareEntry)
 TEST_F(RsEntitiesTest, AStationAdvancesOnlyAfterItWasOnScreenAndLeftIt)
 {
     this->AddPlayerAndCamera();
-    auto* near = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+    Ptr<Game::RsFillingStationEntity> near = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
                                                          vector3(0.0f, -20.0f, 40.0f));
-    auto* far = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+    Ptr<Game::RsFillingStationEntity> far = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
                                                         vector3(0.0f, -20.0f, 300.0f));
     ASSERT_EQ(2, this->rules->GetNumStations());
     EXPECT_FLOAT_EQ(40.0f, this->rules->GetCurrentStation().z);
@@ -140,7 +140,7 @@ TEST_F(RsEntitiesTest, AStationAdvancesOnlyAfterItWasOnScreenAndLeftIt)
 TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
 {
     this->AddPlayerAndCamera();
-    auto* npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
     ASSERT_TRUE(npc->IsA(RsNpcEntity::RTTI));
     EXPECT_EQ(4, npc->GetEnemyKind());
     this->Frame(1.0);
@@ -160,7 +160,7 @@ TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
 TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
 {
     this->AddPlayerAndCamera();
-    auto* boss = this->Add<RsNpcEntity>("NPC", "db:NPC:Megaendgegner1", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsNpcEntity> boss = this->Add<RsNpcEntity>("NPC", "db:NPC:Megaendgegner1", vector3(0.0f, 0.0f, 20.0f));
     EXPECT_TRUE(boss->IsBoss());
     EXPECT_EQ(1, this->rules->GetBossCount());
     this->Frame(1.0);
@@ -196,7 +196,7 @@ TEST_F(RsEntitiesTest, TheGameDropTableHasTwelveRows)
 
 TEST_F(RsEntitiesTest, CloudFlashesShowFramesOneTwoThreeThenZero)
 {
-    auto* cloud = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke2_",
+    Ptr<Game::RsThunderCloud> cloud = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke2_",
                                                    vector3(0.0f, 20.0f, 30.0f));
     EXPECT_FALSE(cloud->IsA(RsNpcEntity::RTTI));
     EXPECT_TRUE(cloud->IsA(Game::ScNpcEntity::RTTI));
@@ -229,9 +229,9 @@ TEST_F(RsEntitiesTest, CloudFlashesShowFramesOneTwoThreeThenZero)
 TEST_F(RsEntitiesTest, ACloudNeverOnScreenStaysOneThatLeftGoes)
 {
     this->AddPlayerAndCamera();
-    auto* seen = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
+    Ptr<Game::RsThunderCloud> seen = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
                                                   vector3(0.0f, 20.0f, 30.0f));
-    auto* behind = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
+    Ptr<Game::RsThunderCloud> behind = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke1_",
                                                     vector3(0.0f, 20.0f, -900.0f));
     this->Frame(1.0, 0.0f);
     EXPECT_TRUE(seen->WasOnScreen());
@@ -244,7 +244,7 @@ TEST_F(RsEntitiesTest, ACloudNeverOnScreenStaysOneThatLeftGoes)
 
 TEST_F(RsEntitiesTest, TurretRangeByDirection)
 {
-    auto* turret = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 50.0f));
+    Ptr<RsTurrentEntity> turret = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 50.0f));
     EXPECT_EQ(RsTurrentEntity::NW, turret->GetDirection());
     EXPECT_FALSE(turret->IsGatling());
     // direction, player z, in range afterwards
@@ -282,8 +282,8 @@ TEST_F(RsEntitiesTest, TurretRangeByDirection)
 TEST_F(RsEntitiesTest, ATurretDiesOnceAndCountsInItsSlot)
 {
     this->AddPlayerAndCamera();
-    auto* gatling = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Gatling", vector3(0.0f, 0.0f, 20.0f));
-    auto* launcher = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 30.0f));
+    Ptr<RsTurrentEntity> gatling = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Gatling", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsTurrentEntity> launcher = this->Add<RsTurrentEntity>("Geschuetz", "db:Geschuetz:Launcher", vector3(0.0f, 0.0f, 30.0f));
     EXPECT_TRUE(gatling->IsGatling());
     this->Frame(1.0);
     const int score = this->rules->GetScore();
@@ -304,7 +304,7 @@ TEST_F(RsEntitiesTest, AFormationHasTheSameSizeOnEveryDifficulty)
 {
     for (int difficulty = 0; difficulty < 3; difficulty++) {
         this->rules->SetDifficulty(difficulty);
-        auto* group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 100.0f));
+        Ptr<Game::RsGroupNpcEntity> group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 100.0f));
         ASSERT_TRUE(group->IsA(Game::RsGroupNpcEntity::RTTI));
         EXPECT_EQ(2, group->GetNumRows()) << difficulty;
         EXPECT_EQ(2, group->GetNumColumns()) << difficulty;
@@ -322,7 +322,7 @@ TEST_F(RsEntitiesTest, AFormationHasTheSameSizeOnEveryDifficulty)
 TEST_F(RsEntitiesTest, TheLastMemberDropsTheItemAndTheGroupLeaves)
 {
     this->AddPlayerAndCamera();
-    auto* group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 10.0f));
+    Ptr<Game::RsGroupNpcEntity> group = this->Add<Game::RsGroupNpcEntity>("GroupNPC", "db:GroupNPC:g2_rotor", vector3(0.0f, 0.0f, 10.0f));
     ASSERT_EQ(4, group->GetNumMembers());
     this->Frame(1.0);
     for (int i = 0; i < 4; i++) {
@@ -408,7 +408,7 @@ TEST_F(RsEntitiesTest, AChainedPartGetsTheWeaponsOfTheLastOneBack)
 TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
 {
     this->AddPlayerAndCamera();
-    auto* npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g2_rotor", vector3(0.0f, 0.0f, 20.0f));
     // The first frame starts the cycle with its idle phase.
     this->Frame(1.0);
     ASSERT_EQ(0, npc->GetIdlePhase());

@@ -176,7 +176,8 @@ TEST_F(RsPlayerTest, AnEmptyTankCostsALifeThenTheRespawnBlinksThreeSeconds)
 
 TEST_F(RsPlayerTest, TheLastLifeEndsTheGameAtTheRespawnTime)
 {
-    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    // Held here: the plane leaves the level at the end.
+    Ptr<RsPlayerEntity> plane = this->AddPlane("Beginner");
     this->rules->LoseLife();
     this->rules->LoseLife();
     this->Frame(1.0);

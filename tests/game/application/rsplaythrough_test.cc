@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -58,10 +59,9 @@ std::string FindHighscoreFile(const std::filesystem::path& dir)
 } // namespace
 
 // The replay skips the videos, starts a game from the main menu, flies level
-// 1, ends it with "escape" and enters "ABC" with "enter". Level 1 has no
-// scoring entities and no reachable end yet, so the tally and level 2 are
-// not in the replay, and the points of the level are given to the rules
-// server when the level starts.
+// 1 to its exit, passes the tally, starts level 2, ends the game there with
+// "escape" and enters "ABC" with "enter"; the points are the ones level 1
+// gave.
 TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
 {
     kTestTempDir dir;
@@ -71,9 +71,6 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     kTestScopedEnv docs("XDG_DOCUMENTS_DIR", nullptr);
     kTestScopedEnv config("XDG_CONFIG_HOME", nullptr);
     kTestScopedEnv gfx("KESTREL_GFX", "opengl");
-    const int levelPoints = 3000;
-    // Behind UTE's 5000, before KAI's 2250.
-    const int expectedRank = 8;
 
     PlayedRsApp app;
     kCmdLineArgs args("-w 320 -h 240");
@@ -84,30 +81,40 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     ASSERT_TRUE(replay.Parse(ReadFile(script).c_str(), script.c_str()));
     replay.Play(kInputServer::Instance());
 
-    bool scored = false;
-    // The replay's last event is at frame 78; waiting out the videos alone
-    // would take 100 frames, so the states below are reached only when
-    // "escape" skips them.
-    for (int frame = 0; frame < 95 && app.GetCurrentState() != "Exit"; frame++) {
+    // The replay's last event is at frame 1365.
+    int menuFrame = -1;
+    int score = -1;
+    for (int frame = 0; frame < 1380 && app.GetCurrentState() != "Exit"; frame++) {
         app.RunFrame();
-        if (!scored && app.GetCurrentState() == "Game") {
-            Game::RsServer::Instance()->SetScore(levelPoints);
-            scored = true;
+        const kString& state = app.GetCurrentState();
+        if (menuFrame < 0 && state == "MainMenu") {
+            menuFrame = frame;
         }
-        // Level 1 in flight, saved for a look when asked for.
+        if (state == "Game" || state == "LevelEnd") {
+            score = Game::RsServer::Instance()->GetScore();
+        }
+        // Level 1 in flight and its tally, saved for a look when asked for.
         const char* shot = getenv("KESTREL_PLAYTHROUGH_SCREENSHOT");
-        if (48 == frame && shot && shot[0]) {
+        if ((48 == frame || 1325 == frame) && shot && shot[0]) {
             auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
-            kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
+            const std::string name = std::string(shot) + (48 == frame ? "" : ".tally.png");
+            kTestSaveBackBuffer(d3d9->GetD3D9Device(), name);
         }
     }
     EXPECT_TRUE(replay.IsFinished());
     replay.Stop();
+    // Waiting out the videos would take 100 frames; "escape" skips them.
+    EXPECT_LE(0, menuFrame);
+    EXPECT_GT(20, menuFrame);
     const std::vector<std::string> expected = {
-        "VeriVideo", "DeveloperIntro", "GameIntro", "MainMenu", "LoadLevel", "Game", "Highscore",
+        "VeriVideo", "DeveloperIntro", "GameIntro", "MainMenu", "LoadLevel",
+        "Game",      "LevelEnd",       "LoadLevel", "Game",     "Highscore",
     };
     EXPECT_EQ(expected, app.states);
     app.Close();
+    // Level 1's enemies and its end give points; none would make no record.
+    ASSERT_LT(0, score);
+    RecordProperty("score", score);
 
     const std::string file = FindHighscoreFile(dir.Path());
     ASSERT_FALSE(file.empty()) << "no highscore.xml below " << dir.Path();
@@ -121,11 +128,26 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
         records.push_back(xml.substr(name, xml.find('"', name) - name) + " "
                           + xml.substr(range, xml.find('"', range) - range));
     }
-    const std::vector<std::string> ranks = {
-        "ROB 40000", "ANN 35000", "TIM 30000", "EVA 25000", "MAX 20000",
-        "LEA 15000", "JAN 10000", "UTE 5000",  "ABC 3000",  "KAI 2250",
+    // The default table with ABC behind every record of more points, and
+    // the last record dropped.
+    const std::vector<std::pair<std::string, int>> defaults = {
+        {"ROB", 40000}, {"ANN", 35000}, {"TIM", 30000}, {"EVA", 25000}, {"MAX", 20000},
+        {"LEA", 15000}, {"JAN", 10000}, {"UTE", 5000},  {"KAI", 2250},  {"IDA", 1125},
     };
+    std::vector<std::string> ranks;
+    size_t expectedRank = 0;
+    while (expectedRank < defaults.size() && defaults[expectedRank].second >= score) {
+        expectedRank++;
+    }
+    for (const auto& record : defaults) {
+        if (ranks.size() == expectedRank) {
+            ranks.push_back("ABC " + std::to_string(score));
+        }
+        ranks.push_back(record.first + " " + std::to_string(record.second));
+    }
+    ranks.resize(defaults.size());
+    ASSERT_GT(defaults.size(), expectedRank) << "score " << score;
     EXPECT_EQ(ranks, records) << xml;
-    ASSERT_LT(expectedRank, int(records.size())) << xml;
-    EXPECT_EQ("ABC 3000", records[expectedRank]) << xml;
+    ASSERT_LT(expectedRank, records.size()) << xml;
+    EXPECT_EQ("ABC " + std::to_string(score), records[expectedRank]) << xml;
 }

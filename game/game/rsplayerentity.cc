@@ -612,7 +612,47 @@ RsPlayerEntity::HandleInput()
             this->MovementStep();
         }
     }
+    if (this->refuelling) {
+        this->HandleInputHoldingFire();
+        return;
+    }
+    if (input->GetButton("fireWeaponSlot2") && this->CanFire()) {
+        this->FallBackWhenSlot2Dry();
+    }
     ScPlayerEntity::HandleInput();
+}
+
+//------------------------------------------------------------------------------
+/**
+    The vehicle fires only with its depth offset above -0.3; held below that
+    for its input step, neither slot fires while "fireWeaponOff" still stops
+    them. The offset then takes the step the vehicle would have given it.
+*/
+void
+RsPlayerEntity::HandleInputHoldingFire()
+{
+    const float depth = this->GetDepthOffset();
+    this->SetDepthOffset(HeldFireDepth);
+    ScPlayerEntity::HandleInput();
+    this->SetDepthOffset(depth < 0.0f ? depth + 0.3f : depth);
+}
+
+bool
+RsPlayerEntity::CanFire() const
+{
+    return !ScServer::Instance()->GetSuckItems() && this->GetDepthOffset() > -0.3f && !this->refuelling;
+}
+
+/// Class 0 loses a dry second-slot weapon; classes 1 and 2 take their own back.
+void
+RsPlayerEntity::FallBackWhenSlot2Dry()
+{
+    ScWeaponEntity* weapon = this->GetSlotWeapon(2);
+    if (nullptr == weapon || weapon->HasInfiniteMunition() || weapon->GetMunition() >= 1) {
+        return;
+    }
+    weapon->Hide();
+    this->SelectClassWeapon();
 }
 
 //------------------------------------------------------------------------------

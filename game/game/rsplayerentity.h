@@ -131,6 +131,11 @@ private:
     bool PickUpWeapon(int value);
     void UpgradeWeapons(int kind);
     void SelectClassWeapon();
+    void HandleInputHoldingFire();
+    bool CanFire() const;
+    void FallBackWhenSlot2Dry();
+    /// A depth offset at which the vehicle does not fire.
+    static constexpr float HeldFireDepth = -1.0f;
 
     float startHitpoints;
     float maxHitpoints;

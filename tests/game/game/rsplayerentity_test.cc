@@ -8,6 +8,8 @@
 #include "game/audio/jukebox.h"
 #include "game/scitementity.h"
 #include "game/scweaponentity.h"
+#include "input/kinputevent.h"
+#include "input/kinputserver.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +84,41 @@ protected:
         this->level->AddEntity(plane);
         return plane.get();
     }
+
+    /// One key press through the plane's own input step.
+    void Press(RsPlayerEntity* plane, int key)
+    {
+        kInputServer* input = kInputServer::Instance();
+        input->BeginMap();
+        input->Map("keyb0:space.down", "fireWeapon");
+        input->Map("keyb0:1.down", "fireWeaponSlot2");
+        input->EndMap();
+        this->Key(kInputEvent::KeyDown, key);
+        plane->HandleInput();
+        input->FlushEvents();
+        this->Key(kInputEvent::KeyUp, key);
+        input->FlushEvents();
+    }
+
+    void Key(kInputEvent::Type type, int key)
+    {
+        kInputServer* input = kInputServer::Instance();
+        kInputEvent* e = input->NewEvent();
+        e->SetType(type);
+        e->SetDeviceId(kInputEvent::Keyboard);
+        e->SetIndex(key);
+        input->LinkEvent(e);
+        input->Trigger(this->inputTime += 0.1);
+    }
+
+    double inputTime = 0.0;
 };
+
+namespace
+{
+const int KeySpace = 13;
+const int Key1 = 29;
+} // namespace
 
 TEST_F(RsPlayerTest, AttachReadsTheTankAndTellsTheClass)
 {
@@ -380,3 +416,91 @@ TEST_F(RsPlayerTest, ResettingTheSmootherKeepsAPauseFromCatchingUpInOneFrame)
     EXPECT_GT(moved[1], 0.0f);
     EXPECT_GT(moved[0], moved[1] * 2.0f);
 }
+
+struct RefuelFireRow
+{
+    bool overStation;
+    int key;
+    bool fires;
+};
+
+// One plane per row: a fresh level keeps earlier shots out of the count.
+class RsPlayerRefuelFireTest : public RsPlayerTest, public ::testing::WithParamInterface<RefuelFireRow>
+{
+};
+
+TEST_P(RsPlayerRefuelFireTest, NeitherSlotFiresWhileRefuelling)
+{
+    const RefuelFireRow& r = GetParam();
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    const int slot2 = plane->GetNumSlot1Weapons();
+    plane->SetCurrentWeaponIndex(2, slot2);
+    plane->GetWeaponAt(slot2)->SetMunition(5);
+    this->Frame(1.0);
+    const vector3 at = plane->GetTransform().GetTranslation();
+    Game::Entity* station = nullptr;
+    if (r.overStation) {
+        station = this->Add<Game::RsFillingStationEntity>("Tankstelle", "db:Tankstelle:Tankstelle",
+                                                          vector3(at.x, at.y - 10.0f, at.z));
+    }
+    this->Frame(1.1);
+    ASSERT_EQ(r.overStation, plane->IsRefuelling());
+    plane->GetSlotWeapon(1)->ResetFireTimer();
+    plane->GetWeaponAt(slot2)->ResetFireTimer();
+    const int entities = this->level->GetNumEntities();
+    this->Press(plane, r.key);
+    // The held depth is given back with the vehicle's own step.
+    EXPECT_FLOAT_EQ(0.0f, plane->GetDepthOffset());
+    this->Frame(1.2); // shots join the level in its frame
+    EXPECT_EQ(r.fires, this->level->GetNumEntities() > entities);
+    if (Key1 == r.key) {
+        EXPECT_EQ(r.fires ? 4 : 5, plane->GetWeaponAt(slot2)->GetMunition());
+    }
+    if (station) {
+        this->level->RemoveEntity(station);
+    }
+    this->level->RemoveEntity(plane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, RsPlayerRefuelFireTest,
+                         ::testing::Values(RefuelFireRow{ false, KeySpace, true }, RefuelFireRow{ false, Key1, true },
+                                           RefuelFireRow{ true, KeySpace, false }, RefuelFireRow{ true, Key1, false }));
+
+struct DrySlot2Row
+{
+    const char* row;
+    int slotAfter; // -1: empty; else the class weapon
+    bool fires;
+};
+
+class RsPlayerDrySlot2Test : public RsPlayerTest, public ::testing::WithParamInterface<DrySlot2Row>
+{
+};
+
+TEST_P(RsPlayerDrySlot2Test, ADrySecondSlotEmptiesForClassZeroAndFallsBackForTheOthers)
+{
+    const DrySlot2Row& r = GetParam();
+    RsPlayerEntity* plane = this->AddPlane(r.row);
+    const int dry = plane->GetNumSlot1Weapons() + 2;
+    ASSERT_LT(dry, plane->GetNumWeapons());
+    plane->SetCurrentWeaponIndex(2, dry);
+    plane->GetWeaponAt(dry)->Show();
+    plane->GetWeaponAt(dry)->SetMunition(0);
+    this->Frame(1.0);
+    plane->GetWeaponAt(r.slotAfter >= 0 ? r.slotAfter : dry)->ResetFireTimer();
+    const int entities = this->level->GetNumEntities();
+    this->Press(plane, Key1);
+    this->Frame(1.1);
+    EXPECT_EQ(r.slotAfter, plane->GetCurrentWeaponIndex(2));
+    EXPECT_FALSE(plane->GetWeaponAt(dry)->IsShown());
+    if (r.slotAfter >= 0) {
+        EXPECT_TRUE(plane->GetWeaponAt(r.slotAfter)->IsShown());
+        EXPECT_EQ(10, plane->GetWeaponMunition(2));
+    }
+    EXPECT_EQ(r.fires, this->level->GetNumEntities() > entities);
+    this->level->RemoveEntity(plane);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, RsPlayerDrySlot2Test,
+                         ::testing::Values(DrySlot2Row{ "Beginner", -1, false }, DrySlot2Row{ "Sprinter", 1, true },
+                                           DrySlot2Row{ "Bomber", 2, true }));

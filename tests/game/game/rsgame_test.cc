@@ -19,6 +19,7 @@
 #include "common/ktestenv.h"
 #include "common/ktestlogcapture.h"
 #include "common/ktesttempdir.h"
+#include "rslevelfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,60 +32,14 @@
 namespace
 {
 
-class RepoGame : public RsApp
-{
-public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-};
-
-class RsGameTest : public ::testing::Test
+class RsGameTest : public RsLevelFixture
 {
 protected:
-    RsGameTest() :
-        tmp("TMPDIR", dir.Path().c_str()),
-        home("HOME", (dir / "home").c_str()),
-        data("XDG_DATA_HOME", (dir / "home/.local/share").c_str()),
-        docs("XDG_DOCUMENTS_DIR", (dir / "home/docs").c_str()),
-        config("XDG_CONFIG_HOME", (dir / "home/.config").c_str()),
-        gfx("KESTREL_GFX", "null")
-    {
-        kCmdLineArgs args("");
-        EXPECT_TRUE(this->app.PreOpen(args));
-        EXPECT_TRUE(this->app.Open());
-        this->log.reset(new kTestLogCapture);
-        this->rules = Game::RsServer::Instance();
-        Physics::Server::Instance()->SetLevel(kNew(Physics::Level));
-        Ptr<Graphics::Level> graphicsLevel(kNew(Graphics::Level));
-        Graphics::CellTreeBuilder builder;
-        builder.BuildCellTree(graphicsLevel, Application::LoadLevelHandler::LevelTreeDepth,
-                              bbox3(vector3(0.0f, 0.0f, 0.0f), vector3(400.0f, 100.0f, 400.0f)));
-        Graphics::Server::Instance()->SetLevel(graphicsLevel);
-        this->level = this->rules->CreateLevel();
-        this->rules->SetCurrentLevel(this->level);
-    }
-
-    ~RsGameTest() override
-    {
-        this->rules->SetCurrentLevel(nullptr);
-        this->level = 0;
-        Physics::Server::Instance()->SetLevel(nullptr);
-        this->app.Close();
-        this->log.reset();
-    }
-
+    /// The camera's category stands 100 units before the others.
     Game::Entity* Add(const char* category, const char* location, float z)
     {
-        Game::Entity* entity = this->rules->CreateEntity(category);
-        entity->SetDbLocation(location);
-        matrix44 m;
-        m.SetTranslation(vector3(category == std::string("SideScrollCamera") ? -100.0f : 0.0f, 0.0f, z));
-        entity->SetTransform(m);
-        this->level->AddEntity(entity);
-        return entity;
+        const float x = category == std::string("SideScrollCamera") ? -100.0f : 0.0f;
+        return RsLevelFixture::Add(category, location, vector3(x, 0.0f, z));
     }
 
     /// A level of the table with the player, the camera at 0 and the exit.
@@ -97,34 +52,6 @@ protected:
         this->Add("LoadLevel", "db:LoadLevel:Exit", exitZ);
         this->app.SetRequestedState("");
     }
-
-    /// One frame with the camera at depth z.
-    void Frame(double appTime, float z, double serverTime = -1.0)
-    {
-        matrix44 m;
-        m.SetTranslation(vector3(-100.0f, 0.0f, z));
-        this->camera->SetTransform(m);
-        this->app.SetTime(appTime);
-        this->rules->SetTime(serverTime < 0.0 ? appTime : serverTime);
-        this->rules->SetFrameTime(1.0 / 60.0);
-        this->rules->OnFrame();
-        this->rules->Trigger();
-    }
-
-    kTestTempDir dir;
-    /// Each test its own single-instance lock.
-    kTestScopedEnv tmp;
-    kTestScopedEnv home;
-    kTestScopedEnv data;
-    kTestScopedEnv docs;
-    kTestScopedEnv config;
-    kTestScopedEnv gfx;
-    RepoGame app;
-    std::unique_ptr<kTestLogCapture> log;
-    Game::RsServer* rules = nullptr;
-    Ptr<Game::Level> level;
-    Game::ScPlayerEntity* player = nullptr;
-    Game::Entity* camera = nullptr;
 };
 
 } // namespace

@@ -22,21 +22,12 @@
 #include "common/ktestenv.h"
 #include "common/ktestlogcapture.h"
 #include "common/ktesttempdir.h"
+#include "game/application/rsapptestenv.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-class RsLevelTestGame : public RsApp
-{
-public:
-    void SetupFoundationServer() override
-    {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
-        RsApp::SetupFoundationServer();
-    }
-};
 
 class RsLevelFixture : public ::testing::Test
 {
@@ -45,6 +36,7 @@ protected:
         tmp("TMPDIR", dir.Path().c_str()),
         home("HOME", (dir / "home").c_str()),
         data("XDG_DATA_HOME", (dir / "home/.local/share").c_str()),
+        docs("XDG_DOCUMENTS_DIR", (dir / "home/docs").c_str()),
         config("XDG_CONFIG_HOME", (dir / "home/.config").c_str()),
         gfx("KESTREL_GFX", "null")
     {
@@ -96,8 +88,9 @@ protected:
                                  vector3(-100.0f, 0.0f, 0.0f));
     }
 
-    /// One game frame at a server time; the camera moves to depth z.
-    void Frame(double time, float cameraZ = 0.0f)
+    /// One game frame at an application time (and the same server time,
+    /// unless one is given); the camera moves to depth z.
+    void Frame(double time, float cameraZ = 0.0f, double serverTime = -1.0)
     {
         if (this->camera) {
             matrix44 m;
@@ -105,7 +98,7 @@ protected:
             this->camera->SetTransform(m);
         }
         this->app.SetTime(time);
-        this->rules->SetTime(time);
+        this->rules->SetTime(serverTime < 0.0 ? time : serverTime);
         this->rules->SetFrameTime(1.0 / 60.0);
         this->rules->OnFrame();
         this->rules->Trigger();
@@ -115,9 +108,10 @@ protected:
     kTestScopedEnv tmp;
     kTestScopedEnv home;
     kTestScopedEnv data;
+    kTestScopedEnv docs;
     kTestScopedEnv config;
     kTestScopedEnv gfx;
-    RsLevelTestGame app;
+    RsRepoApp app;
     std::unique_ptr<kTestLogCapture> log;
     Game::RsServer* rules = nullptr;
     Ptr<Game::Level> level;

@@ -3,6 +3,7 @@
 // between-worlds screen, the bosses, the victory, and a game lost life by
 // life; the screens' buttons are clicked with mouse events.
 #include "game/application/rsassaymenumainhandler.h"
+#include "game/game/rshighscore.h"
 #include "game/application/rshighscorehandler.h"
 #include "game/application/rslevelendhandler.h"
 #include "game/application/rsmainmenuhandler.h"
@@ -337,3 +338,127 @@ INSTANTIATE_TEST_SUITE_P(Worlds, RsWorld,
                          [](const ::testing::TestParamInfo<World>& info) {
                              return "World" + std::to_string(info.param.number);
                          });
+
+namespace
+{
+
+/// The records of a highscore file, best first, as "NAME points".
+std::vector<std::string> HighscoreRecords(const std::filesystem::path& dir)
+{
+    std::string xml;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().filename() == "highscore.xml") {
+            std::ifstream file(entry.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            xml = text.str();
+        }
+    }
+    std::vector<std::string> records;
+    const std::string tag = "<Record Name=\"";
+    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+        const size_t name = at + tag.size();
+        const size_t range = xml.find("Range=\"", name) + 7;
+        records.push_back(xml.substr(name, xml.find('"', name) - name) + " "
+                          + xml.substr(range, xml.find('"', range) - range));
+    }
+    return records;
+}
+
+} // namespace
+
+// The last world: its bosses end the last part, the game is won, the
+// tally counts the time left, the between-worlds screen leads to the
+// highscore screen, and the name typed there is stored with the points
+// the tally showed.
+TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Open(12));
+    for (int index = 12; index <= 16; index++) {
+        ASSERT_NO_FATAL_FAILURE(this->PlayToTally(index));
+        ASSERT_NO_FATAL_FAILURE(this->CheckTally(index));
+        if (index < 16) {
+            ASSERT_NO_FATAL_FAILURE(this->More("LevelEnd"));
+            EXPECT_TRUE(this->StepUntil("LoadLevel", 2)) << LevelName(index);
+        }
+    }
+    EXPECT_TRUE(this->rules->IsGameCompleted());
+    ASSERT_TRUE(this->rules->HasNewEntry()) << "score " << this->rules->GetScore();
+    const int score = this->rules->GetScore();
+    const int rank = this->rules->GetNewEntryPosition();
+    // The entry was made with the bonuses the tally then added to the score.
+    EXPECT_EQ(score, this->rules->GetHighscore()->GetRecord(rank).score);
+
+    ASSERT_NO_FATAL_FAILURE(this->More("LevelEnd"));
+    ASSERT_TRUE(this->StepUntil("AssayMenuMain", 2));
+    auto* between =
+        static_cast<Application::RsAssayMenuMainHandler*>(this->app.FindStateHandler("AssayMenuMain"));
+    ASSERT_NE(nullptr, between->GetWindow());
+    EXPECT_STREQ("pause_screen3_bg", between->GetWindow()->GetDefaultBrush());
+    ASSERT_NO_FATAL_FAILURE(this->More("AssayMenuMain"));
+    ASSERT_TRUE(this->StepUntil("Highscore", 2));
+    const std::vector<std::string> tail(this->app.states.end() - 4, this->app.states.end());
+    EXPECT_EQ((std::vector<std::string>{ "Game", "LevelEnd", "AssayMenuMain", "Highscore" }), tail);
+
+    auto* handler = static_cast<Application::RsHighscoreHandler*>(this->app.FindStateHandler("Highscore"));
+    kGuiWindow* screen = handler->GetWindow();
+    ASSERT_NE(nullptr, screen);
+    // A won game cannot be continued.
+    ASSERT_NE(nullptr, Child(screen, "continuebutton"));
+    EXPECT_FALSE(Child(screen, "continuebutton")->IsShown());
+    this->app.RunFrame();
+    auto* entry = static_cast<kGuiTextEntry*>(Child(screen, "HighscoreName"));
+    ASSERT_NE(nullptr, entry);
+    EXPECT_TRUE(entry->IsEnabled());
+    for (char c : std::string("zed")) {
+        this->Key(kInputEvent::Char, c);
+    }
+    this->Key(kInputEvent::KeyDown, EnterKey);
+    this->Key(kInputEvent::KeyUp, EnterKey);
+    EXPECT_FALSE(entry->IsEnabled());
+    const std::vector<std::string> records = HighscoreRecords(this->dir.Path());
+    ASSERT_LT(size_t(rank), records.size());
+    EXPECT_EQ("ZED " + std::to_string(score), records[rank]);
+}
+
+// Losing every life ends the game on the highscore screen without a
+// tally; "Continue" there starts the same part again with new lives.
+TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Open(1));
+    ASSERT_TRUE(this->StepUntil("Game", 10));
+    this->app.RunFrame();
+    std::vector<int> lives = { this->rules->GetLives() };
+    bool gameOverShown = false;
+    for (int i = 0; i < 200 && this->app.GetCurrentState() == "Game"; i++) {
+        Game::RsPlayerEntity* plane = this->Plane();
+        if (plane && plane->GetHitpoints() > 0.0f) {
+            plane->SetHitpoints(0.0f);
+        }
+        this->app.RunFrame();
+        if (lives.back() != this->rules->GetLives()) {
+            lives.push_back(this->rules->GetLives());
+        }
+        gameOverShown = gameOverShown || this->rules->GetCurrentImage() == "Game Over";
+    }
+    ASSERT_STREQ("Highscore", this->app.GetCurrentState().Get());
+    EXPECT_EQ((std::vector<int>{ 3, 2, 1, 0 }), lives);
+    EXPECT_TRUE(gameOverShown);
+    EXPECT_EQ((std::vector<std::string>{ "LoadLevel", "Game", "Highscore" }), this->app.states);
+    EXPECT_EQ(std::vector<std::string>(), ProblemLines(this->log->GetText()));
+
+    auto* handler = static_cast<Application::RsHighscoreHandler*>(this->app.FindStateHandler("Highscore"));
+    kGuiWindow* screen = handler->GetWindow();
+    ASSERT_NE(nullptr, screen);
+    kGuiWidget* more = Child(screen, "continuebutton");
+    ASSERT_NE(nullptr, more);
+    EXPECT_TRUE(more->IsShown());
+    this->app.RunFrame();
+    ASSERT_NO_FATAL_FAILURE(this->Click(more));
+    ASSERT_TRUE(this->StepUntil("Game", 4));
+    EXPECT_STREQ(LevelName(1), this->app.GetStartLevel().Get());
+    EXPECT_EQ(1, this->rules->GetLevelIndex());
+    EXPECT_EQ(3, this->rules->GetLives());
+    EXPECT_EQ(0, this->rules->GetScore());
+}
+

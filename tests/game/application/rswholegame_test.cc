@@ -11,6 +11,7 @@
 #include "game/game/rsplayerentity.h"
 #include "game/game/rsserver.h"
 #include "game/level.h"
+#include "game/scsidescrollcamera.h"
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguitextentry.h"
@@ -462,3 +463,30 @@ TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart
     EXPECT_EQ(0, this->rules->GetScore());
 }
 
+
+// A part whose time runs out: "OutOfTime" is shown, three seconds later
+// the camera stops, the last life is gone with the plane, and the game
+// ends on the highscore screen.
+TEST_F(RsWholeGame, RunningOutOfTimeStopsTheCameraAndEndsTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(this->Open(2));
+    ASSERT_TRUE(this->StepUntil("Game", 10));
+    this->app.RunFrame();
+    this->app.RunFrame();
+    this->rules->SetTimeBonus(-this->rules->GetLevelInfo(2).timeLimit);
+    this->app.RunFrame();
+    ASSERT_STREQ("OutOfTime", this->rules->GetCurrentImage().Get());
+    // The image's three seconds and a little more.
+    for (int i = 0; i < int(3.5 / FrameTime); i++) {
+        this->app.RunFrame();
+    }
+    ASSERT_STREQ("Game", this->app.GetCurrentState().Get());
+    EXPECT_EQ(0, this->rules->GetLives());
+    const float z = this->rules->GetCamera()->GetTransform().m[3][2];
+    for (int i = 0; i < 20 && this->app.GetCurrentState() == "Game"; i++) {
+        EXPECT_EQ(z, this->rules->GetCamera()->GetTransform().m[3][2]) << "frame " << i;
+        this->app.RunFrame();
+    }
+    EXPECT_STREQ("Highscore", this->app.GetCurrentState().Get());
+    EXPECT_EQ((std::vector<std::string>{ "LoadLevel", "Game", "Highscore" }), this->app.states);
+}

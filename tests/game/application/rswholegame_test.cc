@@ -12,6 +12,7 @@
 #include "game/game/rsserver.h"
 #include "game/level.h"
 #include "game/scsidescrollcamera.h"
+#include "game/scweaponentity.h"
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguitextentry.h"
@@ -235,12 +236,27 @@ protected:
         this->app.RunFrame();
         ASSERT_NE(nullptr, this->Plane()) << LevelName(index);
         EXPECT_EQ(IsBossLevel(index), this->rules->GetBossCount() > 0) << LevelName(index);
+        // A chained part hands its upgraded weapon on; a world's last
+        // part does not.
+        Game::ScWeaponEntity* weapon = this->Plane()->GetSlotWeapon(1);
+        ASSERT_NE(nullptr, weapon) << LevelName(index);
+        if (this->carriedMultishoot > 0) {
+            const bool chained = !IsBossLevel(index - 1);
+            EXPECT_EQ(chained, this->carriedMultishoot == weapon->GetMultishoot()) << LevelName(index);
+        }
+        // Held until the end, so that no pick-up changes it.
+        const int multishoot = 2 + index % 3;
 
         const double limit = this->rules->GetLevelInfo(index).timeLimit;
         const int frames = int((limit + 10.0) / FrameTime);
         bool bossesShot = false;
-        for (int i = 0; i < frames && this->app.GetCurrentState() == "Game"; i++) {
+        int lastBossFrame = -1;
+        int i = 0;
+        for (; i < frames && this->app.GetCurrentState() == "Game"; i++) {
             this->KeepPlaneAlive();
+            if (this->Plane() && this->Plane()->GetSlotWeapon(1)) {
+                this->Plane()->GetSlotWeapon(1)->SetMultishoot(multishoot);
+            }
             if (IsBossLevel(index) && !bossesShot) {
                 // One boss at a time, each as it comes on screen.
                 for (Game::RsNpcEntity* boss : this->Bosses()) {
@@ -249,15 +265,22 @@ protected:
                     }
                 }
                 bossesShot = this->rules->GetBossCount() == 0;
+                lastBossFrame = bossesShot ? i : -1;
             }
             ASSERT_LE(0.0, this->rules->GetRemainingTime())
                 << LevelName(index) << " ran out of time at frame " << i;
             this->app.RunFrame();
         }
         ASSERT_STREQ("LevelEnd", this->app.GetCurrentState().Get()) << LevelName(index);
+        if (IsBossLevel(index)) {
+            // The last boss's death ends the part five seconds later.
+            ASSERT_LE(0, lastBossFrame) << LevelName(index);
+            EXPECT_NEAR(5.0 / FrameTime, i - lastBossFrame, 1.0) << LevelName(index);
+        }
         EXPECT_EQ(std::vector<std::string>(), ProblemLines(this->log->GetText())) << LevelName(index);
         this->log->Clear();
         EXPECT_TRUE(this->rules->GetLevelInfo(index).completed) << LevelName(index);
+        this->carriedMultishoot = multishoot;
     }
 
     /// On the tally: its title and total, and the score it leaves.
@@ -291,6 +314,8 @@ protected:
     WholeGameApp app;
     std::unique_ptr<kTestLogCapture> log;
     Game::RsServer* rules = nullptr;
+    /// The slot 1 weapon's multishoot at the end of the last part played.
+    int carriedMultishoot = 0;
 };
 
 struct World
@@ -331,6 +356,11 @@ TEST_P(RsWorld, EveryPartThroughItsTallyToTheBetweenWorldsScreen)
     this->More("AssayMenuMain");
     ASSERT_TRUE(this->StepUntil("Game", 4));
     EXPECT_STREQ(LevelName(world.last + 1), this->app.GetStartLevel().Get());
+    // The new world starts with the plane's own weapon.
+    this->app.RunFrame();
+    ASSERT_NE(nullptr, this->Plane());
+    ASSERT_NE(nullptr, this->Plane()->GetSlotWeapon(1));
+    EXPECT_NE(this->carriedMultishoot, this->Plane()->GetSlotWeapon(1)->GetMultishoot());
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, RsWorld,

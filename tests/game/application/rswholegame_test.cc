@@ -326,6 +326,11 @@ struct World
     const char* picture;
 };
 
+void PrintTo(const World& world, std::ostream* os)
+{
+    *os << "world " << world.number << ", levels " << world.first << "-" << world.last;
+}
+
 class RsWorld : public RsWholeGame, public ::testing::WithParamInterface<World>
 {
 };
@@ -401,7 +406,7 @@ std::vector<std::string> HighscoreRecords(const std::filesystem::path& dir)
 // The last world: its bosses end the last part, the game is won, the
 // tally counts the time left, the between-worlds screen leads to the
 // highscore screen, and the name typed there is stored with the points
-// the tally showed.
+// the tally showed; quitting there ends the program.
 TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
 {
     ASSERT_NO_FATAL_FAILURE(this->Open(12));
@@ -450,6 +455,12 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
     const std::vector<std::string> records = HighscoreRecords(this->dir.Path());
     ASSERT_LT(size_t(rank), records.size());
     EXPECT_EQ("ZED " + std::to_string(score), records[rank]);
+
+    // And quit.
+    ASSERT_NO_FATAL_FAILURE(this->Click(Child(screen, "quitbutton")));
+    EXPECT_TRUE(this->StepUntil("Exit", 3));
+    const std::vector<std::string> last(this->app.states.end() - 3, this->app.states.end());
+    EXPECT_EQ((std::vector<std::string>{ "Highscore", "Shutdown", "Exit" }), last);
 }
 
 // Losing every life ends the game on the highscore screen without a

@@ -18,12 +18,15 @@
 #include "gui/kguitextentry.h"
 #include "gui/kguitextlabel.h"
 #include "gui/kguitexttable.h"
+#include "gfx2/kd3d9server.h"
+#include "gfx2/kgfxserver2.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/ktimeserver.h"
 #include "util/kcmdlineargs.h"
 
+#include "common/ktestbackbuffer.h"
 #include "common/ktestlogcapture.h"
 #include "tests/game/application/rsapptestenv.h"
 
@@ -99,7 +102,7 @@ protected:
     /// button after the skipped videos, any other from the command line.
     void Open(int levelIndex)
     {
-        std::string cmdLine = "-w 320 -h 240";
+        std::string cmdLine = ShotDir() ? "-w 1024 -h 768" : "-w 320 -h 240";
         if (levelIndex > 0) {
             cmdLine += " -level " + std::string(LevelName(levelIndex));
         }
@@ -133,6 +136,22 @@ protected:
             "levels:scrollevel3_part4.xml", "levels:scrollevel3_part5.xml",
         };
         return names[index];
+    }
+
+    /// Where screens are saved for a look (at 1024x768), or null.
+    static const char* ShotDir()
+    {
+        const char* dir = getenv("KESTREL_WHOLEGAME_SHOTS");
+        return dir && dir[0] ? dir : nullptr;
+    }
+
+    /// The back buffer as <name>.png in the screenshot folder, when asked for.
+    void Shot(const std::string& name) const
+    {
+        if (ShotDir()) {
+            auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+            kTestSaveBackBuffer(d3d9->GetD3D9Device(), std::string(ShotDir()) + "/" + name + ".png");
+        }
     }
 
     static bool IsBossLevel(int index) { return 5 == index || 11 == index || 16 == index; }
@@ -286,6 +305,9 @@ protected:
     /// On the tally: its title and total, and the score it leaves.
     void CheckTally(int index)
     {
+        // Its first frame drawn.
+        this->app.RunFrame();
+        ASSERT_STREQ("LevelEnd", this->app.GetCurrentState().Get());
         auto* handler =
             static_cast<Application::RsLevelEndHandler*>(this->app.FindStateHandler("LevelEnd"));
         kGuiWindow* tally = handler->GetWindow();
@@ -298,6 +320,7 @@ protected:
         EXPECT_STREQ(IsBossLevel(index) ? "Time Left" : "Robots Defeated", table->GetText(0, 0));
         EXPECT_STREQ("Total Score", table->GetText(0, 8));
         EXPECT_EQ(std::to_string(this->rules->GetScore()), table->GetText(2, 8));
+        this->Shot("tally" + std::to_string(index + 1));
     }
 
     /// The tally's "more" button.
@@ -358,6 +381,8 @@ TEST_P(RsWorld, EveryPartThroughItsTallyToTheBetweenWorldsScreen)
         static_cast<Application::RsAssayMenuMainHandler*>(this->app.FindStateHandler("AssayMenuMain"));
     ASSERT_NE(nullptr, handler->GetWindow());
     EXPECT_STREQ(world.picture, handler->GetWindow()->GetDefaultBrush());
+    this->app.RunFrame();
+    this->Shot("world" + std::to_string(world.number) + "_end");
     this->More("AssayMenuMain");
     ASSERT_TRUE(this->StepUntil("Game", 4));
     EXPECT_STREQ(LevelName(world.last + 1), this->app.GetStartLevel().Get());
@@ -452,6 +477,8 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
     this->Key(kInputEvent::KeyDown, EnterKey);
     this->Key(kInputEvent::KeyUp, EnterKey);
     EXPECT_FALSE(entry->IsEnabled());
+    this->app.RunFrame();
+    this->Shot("victory_highscore");
     const std::vector<std::string> records = HighscoreRecords(this->dir.Path());
     ASSERT_LT(size_t(rank), records.size());
     EXPECT_EQ("ZED " + std::to_string(score), records[rank]);

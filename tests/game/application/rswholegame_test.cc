@@ -51,19 +51,6 @@ const double FrameTime = 0.5;
 const int EscapeKey = 12;
 const int EnterKey = 6;
 
-/// Notes each state entered.
-class WholeGameApp : public RsRepoApp
-{
-public:
-    void DoStateTransition() override
-    {
-        RsApp::DoStateTransition();
-        this->states.push_back(this->GetCurrentState().Get());
-    }
-
-    std::vector<std::string> states;
-};
-
 /// The lines of a log text that report a problem.
 std::vector<std::string> ProblemLines(const std::string& text)
 {
@@ -334,7 +321,7 @@ protected:
     }
 
     kTestScopedEnv home;
-    WholeGameApp app;
+    RsTracingApp app;
     std::unique_ptr<kTestLogCapture> log;
     Game::RsServer* rules = nullptr;
     /// The slot 1 weapon's multishoot at the end of the last part played.
@@ -400,33 +387,6 @@ INSTANTIATE_TEST_SUITE_P(Worlds, RsWorld,
                              return "World" + std::to_string(info.param.number);
                          });
 
-namespace
-{
-
-/// The records of a highscore file, best first, as "NAME points".
-std::vector<std::string> HighscoreRecords(const std::filesystem::path& dir)
-{
-    std::string xml;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().filename() == "highscore.xml") {
-            std::ifstream file(entry.path());
-            std::stringstream text;
-            text << file.rdbuf();
-            xml = text.str();
-        }
-    }
-    std::vector<std::string> records;
-    const std::string tag = "<Record Name=\"";
-    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
-        const size_t name = at + tag.size();
-        const size_t range = xml.find("Range=\"", name) + 7;
-        records.push_back(xml.substr(name, xml.find('"', name) - name) + " "
-                          + xml.substr(range, xml.find('"', range) - range));
-    }
-    return records;
-}
-
-} // namespace
 
 // The last world: its bosses end the last part, the game is won, the
 // tally counts the time left, the between-worlds screen leads to the
@@ -479,7 +439,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
     EXPECT_FALSE(entry->IsEnabled());
     this->app.RunFrame();
     this->Shot("victory_highscore");
-    const std::vector<std::string> records = HighscoreRecords(this->dir.Path());
+    const std::vector<std::string> records = RsHighscoreRecords(this->dir.Path());
     ASSERT_LT(size_t(rank), records.size());
     EXPECT_EQ("ZED " + std::to_string(score), records[rank]);
 

@@ -416,6 +416,8 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
         static_cast<Application::RsAssayMenuMainHandler*>(this->app.FindStateHandler("AssayMenuMain"));
     ASSERT_NE(nullptr, between->GetWindow());
     EXPECT_STREQ("pause_screen3_bg", between->GetWindow()->GetDefaultBrush());
+    this->app.RunFrame();
+    this->Shot("world3_end");
     ASSERT_NO_FATAL_FAILURE(this->More("AssayMenuMain"));
     ASSERT_TRUE(this->StepUntil("Highscore", 2));
     const std::vector<std::string> tail(this->app.states.end() - 4, this->app.states.end());

@@ -9,6 +9,7 @@
 #include "game/level.h"
 #include "game/scitementity.h"
 #include "game/scplatformentity.h"
+#include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
 #include "game/scweaponentity.h"
 #include "graphics/entity.h"
@@ -91,6 +92,7 @@ RsPlayerEntity::RsPlayerEntity() :
     fuelPercent(100),
     healthAlarm(false),
     fuelAlarm(false),
+    overlayEnd(0.0),
     fastForwardOn(false)
 {
 }
@@ -314,6 +316,7 @@ RsPlayerEntity::UpdateSmoothingGain()
 {
     const int percent = this->speedBoost ? this->healthPercent + 20 : this->healthPercent;
     this->gain = this->baseGain + GetGainStep(percent, this->gainSteps);
+    this->SetGain(this->gain);
 }
 
 //------------------------------------------------------------------------------
@@ -476,6 +479,9 @@ void
 RsPlayerEntity::Respawn()
 {
     RsServer* rules = RsServer::Instance();
+    if (this->IsSlowMotion()) {
+        this->EndSlowMotion();
+    }
     Application::App::Instance()->SetTimeFactor(1.0f);
     this->crashing = false;
     this->gameOver = false;
@@ -483,6 +489,7 @@ RsPlayerEntity::Respawn()
     this->damageLevel = 0;
     this->hitpoints = this->startHitpoints;
     this->gain = this->baseGain;
+    this->SetGain(this->gain);
     this->fuel = this->fuelCapacity;
     rules->PlayNamedSound("plane_crash2");
     rules->PlayNamedSound(this->assets->engineLoop);
@@ -562,13 +569,65 @@ RsPlayerEntity::EndSpeedBoost()
 {
     RsServer::Instance()->StopNamedSound("item_oil");
     this->speedBoost = false;
+    FeedbackLoop<vector3>& smoother = this->GetSmoother();
+    smoother.SetGoal(smoother.GetState());
     this->gain = this->baseGain;
+    this->SetGain(this->gain);
+}
+
+void
+RsPlayerEntity::EndSlowMotionWhenDue()
+{
+    if (this->IsSlowMotion() && this->GetSlowMotionEnd() - RsServer::Instance()->GetTime() <= 0.0) {
+        this->EndSlowMotion();
+        FeedbackLoop<vector3>& smoother = this->GetSmoother();
+        smoother.SetGoal(smoother.GetState());
+    }
 }
 
 //------------------------------------------------------------------------------
 /**
-    "suckItemsOn" on the last level: the next entry has no name and would
-    load nothing, so it is ignored.
+    The plane's own step: the vehicle's would toggle the debug states a
+    second time and turn the item magnet on.
+*/
+void
+RsPlayerEntity::HandleInput()
+{
+    RsServer* rules = RsServer::Instance();
+    if (this->speedBoost && rules->GetTime() - this->speedBoostStart > SpeedBoostLength) {
+        this->EndSpeedBoost();
+    }
+    if (rules->IsLoading()) {
+        return;
+    }
+    this->HandleControls();
+}
+
+void
+RsPlayerEntity::HandleControls()
+{
+    RsServer* rules = RsServer::Instance();
+    const float f = rules->HasCamera() ? rules->GetFrameFactor() : 1.0f;
+    this->EndSlowMotionWhenDue();
+    this->HandleDebugButtons();
+    this->ReturnTilt();
+    this->MoveHorizontally(f);
+    this->MoveVertically(f);
+    this->MoveByButtons(f);
+    this->FireByInput();
+    this->StopFireByInput();
+    const Input::Server* input = Input::Server::Instance();
+    if (input->GetButton("Slot1")) {
+        this->CycleSlot1();
+    }
+    if (input->GetButton("Slot2")) {
+        this->CycleSlot2();
+    }
+}
+
+/**
+    "suckItemsOn" only skips to the next level; on the last level the next
+    entry has no name and would load nothing, so it is ignored.
 */
 void
 RsPlayerEntity::HandleDebugButtons()
@@ -587,60 +646,192 @@ RsPlayerEntity::HandleDebugButtons()
     }
     if (input->GetButton("fastForward")) {
         this->fastForwardOn = !this->fastForwardOn;
-        Application::App::Instance()->SetTimeFactor(this->fastForwardOn ? 15.0f : 1.0f);
+        Application::App::Instance()->SetTimeFactor(this->fastForwardOn ? FastForwardFactor : 1.0f);
     }
     if (input->GetButton("immortal")) {
         this->immortal = !this->immortal;
     }
 }
 
+/// The depth offset springs back, and a tilt beyond 0.1 turns back.
 void
-RsPlayerEntity::HandleInput()
+RsPlayerEntity::ReturnTilt()
 {
-    RsServer* rules = RsServer::Instance();
-    if (this->speedBoost && rules->GetTime() - this->speedBoostStart > SpeedBoostLength) {
-        this->EndSpeedBoost();
+    this->SetTiltRate(0.0f);
+    if (this->GetDepthOffset() < 0.0f) {
+        this->SetDepthOffset(this->GetDepthOffset() + 0.3f);
     }
-    if (rules->IsLoading()) {
-        return;
+    const float tilt = this->GetTilt();
+    if (tilt < -0.1f) {
+        this->SetTiltRate(this->GetTiltRate() + 0.02f);
+    } else if (tilt > 0.1f) {
+        this->SetTiltRate(this->GetTiltRate() - 0.02f);
     }
-    this->HandleDebugButtons();
+}
+
+/**
+    A plane left far behind the camera (or far ahead) is pulled back
+    toward it and cannot be steered further out meanwhile.
+*/
+void
+RsPlayerEntity::MoveHorizontally(float f)
+{
+    const RsServer* rules = RsServer::Instance();
     const Input::Server* input = Input::Server::Instance();
-    const char* const moves[] = { "moveUp", "moveDown", "moveLeft", "moveRight" };
-    for (const char* move : moves) {
-        if (input->GetButton(move)) {
+    const float s = this->GetTiltSpeed();
+    const float z = this->GetSmoother().GetState().z;
+    const float d = rules->HasCamera() ? rules->GetCamera()->GetTransform().GetTranslation().z - z : 0.0f;
+    float scroll = this->GetScrollOffset();
+    if (d >= CatchUpDistance) {
+        scroll += d > FastCatchUpDistance ? 0.6f : 0.3f;
+    } else {
+        const float v = input->GetSlider("mouseLeft");
+        if (0.0f != v && scroll > MinScroll) {
+            scroll -= v * s * f;
             this->MovementStep();
         }
     }
-    if (this->refuelling) {
-        this->HandleInputHoldingFire();
-        return;
+    if (d < -CatchUpDistance) {
+        scroll -= 0.3f;
+    } else {
+        const float v = input->GetSlider("mouseRight");
+        if (0.0f != v && scroll < MaxScroll) {
+            scroll += v * s * f;
+            this->MovementStep();
+        }
     }
-    if (input->GetButton("fireWeaponSlot2") && this->CanFire()) {
-        this->FallBackWhenSlot2Dry();
+    this->SetScrollOffset(scroll);
+}
+
+void
+RsPlayerEntity::MoveVertically(float f)
+{
+    const Input::Server* input = Input::Server::Instance();
+    const float s = this->GetTiltSpeed();
+    const float tilt = this->GetTilt();
+    const float maxTilt = this->GetMaxTilt();
+    float vertical = this->GetVerticalOffset();
+    float rate = this->GetTiltRate();
+    const float up = input->GetSlider("mouseUp");
+    if (0.0f == up) {
+        if (tilt - 0.01f > 0.0f) {
+            rate += 0.01f;
+        }
+    } else if (vertical < MaxVertical) {
+        vertical += up * s * f;
+        if (tilt > -maxTilt) {
+            rate -= 0.03f * f;
+            this->MovementStep();
+        }
     }
-    ScPlayerEntity::HandleInput();
+    const float down = input->GetSlider("mouseDown");
+    if (0.0f == down) {
+        if (tilt + 0.01f < 0.0f) {
+            rate -= 0.01f;
+        }
+    } else if (vertical > -MaxVertical) {
+        vertical -= down * s * f;
+        if (tilt < maxTilt) {
+            rate += 0.03f * f;
+            this->MovementStep();
+        }
+    }
+    this->SetVerticalOffset(vertical);
+    this->SetTiltRate(rate);
+}
+
+void
+RsPlayerEntity::MoveByButtons(float f)
+{
+    const Input::Server* input = Input::Server::Instance();
+    const float tilt = this->GetTilt();
+    const float maxTilt = this->GetMaxTilt();
+    float vertical = this->GetVerticalOffset();
+    float scroll = this->GetScrollOffset();
+    float rate = this->GetTiltRate();
+    if (input->GetButton("moveUp")) {
+        if (vertical < MaxVertical) {
+            vertical += f * this->GetVerticalMoveRate();
+            if (tilt > -maxTilt) {
+                rate -= 0.03f * f;
+                this->MovementStep();
+            }
+        }
+    } else if (tilt - 0.01f > 0.0f) {
+        rate -= 0.01f;
+    }
+    if (input->GetButton("moveDown")) {
+        if (vertical > -MaxVertical) {
+            vertical -= f * this->GetVerticalMoveRate();
+            if (tilt < maxTilt) {
+                rate += 0.03f * f;
+                this->MovementStep();
+            }
+        }
+    } else if (tilt + 0.01f < 0.0f) {
+        rate += 0.01f;
+    }
+    if (input->GetButton("moveRight") && scroll < MaxScroll) {
+        scroll += f * 0.3f;
+        this->MovementStep();
+    }
+    if (input->GetButton("moveLeft") && scroll > MinScroll) {
+        scroll -= f * 0.3f;
+        this->MovementStep();
+    }
+    if (input->GetButton("moveDepth") && this->GetDepthOffset() > -this->GetMaxDepth()) {
+        this->SetDepthOffset(this->GetDepthOffset() - this->GetDepthMoveRate());
+    }
+    this->SetVerticalOffset(vertical);
+    this->SetScrollOffset(scroll);
+    this->SetTiltRate(rate);
 }
 
 //------------------------------------------------------------------------------
-/**
-    The vehicle fires only with its depth offset above -0.3; held below that
-    for its input step, neither slot fires while "fireWeaponOff" still stops
-    them. The offset then takes the step the vehicle would have given it.
-*/
-void
-RsPlayerEntity::HandleInputHoldingFire()
-{
-    const float depth = this->GetDepthOffset();
-    this->SetDepthOffset(HeldFireDepth);
-    ScPlayerEntity::HandleInput();
-    this->SetDepthOffset(depth < 0.0f ? depth + 0.3f : depth);
-}
-
 bool
 RsPlayerEntity::CanFire() const
 {
     return !ScServer::Instance()->GetSuckItems() && this->GetDepthOffset() > -0.3f && !this->refuelling;
+}
+
+/// Each slot fires from its own weapon, the second moved by its bullet offset.
+void
+RsPlayerEntity::FireByInput()
+{
+    const Input::Server* input = Input::Server::Instance();
+    if (!this->CanFire()) {
+        return;
+    }
+    if (input->GetButton("fireWeapon")) {
+        ScWeaponEntity* weapon = this->GetSlotWeapon(1);
+        if (weapon && (weapon->HasInfiniteMunition() || weapon->GetMunition() > 0)) {
+            weapon->Fire(weapon->GetTransform(), this->ScrollDirection());
+        }
+        this->PlayOverlayAnimation("shoot");
+    }
+    if (input->GetButton("fireWeaponSlot2") && this->GetSlotWeapon(2)) {
+        this->FallBackWhenSlot2Dry();
+        ScWeaponEntity* weapon = this->GetSlotWeapon(2);
+        if (weapon && (weapon->HasInfiniteMunition() || weapon->GetMunition() > 0)) {
+            matrix44 muzzle = weapon->GetTransform();
+            muzzle.SetTranslation(muzzle.GetTranslation() + weapon->GetBulletOffset());
+            weapon->Fire(muzzle, this->ScrollDirection());
+        }
+    }
+}
+
+void
+RsPlayerEntity::StopFireByInput()
+{
+    const Input::Server* input = Input::Server::Instance();
+    const char* const buttons[2] = { "fireWeaponOff", "fireWeaponOffSlot2" };
+    for (int slot = 1; slot <= 2; slot++) {
+        ScWeaponEntity* weapon = this->GetSlotWeapon(slot);
+        if (weapon && input->GetButton(buttons[slot - 1])) {
+            weapon->StopFire();
+            weapon->ResetFireTimer();
+        }
+    }
 }
 
 /// Class 0 loses a dry second-slot weapon; classes 1 and 2 take their own back.

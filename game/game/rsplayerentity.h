@@ -22,6 +22,7 @@ class Effect;
 namespace Graphics
 {
 class Entity;
+class ScCharEntity;
 }
 
 namespace Game
@@ -55,6 +56,14 @@ public:
     static constexpr double DefaultCrashLength = 2.0;
     static constexpr int AlarmPercent = 30;
     static constexpr float StationRange = 15.0f;
+    /// The plane's range before the camera: scroll offset and vertical offset.
+    static constexpr float MinScroll = -31.0f;
+    static constexpr float MaxScroll = 40.0f;
+    static constexpr float MaxVertical = 27.0f;
+    /// Lagging this far behind the camera (or ahead of it) pulls the plane back.
+    static constexpr float CatchUpDistance = 36.0f;
+    static constexpr float FastCatchUpDistance = 40.0f;
+    static constexpr float FastForwardFactor = 15.0f;
 
     RsPlayerEntity();
     ~RsPlayerEntity() override;
@@ -103,6 +112,7 @@ public:
     bool IsGameOver() const;
     bool IsBlinking() const;
     bool IsSpeedBoost() const;
+    bool IsFastForwardOn() const;
     double GetRespawnTime() const;
     float GetStartHitpoints() const;
     float GetMaxHitpointsValue() const;
@@ -111,6 +121,8 @@ public:
     const kString& GetHitBy() const;
     /// The station point of the rules server lies below within range.
     bool IsAtFillingStation() const;
+    /// The character shown now (plane or wreck), or null.
+    Graphics::ScCharEntity* GetCharEntity() const;
 
     void UpdateHealthState();
     void UpdateFuelState();
@@ -121,21 +133,33 @@ private:
     void LoseLife();
     void Respawn();
     void EndSpeedBoost();
+    void EndSlowMotionWhenDue();
     void StartDamageEffect(const kString& name);
     void StopDamageEffect();
     void UpdateDamageEffect();
     void RemoveDamageGraphics();
     void PlayOverlayAnimation(const char* name);
+    /// The crash lasts as long as the overlay "death" now playing.
+    double CrashLength() const;
+    /// A new character of a resource in place of the current graphics.
+    void ReplaceGraphics(const char* resource);
+    void PlayBaseAnimation(const char* name);
     void MovementStep();
+    void HandleControls();
     void HandleDebugButtons();
+    void ReturnTilt();
+    void MoveHorizontally(float f);
+    void MoveVertically(float f);
+    void MoveByButtons(float f);
+    void FireByInput();
+    void StopFireByInput();
     bool PickUpWeapon(int value);
     void UpgradeWeapons(int kind);
     void SelectClassWeapon();
-    void HandleInputHoldingFire();
     bool CanFire() const;
     void FallBackWhenSlot2Dry();
-    /// A depth offset at which the vehicle does not fire.
-    static constexpr float HeldFireDepth = -1.0f;
+    /// Pushed away from what it touched.
+    void KnockBack(const Entity* other);
 
     float startHitpoints;
     float maxHitpoints;
@@ -167,6 +191,7 @@ private:
     bool healthAlarm;
     bool fuelAlarm;
     kString lastOverlay;
+    double overlayEnd;
     bool fastForwardOn;
 };
 
@@ -235,6 +260,12 @@ inline bool
 RsPlayerEntity::IsSpeedBoost() const
 {
     return this->speedBoost;
+}
+
+inline bool
+RsPlayerEntity::IsFastForwardOn() const
+{
+    return this->fastForwardOn;
 }
 
 inline double

@@ -10,6 +10,7 @@
 #include "game/scweaponentity.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
+#include "db/locator.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,41 @@ TEST(RsPlayerTables, RowNamesChooseTheClass)
 }
 
 //------------------------------------------------------------------------------
+/// The plane with its offsets open to the test.
+class RsTestPlane : public RsPlayerEntity
+{
+public:
+    using ScPlayerEntity::SetScrollOffset;
+    using ScPlayerEntity::SetVerticalOffset;
+};
+
 class RsPlayerTest : public RsLevelFixture
 {
 protected:
     /// The game's plane of a row, with the camera for the frame factor.
-    RsPlayerEntity* AddPlane(const char* row)
+    template <class T = RsPlayerEntity>
+    T* AddPlane(const char* row)
     {
         this->camera = this->Add("SideScrollCamera", "db:SideScrollCamera:Default SideScrollCamera",
                                  vector3(-100.0f, 0.0f, 0.0f));
-        Ptr<RsPlayerEntity> plane(kNew(RsPlayerEntity));
+        Ptr<T> plane(kNew(T));
         plane->SetDbLocation(kString("db:PC:") + row);
         this->level->AddEntity(plane);
         return plane.get();
+    }
+
+    /// One input state held (space mapped to it) through the plane's input step.
+    void Hold(RsPlayerEntity* plane, const char* state)
+    {
+        kInputServer* input = kInputServer::Instance();
+        input->BeginMap();
+        input->Map("keyb0:space.pressed", state);
+        input->EndMap();
+        this->Key(kInputEvent::KeyDown, 13);
+        plane->HandleInput();
+        input->FlushEvents();
+        this->Key(kInputEvent::KeyUp, 13);
+        input->FlushEvents();
     }
 
     /// One key press through the plane's own input step.
@@ -504,3 +528,136 @@ TEST_P(RsPlayerDrySlot2Test, ADrySecondSlotEmptiesForClassZeroAndFallsBackForThe
 INSTANTIATE_TEST_SUITE_P(Classes, RsPlayerDrySlot2Test,
                          ::testing::Values(DrySlot2Row{ "Beginner", -1, false }, DrySlot2Row{ "Sprinter", 1, true },
                                            DrySlot2Row{ "Bomber", 2, true }));
+
+//------------------------------------------------------------------------------
+TEST_F(RsPlayerTest, ThePlaneSteersInItsOwnRangesAndTiltsAtItsOwnRates)
+{
+    RsTestPlane* plane = this->AddPlane<RsTestPlane>("Beginner");
+    this->Frame(1.0);
+    const float f = this->rules->GetFrameFactor();
+    const float s = plane->GetTiltSpeed();
+    const float y = plane->GetVerticalMoveRate();
+    const float depth = plane->GetDepthMoveRate();
+    const float perMove = Db::Locator("db:PC:Beginner").GetAttr("FuelDecreasePerMouse").GetFloat();
+    ASSERT_GT(f, 0.0f);
+    ASSERT_GT(perMove, 0.0f);
+    // state held, start scroll / vertical / depth, camera z; scroll, vertical,
+    // depth and tilt rate afterwards, movement steps paid in fuel
+    const struct
+    {
+        const char* state;
+        float scroll0, vertical0, depth0, cameraZ;
+        float scroll, vertical, depth, tiltRate;
+        int moves;
+    } rows[] = {
+        { "mouseRight", 0, 0, 0, 0, s * f, 0, 0, 0, 1 },
+        { "mouseRight", 40, 0, 0, 0, 40, 0, 0, 0, 0 },
+        { "mouseLeft", -30, 0, 0, 0, -30 - s * f, 0, 0, 0, 1 },
+        { "mouseLeft", -31, 0, 0, 0, -31, 0, 0, 0, 0 },
+        { "mouseUp", 0, 0, 0, 0, 0, s * f, 0, -0.03f * f, 1 },
+        { "mouseUp", 0, 27, 0, 0, 0, 27, 0, 0, 0 },
+        { "mouseDown", 0, 0, 0, 0, 0, -s * f, 0, 0.03f * f, 1 },
+        { "mouseDown", 0, -27, 0, 0, 0, -27, 0, 0, 0 },
+        { "moveUp", 0, 0, 0, 0, 0, y * f, 0, -0.03f * f, 1 },
+        { "moveUp", 0, 27, 0, 0, 0, 27, 0, 0, 0 },
+        { "moveDown", 0, 0, 0, 0, 0, -y * f, 0, 0.03f * f, 1 },
+        { "moveDown", 0, -27, 0, 0, 0, -27, 0, 0, 0 },
+        { "moveRight", 39.9f, 0, 0, 0, 39.9f + 0.3f * f, 0, 0, 0, 1 },
+        { "moveRight", 40, 0, 0, 0, 40, 0, 0, 0, 0 },
+        { "moveLeft", 0, 0, 0, 0, -0.3f * f, 0, 0, 0, 1 },
+        { "moveLeft", -31, 0, 0, 0, -31, 0, 0, 0, 0 },
+        { "moveDepth", 0, 0, 0, 0, 0, 0, -depth, 0, 0 },
+        // A depth below 0 springs back by 0.3 first.
+        { "nothing", 0, 0, -1, 0, 0, 0, -0.7f, 0, 0 },
+        // Far behind the camera the plane is pulled after it and cannot go back.
+        { "mouseLeft", 0, 0, 0, 38, 0.3f, 0, 0, 0, 0 },
+        { "mouseLeft", 0, 0, 0, 45, 0.6f, 0, 0, 0, 0 },
+        { "mouseRight", 0, 0, 0, -37, -0.3f, 0, 0, 0, 0 },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.state) + " from " + std::to_string(r.scroll0) + "/" + std::to_string(r.vertical0) +
+                     " camera " + std::to_string(r.cameraZ));
+        matrix44 m;
+        m.SetTranslation(vector3(-100.0f, 0.0f, r.cameraZ));
+        this->camera->SetTransform(m);
+        plane->SetScrollOffset(r.scroll0);
+        plane->SetVerticalOffset(r.vertical0);
+        plane->SetDepthOffset(r.depth0);
+        const float fuel = plane->GetFuel();
+        this->Hold(plane, r.state);
+        EXPECT_NEAR(r.scroll, plane->GetScrollOffset(), 1e-4f);
+        EXPECT_NEAR(r.vertical, plane->GetVerticalOffset(), 1e-4f);
+        EXPECT_NEAR(r.depth, plane->GetDepthOffset(), 1e-4f);
+        EXPECT_NEAR(r.tiltRate, plane->GetTiltRate(), 1e-5f);
+        EXPECT_NEAR(float(r.moves) * perMove, fuel - plane->GetFuel(), 1e-4f);
+    }
+    // Immortal planes move for free.
+    plane->SetImmortal(true);
+    plane->SetScrollOffset(0.0f);
+    const float fuel = plane->GetFuel();
+    this->Hold(plane, "mouseRight");
+    EXPECT_FLOAT_EQ(fuel, plane->GetFuel());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, SlotButtonsCycleBothSlots)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    ASSERT_EQ(1, plane->GetNumSlot1Weapons());
+    ASSERT_EQ(5, plane->GetNumWeapons());
+    // button, slot-1 index and slot-2 index afterwards
+    const struct
+    {
+        const char* state;
+        int slot1;
+        int slot2;
+    } presses[] = {
+        { "Slot1", 0, -1 }, { "Slot2", 0, 3 }, { "Slot2", 0, 2 }, { "Slot2", 0, 1 }, { "Slot2", 0, 4 },
+    };
+    for (const auto& p : presses) {
+        this->Hold(plane, p.state);
+        EXPECT_EQ(p.slot1, plane->GetCurrentWeaponIndex(1)) << p.state;
+        EXPECT_EQ(p.slot2, plane->GetCurrentWeaponIndex(2)) << p.state;
+        EXPECT_TRUE(plane->GetWeaponAt(p.slot2 >= 0 ? p.slot2 : 0)->IsShown()) << p.state;
+    }
+    EXPECT_FALSE(plane->GetWeaponAt(1)->IsShown());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, DebugButtonsActOnceAndTheItemKeyOnlySkipsALevel)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    // Fast forward asks for 15, which the application holds at its upper bound.
+    this->Hold(plane, "fastForward");
+    EXPECT_TRUE(plane->IsFastForwardOn());
+    EXPECT_FALSE(plane->IsFastForward()) << "the vehicle's own toggle stays off";
+    EXPECT_FLOAT_EQ(4.0f, this->app.GetTimeFactor());
+    this->Hold(plane, "fastForward");
+    EXPECT_FALSE(plane->IsFastForwardOn());
+    EXPECT_FLOAT_EQ(1.0f, this->app.GetTimeFactor());
+    this->Hold(plane, "immortal");
+    EXPECT_TRUE(plane->IsImmortal());
+    this->Hold(plane, "immortal");
+    EXPECT_FALSE(plane->IsImmortal());
+    // level index before, index afterwards, a level requested
+    const struct
+    {
+        int index;
+        int after;
+        bool loads;
+    } skips[] = { { 0, 1, true }, { 15, 16, true }, { 16, 16, false } };
+    for (const auto& k : skips) {
+        this->app.SetRequestedState("");
+        this->app.SetStartLevel(this->rules->GetLevelInfo(k.index).name);
+        this->Hold(plane, "suckItemsOn");
+        EXPECT_FALSE(this->rules->GetSuckItems()) << k.index << ": the magnet stays off";
+        EXPECT_EQ(k.after, this->rules->GetCurrentLevelIndex()) << k.index;
+        EXPECT_EQ(k.loads, this->app.GetRequestedState() == "LoadLevel") << k.index;
+    }
+    this->rules->SetSuckItems(true);
+    this->Hold(plane, "suckItemsOff");
+    EXPECT_FALSE(this->rules->GetSuckItems());
+    this->level->RemoveEntity(plane);
+}

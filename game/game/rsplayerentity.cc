@@ -872,6 +872,7 @@ RsPlayerEntity::CheckCollisions()
             }
         } else if (entity->IsA(RsFillingStationEntity::RTTI)) {
             rules->PlayNamedSound("hit_kollision");
+            this->KnockBack(entity);
         } else if (entity->IsA(RsThunderCloud::RTTI)) {
             static_cast<RsThunderCloud*>(entity)->Flash();
             this->TakeDamage(3);
@@ -891,18 +892,30 @@ RsPlayerEntity::CheckCollisions()
             }
         } else if (entity->IsA(ScPlatformEntity::RTTI)) {
             rules->PlayNamedSound("hit_kollision");
+            this->KnockBack(entity);
             if (rowId == "Plattform01" || rowId == "Plattform02" || rowId == "Plattform03") {
                 this->TakeDamage(10);
             }
         } else if (ScSimpleEntity::IsScenery(entity)) {
+            // The plane's own "CollideDamage": scenery rows carry none.
             rules->PlayNamedSound("hit_kollision");
-            const Db::Locator row(entity->GetDbLocation());
-            this->TakeDamage(row.HasAttr("CollideDamage") ? int(row.GetAttr("CollideDamage").GetFloat()) : 0);
+            this->KnockBack(entity);
+            this->TakeDamage(int(this->GetRowAttr("CollideDamage").GetFloat()));
         } else {
             known--;
         }
     }
     return known;
+}
+
+/// The plane moves away from what it touched by one unit in y and z.
+void
+RsPlayerEntity::KnockBack(const Entity* other)
+{
+    vector3 d = other->GetTransform().GetTranslation() - this->GetTransform().GetTranslation();
+    d.Normalize();
+    this->SetVerticalOffset(this->GetVerticalOffset() - d.y);
+    this->SetScrollOffset(this->GetScrollOffset() - d.z);
 }
 
 //------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
 #include "db/locator.h"
+#include "sidescroller/game/scfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -659,5 +660,52 @@ TEST_F(RsPlayerTest, DebugButtonsActOnceAndTheItemKeyOnlySkipsALevel)
     this->rules->SetSuckItems(true);
     this->Hold(plane, "suckItemsOff");
     EXPECT_FALSE(this->rules->GetSuckItems());
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, StationsPlatformsAndSceneryKnockThePlaneBack)
+{
+    RsTestPlane* plane = this->AddPlane<RsTestPlane>("Beginner");
+    this->Frame(1.0);
+    const vector3 at = plane->GetTransform().GetTranslation();
+    const float collideDamage = Db::Locator("db:PC:Beginner").GetAttr("CollideDamage").GetFloat();
+    ASSERT_GT(collideDamage, 0.0f);
+    // what touches the plane 2 up and 2 ahead (null row: a scenery box), damage, knocked back
+    const struct
+    {
+        const char* category;
+        const char* row;
+        float damage;
+        bool knocked;
+    } rows[] = {
+        { "Tankstelle", "db:Tankstelle:Tankstelle", 0.0f, true },
+        { "Plattformen", "db:Plattformen:Plattform01", 10.0f, true },
+        { "Plattformen", "db:Plattformen:Plattform03", 10.0f, true },
+        { nullptr, nullptr, collideDamage, true },
+        { "NPC", "db:NPC:g2_rotor", 1.0f, false },
+    };
+    const float away = -2.0f / std::sqrt(8.0f);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row ? r.row : "scenery");
+        Ptr<Game::Entity> other;
+        if (r.category) {
+            other = this->Add(r.category, r.row, at + vector3(0.0f, 2.0f, 2.0f));
+        } else {
+            Ptr<BoxScenery> rock(kNew(BoxScenery(4.0f)));
+            matrix44 m;
+            m.SetTranslation(at + vector3(0.0f, 2.0f, 2.0f));
+            rock->SetTransform(m);
+            this->level->AddEntity(rock);
+            other = rock.get();
+        }
+        plane->SetScrollOffset(0.0f);
+        plane->SetVerticalOffset(0.0f);
+        plane->SetHitpoints(plane->GetMaxHitpointsValue());
+        EXPECT_GE(plane->CheckCollisions(), 1);
+        EXPECT_FLOAT_EQ(plane->GetMaxHitpointsValue() - r.damage, plane->GetHitpoints());
+        EXPECT_NEAR(r.knocked ? away : 0.0f, plane->GetVerticalOffset(), 1e-4f);
+        EXPECT_NEAR(r.knocked ? away : 0.0f, plane->GetScrollOffset(), 1e-4f);
+        this->level->RemoveEntity(other);
+    }
     this->level->RemoveEntity(plane);
 }

@@ -8,6 +8,7 @@
 #include "game/audio/jukebox.h"
 #include "game/level.h"
 #include "game/scitementity.h"
+#include "game/sccharentity.h"
 #include "game/scplatformentity.h"
 #include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
@@ -21,6 +22,8 @@
 #include "physics/shape.h"
 #include "vfx/effect.h"
 
+
+#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsPlayerEntity, Game::ScPlayerEntity)
 
@@ -195,6 +198,7 @@ RsPlayerEntity::OnAttachToLevel(Level* l)
     if (rules->IsChained()) {
         rules->RestorePlayerState();
     }
+    this->PlayBaseAnimation("test");
     Application::App::Instance()->SetTimeFactor(1.0f);
     rules->SetTimeBonus(0.0);
     this->UpdateHealthState();
@@ -471,8 +475,21 @@ RsPlayerEntity::LoseLife()
     }
     this->healthAlarm = false;
     this->fuelAlarm = false;
+    this->ReplaceGraphics(this->assets->wreck);
+    this->PlayBaseAnimation("death");
     this->PlayOverlayAnimation("death");
-    this->respawnTime = rules->GetTime() + DefaultCrashLength;
+    this->respawnTime = rules->GetTime() + this->CrashLength();
+}
+
+double
+RsPlayerEntity::CrashLength() const
+{
+    const Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter() && character->IsOverlayAnimationActive() &&
+        character->GetOverlayAnimationName() == "death") {
+        return character->GetOverlayAnimationDuration();
+    }
+    return DefaultCrashLength;
 }
 
 void
@@ -491,8 +508,10 @@ RsPlayerEntity::Respawn()
     this->gain = this->baseGain;
     this->SetGain(this->gain);
     this->fuel = this->fuelCapacity;
+    this->ReplaceGraphics(this->assets->plane);
     rules->PlayNamedSound("plane_crash2");
     rules->PlayNamedSound(this->assets->engineLoop);
+    this->PlayBaseAnimation("test");
     this->blinking = true;
     this->blinkStart = rules->GetTime();
     this->SelectClassWeapon();
@@ -501,11 +520,87 @@ RsPlayerEntity::Respawn()
 }
 
 //------------------------------------------------------------------------------
-/// The plane's character plays overlays; this keeps the last one asked for.
+void
+RsPlayerEntity::CreateGraphicsEntities()
+{
+    Graphics::ScCharEntity* character = kNew(Graphics::ScCharEntity);
+    this->mainGraphicsEntity = character;
+    this->AddGraphicsEntity(character);
+}
+
+void
+RsPlayerEntity::CleanupGraphicsEntities()
+{
+    ScPlayerEntity::CleanupGraphicsEntities();
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    if (this->mainGraphicsEntity.isvalid() && this->mainGraphicsEntity->GetCell() && graphicsLevel) {
+        graphicsLevel->RemoveEntity(this->mainGraphicsEntity.get());
+    }
+}
+
+Graphics::ScCharEntity*
+RsPlayerEntity::GetCharEntity() const
+{
+    Graphics::Entity* e = this->GetMainGraphicsEntity();
+    return (e && e->IsA(Graphics::ScCharEntity::RTTI)) ? static_cast<Graphics::ScCharEntity*>(e) : nullptr;
+}
+
+/**
+    The wreck and the plane again stand in the graphics level in place of
+    the first graphics entity, which the entity keeps; a plane without
+    graphics stays without.
+*/
+void
+RsPlayerEntity::ReplaceGraphics(const char* resource)
+{
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    if (!this->mainGraphicsEntity.isvalid() || !graphicsLevel) {
+        return;
+    }
+    if (this->mainGraphicsEntity->GetCell()) {
+        graphicsLevel->RemoveEntity(this->mainGraphicsEntity.get());
+    }
+    Graphics::ScCharEntity* character = kNew(Graphics::ScCharEntity);
+    character->SetResourceName(resource);
+    character->SetTransform(this->GetTransform());
+    graphicsLevel->AttachEntity(character);
+    this->mainGraphicsEntity = character;
+    this->overlayEnd = 0.0;
+}
+
+void
+RsPlayerEntity::PlayBaseAnimation(const char* name)
+{
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter()) {
+        character->SetBaseAnimation(name, true);
+    }
+}
+
+/**
+    An overlay starts when none runs; a running one gives way only to
+    "hit", and not even to that while it is the character's animation 3
+    (the plane's "death"). The game time decides whether one runs, as the
+    character ends its overlay only when drawn.
+*/
 void
 RsPlayerEntity::PlayOverlayAnimation(const char* name)
 {
+    const double now = RsServer::Instance()->GetTime();
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    const bool bound = character && character->GetCharacter();
+    if (now < this->overlayEnd &&
+        (0 != strcmp(name, "hit") || (bound && 3 == character->GetOverlayAnimationIndex()))) {
+        return;
+    }
     this->lastOverlay = name;
+    this->overlayEnd = now;
+    if (bound) {
+        character->SetOverlayAnimation(name);
+        if (character->IsOverlayAnimationActive() && character->GetOverlayAnimationName() == name) {
+            this->overlayEnd = now + character->GetOverlayAnimationDuration();
+        }
+    }
 }
 
 //------------------------------------------------------------------------------

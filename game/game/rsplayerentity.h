@@ -71,6 +71,10 @@ public:
     void OnAttachToLevel(Level* l) override;
     void OnRemoveFromLevel() override;
     void OnMoveAfter() override;
+    /// One character, so that the plane's animations have lengths.
+    void CreateGraphicsEntities() override;
+    /// Also a wreck or a respawned plane put in place of the first one.
+    void CleanupGraphicsEntities() override;
     /// Ignored while immortal or blinking; never changes the score.
     void TakeDamage(int n) override;
     void DropNumberItem() override;

@@ -6,6 +6,7 @@
 #include "game/game/rsplayerentity.h"
 #include "game/game/rsthundercloud.h"
 #include "game/audio/jukebox.h"
+#include "game/sccharentity.h"
 #include "game/scitementity.h"
 #include "game/scweaponentity.h"
 #include "input/kinputevent.h"
@@ -189,8 +190,10 @@ TEST_F(RsPlayerTest, DamageUpToTenIsHitAboveHitTwoAndNeverScores)
     RsPlayerEntity* plane = this->AddPlane("Beginner");
     this->rules->SetScore(500);
     const float before = plane->GetHitpoints();
+    this->rules->SetTime(10.0);
     plane->TakeDamage(10);
     EXPECT_STREQ("hit", plane->GetLastOverlay().Get());
+    this->rules->SetTime(20.0);
     plane->TakeDamage(11);
     EXPECT_STREQ("hit2", plane->GetLastOverlay().Get());
     EXPECT_FLOAT_EQ(before - 21.0f, plane->GetHitpoints());
@@ -201,30 +204,108 @@ TEST_F(RsPlayerTest, DamageUpToTenIsHitAboveHitTwoAndNeverScores)
     this->level->RemoveEntity(plane);
 }
 
-TEST_F(RsPlayerTest, AnEmptyTankCostsALifeThenTheRespawnBlinksThreeSeconds)
+TEST_F(RsPlayerTest, ARunningOverlayGivesWayOnlyToHitAndDeathNotEvenToThat)
 {
     RsPlayerEntity* plane = this->AddPlane("Beginner");
     this->Frame(1.0);
-    EXPECT_EQ(3, this->rules->GetLives());
-    plane->AddFuel(-2.0f * plane->GetMaxFuel());
-    EXPECT_LE(plane->GetFuel(), 0.0f);
-    EXPECT_GT(plane->GetHitpoints(), 0.0f);
-    // server time, crashing, blinking, lives afterwards
+    Graphics::ScCharEntity* character = plane->GetCharEntity();
+    ASSERT_NE(nullptr, character);
+    ASSERT_NE(nullptr, character->GetCharacter()) << "the plane's character is bound";
+    // server time, damage taken, overlay playing afterwards
     const struct
     {
         double t;
+        int damage;
+        const char* overlay;
+    } hits[] = {
+        { 10.0, 11, "hit2" }, { 10.1, 5, "hit" },  // "hit" replaces a running overlay
+        { 10.2, 20, "hit" },                       // "hit2" does not
+        { 20.0, 20, "hit2" },                      // once it ran out anything starts
+    };
+    for (const auto& h : hits) {
+        this->rules->SetTime(h.t);
+        plane->TakeDamage(h.damage);
+        EXPECT_STREQ(h.overlay, plane->GetLastOverlay().Get()) << h.t;
+        EXPECT_STREQ(h.overlay, character->GetOverlayAnimationName().Get()) << h.t;
+    }
+    plane->SetHitpoints(0.0f);
+    this->Frame(30.0);
+    ASSERT_TRUE(plane->IsCrashing());
+    EXPECT_STREQ("death", plane->GetLastOverlay().Get());
+    this->rules->SetTime(30.1);
+    plane->TakeDamage(5);
+    EXPECT_STREQ("death", plane->GetLastOverlay().Get());
+    EXPECT_STREQ("death", plane->GetCharEntity()->GetOverlayAnimationName().Get());
+    this->level->RemoveEntity(plane);
+}
+
+//------------------------------------------------------------------------------
+/// A plane without graphics: no wreck, and no "death" to time the crash.
+class RsBarePlane : public RsPlayerEntity
+{
+public:
+    void CreateGraphicsEntities() override {}
+};
+
+struct CrashRow
+{
+    const char* row;
+    bool bare;
+    const char* plane;
+    const char* wreck;
+};
+
+class RsPlayerCrashTest : public RsPlayerTest, public ::testing::WithParamInterface<CrashRow>
+{
+};
+
+TEST_P(RsPlayerCrashTest, AnEmptyTankCostsALifeThenTheRespawnBlinksThreeSeconds)
+{
+    const CrashRow& r = GetParam();
+    RsPlayerEntity* plane = r.bare ? this->AddPlane<RsBarePlane>(r.row) : this->AddPlane(r.row);
+    this->Frame(1.0);
+    EXPECT_EQ(3, this->rules->GetLives());
+    Ptr<Graphics::Entity> first(plane->GetMainGraphicsEntity());
+    EXPECT_EQ(r.bare, !first.isvalid());
+    plane->AddFuel(-2.0f * plane->GetMaxFuel());
+    EXPECT_LE(plane->GetFuel(), 0.0f);
+    EXPECT_GT(plane->GetHitpoints(), 0.0f);
+    const double lost = 2.0;
+    this->Frame(lost);
+    ASSERT_TRUE(plane->IsCrashing());
+    const double length = plane->GetRespawnTime() - lost;
+    Ptr<Graphics::Entity> wreck(plane->GetMainGraphicsEntity());
+    if (r.bare) {
+        EXPECT_DOUBLE_EQ(RsPlayerEntity::DefaultCrashLength, length);
+        EXPECT_FALSE(wreck.isvalid());
+    } else {
+        // The wreck stands in the level in place of the plane, timed by its "death".
+        ASSERT_TRUE(wreck.isvalid());
+        EXPECT_STREQ(r.wreck, wreck->GetResourceName().Get());
+        EXPECT_NE(nullptr, wreck->GetCell());
+        EXPECT_EQ(nullptr, first->GetCell());
+        const Graphics::ScCharEntity* character = plane->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        EXPECT_STREQ("death", character->GetOverlayAnimationName().Get());
+        EXPECT_GT(length, 0.0);
+        EXPECT_DOUBLE_EQ(character->GetOverlayAnimationDuration(), length);
+    }
+    // time after the loss, crashing, blinking
+    const struct
+    {
+        double dt;
         bool crashing;
         bool blinking;
     } steps[] = {
-        { 2.0, true, false }, { 3.9, true, false }, { 4.0, false, true },
-        { 6.9, false, true }, { 7.1, false, false },
+        { length - 0.1, true, false }, { length, false, true }, { length + 2.9, false, true },
+        { length + 3.1, false, false },
     };
     for (const auto& s : steps) {
-        this->Frame(s.t);
-        EXPECT_EQ(s.crashing, plane->IsCrashing()) << s.t;
-        EXPECT_EQ(s.blinking, plane->IsBlinking()) << s.t;
-        EXPECT_EQ(2, this->rules->GetLives()) << s.t;
-        if (5.0 == s.t) {
+        this->Frame(lost + s.dt);
+        EXPECT_EQ(s.crashing, plane->IsCrashing()) << s.dt;
+        EXPECT_EQ(s.blinking, plane->IsBlinking()) << s.dt;
+        EXPECT_EQ(2, this->rules->GetLives()) << s.dt;
+        if (s.blinking) {
             const float hp = plane->GetHitpoints();
             plane->TakeDamage(100);
             EXPECT_FLOAT_EQ(hp, plane->GetHitpoints()) << "blinking ignores damage";
@@ -232,6 +313,44 @@ TEST_F(RsPlayerTest, AnEmptyTankCostsALifeThenTheRespawnBlinksThreeSeconds)
     }
     EXPECT_FLOAT_EQ(plane->GetStartHitpoints(), plane->GetHitpoints());
     EXPECT_NEAR(plane->GetMaxFuel(), plane->GetFuel(), plane->GetMaxFuel() * 0.01f);
+    Ptr<Graphics::Entity> respawned(plane->GetMainGraphicsEntity());
+    if (!r.bare) {
+        ASSERT_TRUE(respawned.isvalid());
+        EXPECT_STREQ(r.plane, respawned->GetResourceName().Get());
+        EXPECT_NE(nullptr, respawned->GetCell());
+        EXPECT_EQ(nullptr, wreck->GetCell());
+    }
+    this->level->RemoveEntity(plane);
+    if (!r.bare) {
+        EXPECT_EQ(nullptr, respawned->GetCell()) << "the plane leaves the graphics level with the entity";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, RsPlayerCrashTest,
+                         ::testing::Values(CrashRow{ "Beginner", false, "pc/hero_red", "pc/hero_red_death" },
+                                           CrashRow{ "Sprinter", false, "pc/hero", "pc/hero_death" },
+                                           CrashRow{ "Bomber", false, "pc/hero_silver", "pc/hero_silver_death" },
+                                           CrashRow{ "Beginner", true, nullptr, nullptr }));
+
+TEST_F(RsPlayerTest, DamageBracketsReachTheVehiclesSmoother)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    const float gain = Db::Locator("db:PC:Beginner").GetAttr("Gain").GetFloat();
+    const float max = plane->GetMaxHitpointsValue();
+    EXPECT_FLOAT_EQ(gain, plane->GetGain());
+    // health share, gain step added (default steps of the generated row)
+    const struct
+    {
+        float health;
+        float step;
+    } rows[] = { { 1.0f, 0.0f }, { 0.7f, 0.5f }, { 0.5f, 0.75f }, { 0.3f, 1.5f }, { 0.1f, 2.5f } };
+    for (const auto& r : rows) {
+        plane->SetHitpoints(r.health * max + 1.0f);
+        plane->TakeDamage(1);
+        EXPECT_FLOAT_EQ(gain + r.step, plane->GetGainValue()) << r.health;
+        EXPECT_FLOAT_EQ(gain + r.step, plane->GetGain()) << r.health << ": the smoother's gain";
+    }
     this->level->RemoveEntity(plane);
 }
 

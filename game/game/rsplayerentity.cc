@@ -96,7 +96,8 @@ RsPlayerEntity::RsPlayerEntity() :
     healthAlarm(false),
     fuelAlarm(false),
     overlayEnd(0.0),
-    fastForwardOn(false)
+    fastForwardOn(false),
+    watchFuelAdd("Sc fuel add", kArg::Float)
 {
 }
 
@@ -262,6 +263,7 @@ void
 RsPlayerEntity::AddFuel(float amount)
 {
     const float add = amount * RsServer::Instance()->GetFrameFactor();
+    this->watchFuelAdd->SetF(add);
     this->fuel += add;
     if (this->fuel > this->fuelCapacity) {
         this->fuel = this->fuelCapacity;

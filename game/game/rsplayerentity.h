@@ -13,6 +13,7 @@
 */
 #include "foundation/ptr.h"
 #include "game/scplayerentity.h"
+#include "kernel/kwatched.h"
 #include "util/kstring.h"
 
 namespace VFX
@@ -91,7 +92,8 @@ public:
     bool IsRefuelling() const;
     /// Capped at the maximum; 0 also ends the crash now.
     void SetHitpoints(float h);
-    /// Scaled by the frame factor, capped at the capacity.
+    /// Scaled by the frame factor, capped at the capacity; the watcher
+    /// "Sc fuel add" shows the scaled amount.
     void AddFuel(float amount);
     /// The smoother's goal is its state, brought up to the server's time.
     void ResetSmoothing();
@@ -197,6 +199,7 @@ private:
     kString lastOverlay;
     double overlayEnd;
     bool fastForwardOn;
+    kWatched watchFuelAdd;
 };
 
 //------------------------------------------------------------------------------

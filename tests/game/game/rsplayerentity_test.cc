@@ -413,6 +413,8 @@ TEST_F(RsPlayerTest, HoveringAboveAStationRefuels)
     plane->AddFuel(-max / 2.0f);
     plane->AddFuel(10.0f);
     EXPECT_NEAR(max / 2.0f + 10.0f, plane->GetFuel(), 0.5f);
+    kWatched added("Sc fuel add", kArg::Float);
+    EXPECT_FLOAT_EQ(10.0f * this->rules->GetFrameFactor(), added->GetF());
     plane->AddFuel(2.0f * max);
     EXPECT_FLOAT_EQ(max, plane->GetFuel());
     this->rules->NextStation();

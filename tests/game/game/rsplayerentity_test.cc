@@ -351,6 +351,11 @@ TEST_F(RsPlayerTest, DamageBracketsReachTheVehiclesSmoother)
         EXPECT_FLOAT_EQ(gain + r.step, plane->GetGainValue()) << r.health;
         EXPECT_FLOAT_EQ(gain + r.step, plane->GetGain()) << r.health << ": the smoother's gain";
     }
+    // A speed item counts 20 points more health: 10 % takes the step of 30 %.
+    Ptr<Game::ScItemEntity> speed(this->Add<Game::ScItemEntity>("Items", "db:Items:Speed Item", vector3(0.0f, 0.0f, 300.0f)));
+    EXPECT_TRUE(plane->PickUpItem(speed));
+    EXPECT_FLOAT_EQ(gain + 1.5f, plane->GetGain());
+    this->level->RemoveEntity(speed);
     this->level->RemoveEntity(plane);
 }
 

@@ -800,38 +800,41 @@ RsPlayerEntity::MoveHorizontally(float f)
     this->SetScrollOffset(scroll);
 }
 
+/**
+    Up (sign 1) or down (-1) by an amount while inside the range, tilting
+    against the climb while the tilt is below its maximum.
+*/
+void
+RsPlayerEntity::Climb(float sign, float amount, float f, float& vertical, float& rate)
+{
+    if (sign * vertical < MaxVertical) {
+        vertical += sign * amount;
+        if (-sign * this->GetTilt() < this->GetMaxTilt()) {
+            rate -= sign * 0.03f * f;
+            this->MovementStep();
+        }
+    }
+}
+
 void
 RsPlayerEntity::MoveVertically(float f)
 {
     const Input::Server* input = Input::Server::Instance();
     const float s = this->GetTiltSpeed();
     const float tilt = this->GetTilt();
-    const float maxTilt = this->GetMaxTilt();
     float vertical = this->GetVerticalOffset();
     float rate = this->GetTiltRate();
     const float up = input->GetSlider("mouseUp");
-    if (0.0f == up) {
-        if (tilt - 0.01f > 0.0f) {
-            rate += 0.01f;
-        }
-    } else if (vertical < MaxVertical) {
-        vertical += up * s * f;
-        if (tilt > -maxTilt) {
-            rate -= 0.03f * f;
-            this->MovementStep();
-        }
+    if (0.0f != up) {
+        this->Climb(1.0f, up * s * f, f, vertical, rate);
+    } else if (tilt - 0.01f > 0.0f) {
+        rate += 0.01f;
     }
     const float down = input->GetSlider("mouseDown");
-    if (0.0f == down) {
-        if (tilt + 0.01f < 0.0f) {
-            rate -= 0.01f;
-        }
-    } else if (vertical > -MaxVertical) {
-        vertical -= down * s * f;
-        if (tilt < maxTilt) {
-            rate += 0.03f * f;
-            this->MovementStep();
-        }
+    if (0.0f != down) {
+        this->Climb(-1.0f, down * s * f, f, vertical, rate);
+    } else if (tilt + 0.01f < 0.0f) {
+        rate -= 0.01f;
     }
     this->SetVerticalOffset(vertical);
     this->SetTiltRate(rate);
@@ -842,29 +845,17 @@ RsPlayerEntity::MoveByButtons(float f)
 {
     const Input::Server* input = Input::Server::Instance();
     const float tilt = this->GetTilt();
-    const float maxTilt = this->GetMaxTilt();
+    const float climb = f * this->GetVerticalMoveRate();
     float vertical = this->GetVerticalOffset();
     float scroll = this->GetScrollOffset();
     float rate = this->GetTiltRate();
     if (input->GetButton("moveUp")) {
-        if (vertical < MaxVertical) {
-            vertical += f * this->GetVerticalMoveRate();
-            if (tilt > -maxTilt) {
-                rate -= 0.03f * f;
-                this->MovementStep();
-            }
-        }
+        this->Climb(1.0f, climb, f, vertical, rate);
     } else if (tilt - 0.01f > 0.0f) {
         rate -= 0.01f;
     }
     if (input->GetButton("moveDown")) {
-        if (vertical > -MaxVertical) {
-            vertical -= f * this->GetVerticalMoveRate();
-            if (tilt < maxTilt) {
-                rate += 0.03f * f;
-                this->MovementStep();
-            }
-        }
+        this->Climb(-1.0f, climb, f, vertical, rate);
     } else if (tilt + 0.01f < 0.0f) {
         rate += 0.01f;
     }

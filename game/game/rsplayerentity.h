@@ -155,6 +155,7 @@ private:
     void HandleDebugButtons();
     void ReturnTilt();
     void MoveHorizontally(float f);
+    void Climb(float sign, float amount, float f, float& vertical, float& rate);
     void MoveVertically(float f);
     void MoveByButtons(float f);
     void FireByInput();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -833,5 +834,56 @@ TEST_F(RsPlayerTest, StationsPlatformsAndSceneryKnockThePlaneBack)
         EXPECT_NEAR(r.knocked ? away : 0.0f, plane->GetScrollOffset(), 1e-4f);
         this->level->RemoveEntity(other);
     }
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, TheTiltStopsAtItsMaximumAndTurnsBackOnRelease)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    const float f = this->rules->GetFrameFactor();
+    const float maxTilt = plane->GetMaxTilt();
+    ASSERT_GT(maxTilt, 0.1f);
+    kInputServer* input = kInputServer::Instance();
+    input->BeginMap();
+    input->Map("keyb0:space.pressed", "mouseDown");
+    input->EndMap();
+    this->Key(kInputEvent::KeyDown, 13);
+    double t = 1.0;
+    float highest = 0.0f;
+    for (int i = 0; i < 120; i++) {
+        this->Frame(t += 1.0 / 60.0);
+        highest = std::max(highest, plane->GetTilt());
+    }
+    EXPECT_GT(highest, maxTilt - 0.03f * f);
+    EXPECT_LE(highest, maxTilt + 0.03f * f);
+    input->FlushEvents();
+    this->Key(kInputEvent::KeyUp, 13);
+    input->FlushEvents();
+    for (int i = 0; i < 120; i++) {
+        this->Frame(t += 1.0 / 60.0);
+    }
+    EXPECT_LE(std::fabs(plane->GetTilt()), 0.1f + 0.02f);
+    this->level->RemoveEntity(plane);
+}
+
+TEST_F(RsPlayerTest, SlowMotionEndsInThePlanesOwnStep)
+{
+    RsPlayerEntity* plane = this->AddPlane("Beginner");
+    this->Frame(1.0);
+    const float speed = plane->GetTiltSpeed();
+    Ptr<Game::ScItemEntity> slow(this->Add<Game::ScItemEntity>("Items", "db:Items:Slow", vector3(0.0f, 0.0f, 300.0f)));
+    ASSERT_TRUE(plane->PickUpItem(slow));
+    EXPECT_TRUE(plane->IsSlowMotion());
+    EXPECT_FLOAT_EQ(3.0f * speed, plane->GetTiltSpeed());
+    this->rules->SetTime(3.9);
+    plane->HandleInput();
+    EXPECT_TRUE(plane->IsSlowMotion());
+    this->rules->SetTime(4.1);
+    plane->HandleInput();
+    EXPECT_FALSE(plane->IsSlowMotion());
+    EXPECT_FLOAT_EQ(speed, plane->GetTiltSpeed());
+    EXPECT_FLOAT_EQ(1.0f, this->app.GetTimeFactor());
+    this->level->RemoveEntity(slow);
     this->level->RemoveEntity(plane);
 }

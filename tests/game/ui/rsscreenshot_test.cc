@@ -346,7 +346,10 @@ TEST_P(RsScreenshotTest, TheDifficultyPageAndThePausePicture)
     kGuiWindow* pause = gui->NewWindow("rsingamemenu", true);
     ASSERT_NE(nullptr, pause);
     Shoot("pause");
-    EXPECT_GT(CountVaried(Child(pause, "ImageLabel")->GetScreenSpaceRect()), 2000);
+    const rectangle image = Child(pause, "ImageLabel")->GetScreenSpaceRect();
+    EXPECT_NEAR(0.5f, 0.5f * (image.v0.x + image.v1.x), 1e-3f);
+    EXPECT_NEAR(0.4f, 0.5f * (image.v0.y + image.v1.y), 1e-3f);
+    EXPECT_GT(CountVaried(image), 2000);
     EXPECT_LT(Brightness(0.5f, 0.9f), 30);
 }
 
@@ -383,6 +386,11 @@ TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     EXPECT_TRUE(Above(cont->GetScreenSpaceRect(), Child(screen, "startbutton")->GetScreenSpaceRect()));
     EXPECT_TRUE(OnScreen(ColumnsRect(table, 0.5f)));
     EXPECT_LE(TextWidth("FontRsIngame32", "Continue"), cont->GetScreenSpaceRect().Width());
+    for (int i = 0; i < 5; i++) {
+        const rectangle r = Child(screen, MenuButtonNames[i])->GetScreenSpaceRect();
+        EXPECT_NEAR(MenuButtonLefts[i], r.v0.x, 1e-3f) << MenuButtonNames[i];
+        EXPECT_NEAR(1.0f, r.v1.y, 1e-3f) << MenuButtonNames[i];
+    }
     // The name being typed sits on its row, the new record's.
     const rectangle entry = Child(screen, "HighscoreName")->GetScreenSpaceRect();
     const rectangle rows = RowsRect(table);

@@ -490,8 +490,8 @@ TEST_P(RsScreenshotTest, TheHudAndAMessageOverTheGame)
 
     // The HUD's texts keep clear of one another and of the screen's edges,
     // and each figure stays inside the frame drawn for it. Not on the small
-    // display: there the font layer's hinted advances of 8-pixel text are
-    // about half as wide again as their share of the screen.
+    // display: there the graphics server's smallest font (12 pixels) makes
+    // the HUD's 8-pixel font half as wide again as its share of the screen.
     if (Height < 768) {
         return;
     }

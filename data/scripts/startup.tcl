@@ -88,10 +88,6 @@ proc OnMapInput {} {
 }
 
 #--- The game's screens ---------------------------------------------------------
-# Run by the GUI server when it opens: the fonts of the game's screens, the
-# skins (the system GUI's from the skin generator; the game's, with the
-# brushes of its screens, from the art generator, which makes it current),
-# and the window "RootWindow" that every screen opens under.
 # The font heights are pixels of the 1024 x 768 display the screens are laid
 # out on. The GUI scales its art to the display, so the fonts follow it (by
 # the smaller ratio), and text keeps its place beside the art.
@@ -108,6 +104,12 @@ proc rsFontScale {} {
     return [expr {min($width / 1024.0, $height / 768.0)}]
 }
 
+# Run by the GUI server when it opens: the fonts of the game's screens, the
+# skins (the system GUI's from the skin generator; the game's, with the
+# brushes of its screens, from the art generator, which makes it current),
+# and the window "RootWindow" that every screen opens under. The HUD draws its
+# figures in FontRsIngame28, at 24 pixels so that they keep clear of one
+# another and stay inside their frames.
 proc OnGuiServerOpen {} {
     set gui /sys/servers/gui
     set scale [rsFontScale]

@@ -10,6 +10,8 @@
 #include "game/game/rsturrententity.h"
 #include "game/audio/jukebox.h"
 #include "game/scweaponentity.h"
+#include "game/sccharentity.h"
+#include "character/kcharacter2.h"
 
 #include <gtest/gtest.h>
 
@@ -157,26 +159,62 @@ TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
     EXPECT_EQ(nullptr, npc->GetLevel());
 }
 
+/// A boss whose character has no "death" state.
+class RsNpcWithoutDeath : public RsNpcEntity
+{
+protected:
+    float GetOverlayDuration(const kString& name) const override
+    {
+        return name == "death" ? 0.0f : RsNpcEntity::GetOverlayDuration(name);
+    }
+};
+
 TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
 {
     this->AddPlayerAndCamera();
-    Ptr<RsNpcEntity> boss = this->Add<RsNpcEntity>("NPC", "db:NPC:Megaendgegner1", vector3(0.0f, 0.0f, 20.0f));
-    EXPECT_TRUE(boss->IsBoss());
-    EXPECT_EQ(1, this->rules->GetBossCount());
-    this->Frame(1.0);
-    boss->Die();
-    boss->Die();
-    boss->TakeDamage(10000);
-    EXPECT_TRUE(boss->IsDead());
-    EXPECT_EQ(0, this->rules->GetBossCount());
-    EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
-    EXPECT_EQ(nullptr, boss->GetCollideShape());
-    EXPECT_EQ(2 * boss->GetPoints(), this->rules->GetKillStat(14));
-    this->Frame(2.9);
-    EXPECT_FALSE(boss->IsMarkedForRemoval());
-    this->Frame(3.1);
-    this->Frame(3.2);
-    EXPECT_EQ(nullptr, boss->GetLevel());
+    // with a "death" state the boss leaves when it has played, else after 2 s
+    for (const bool withDeath : { true, false }) {
+        SCOPED_TRACE(withDeath);
+        Ptr<RsNpcEntity> boss(withDeath ? kNew(RsNpcEntity) : kNew(RsNpcWithoutDeath));
+        boss->SetDbLocation("db:NPC:Megaendgegner1");
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+        boss->SetTransform(m);
+        this->level->AddEntity(boss);
+        EXPECT_TRUE(boss->IsBoss());
+        EXPECT_EQ(1, this->rules->GetBossCount());
+        this->Frame(1.0);
+        const int kills = this->rules->GetKillStat(14);
+        boss->TakeDamage(1);
+        boss->Die();
+        boss->Die();
+        boss->TakeDamage(10000);
+        EXPECT_TRUE(boss->IsDead());
+        EXPECT_EQ(0, this->rules->GetBossCount());
+        EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
+        EXPECT_EQ(nullptr, boss->GetCollideShape());
+        EXPECT_EQ(kills + 2 * boss->GetPoints(), this->rules->GetKillStat(14));
+
+        Graphics::ScCharEntity* character = boss->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        ASSERT_NE(nullptr, character->GetCharacter());
+        const int death = character->GetCharacter()->FindStateIndex("death");
+        ASSERT_GE(death, 0);
+        // The death replaces the hit that was still running.
+        EXPECT_EQ(death, character->GetOverlayAnimationIndex());
+        EXPECT_EQ(death, character->GetBaseAnimationIndex());
+        const double length = withDeath ? character->GetOverlayAnimationDuration() : 2.0;
+        ASSERT_GT(length, 0.5);
+        if (withDeath) {
+            EXPECT_LT(length, 2.0 - 0.2) << "the generated death is shorter than the default";
+        }
+
+        this->Frame(1.0 + length - 0.05);
+        EXPECT_FALSE(boss->IsMarkedForRemoval());
+        this->Frame(1.0 + length + 0.05);
+        this->Frame(1.0 + length + 0.1);
+        EXPECT_EQ(nullptr, boss->GetLevel());
+    }
 }
 
 TEST_F(RsEntitiesTest, TheGameDropTableHasTwelveRows)
@@ -421,4 +459,139 @@ TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
     ASSERT_EQ(1, npc->GetIdlePhase());
     npc->Shoot();
     EXPECT_GT(this->rules->GetNumQueuedBullets(), queued);
+}
+
+TEST_F(RsEntitiesTest, ABossHitAnimationHoldsItsHitListForTheAnimationAndThePause)
+{
+    this->AddPlayerAndCamera();
+    // A boss plays "hit" only when no overlay runs and then holds the list;
+    // an ordinary enemy's refused "hit" holds it all the same.
+    for (const char* row : { "Megaendgegner3_1_6", "g1_ballon" }) {
+        SCOPED_TRACE(row);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", (std::string("db:NPC:") + row).c_str(),
+                                                      vector3(0.0f, 0.0f, 20.0f));
+        const bool boss = npc->IsBoss();
+        npc->SetEvents("Nothing(0);", "PlayAnimation(hit);CreateGold(7);", "Nothing(0);", "Nothing(0);",
+                       "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);");
+        npc->SetHitpoints(100000.0f);
+        const double pause = npc->GetPauseAfterHit();
+        ASSERT_GT(pause, 0.0);
+        this->Frame(1.0);
+        Graphics::ScCharEntity* character = npc->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        npc->TakeDamage(1);
+        ASSERT_STREQ("hit", character->GetOverlayAnimationName().Get());
+        const double length = character->GetOverlayAnimationDuration();
+        ASSERT_GT(length, 0.1);
+        const kCharacter2* chr = character->GetCharacter();
+        const int shootState = chr->FindStateIndex("shoot");
+        ASSERT_GE(shootState, 0);
+        const double shoot = chr->GetStateDuration(shootState) - chr->GetStateFadeInTime(shootState);
+        const double second = length + pause + 0.01;
+        const double other = second + length + pause + 0.05;
+        // seconds after the first hit, another overlay started before the
+        // hit, score from the list, "hit" playing afterwards
+        const struct
+        {
+            double after;
+            const char* other;
+            bool gold;
+            bool hitPlays;
+        } steps[] = {
+            { 0.0, nullptr, false, true },
+            { length + 0.01, nullptr, false, false },
+            { length + pause - 0.01, nullptr, false, false },
+            { second, nullptr, false, true },
+            { other, "shoot", boss, false },
+            { other + shoot + 0.01, nullptr, false, boss },
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.after);
+            this->Frame(1.0 + s.after);
+            if (s.other) {
+                npc->PlayAnimation(s.other);
+            }
+            const int score = this->rules->GetScore();
+            npc->TakeDamage(1);
+            EXPECT_EQ(s.gold ? score + 7 : score, this->rules->GetScore());
+            kString playing;
+            npc->GetAnimationName(playing);
+            EXPECT_EQ(s.hitPlays, playing == "hit") << playing.Get();
+        }
+        this->level->RemoveEntity(npc);
+    }
+}
+
+TEST_F(RsEntitiesTest, TheLastBossIdlesOnItsSecondAnimationOnlyOnLevelFive)
+{
+    EXPECT_STREQ("idle2", RsNpcEntity::GetIdleAnimation(16, 5));
+    // row, level index, base state after a restart of the cycle
+    const struct
+    {
+        const char* row;
+        int levelIndex;
+        const char* state;
+    } rows[] = {
+        { "Megaendgegner3_1_6", 5, "idle2" },
+        { "Megaendgegner3", 5, "idle2" },
+        { "Megaendgegner3_1_6", 4, "idle" },
+        { "Megaendgegner3", 16, "idle" },
+        { "Megaendgegner1", 5, "idle" },
+        { "g1_ballon", 5, "idle" },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.row) + " " + std::to_string(r.levelIndex));
+        this->rules->SetCurrentLevelIndex(r.levelIndex);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", (std::string("db:NPC:") + r.row).c_str(),
+                                                      vector3(0.0f, 0.0f, 20.0f));
+        Graphics::ScCharEntity* character = npc->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        ASSERT_NE(nullptr, character->GetCharacter());
+        // Away from the idle state first, so that the restart must set it.
+        character->SetBaseAnimation("test", true);
+        npc->UpdateIdleCycle(10.0);
+        ASSERT_EQ(0, npc->GetIdlePhase());
+        EXPECT_EQ(character->GetCharacter()->FindStateIndex(r.state), character->GetBaseAnimationIndex());
+        this->level->RemoveEntity(npc);
+    }
+}
+
+TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
+{
+    this->AddPlayerAndCamera();
+    Ptr<RsNpcEntity> rider = this->Add<RsNpcEntity>("NPC", "db:NPC:g3_ridingthebomb", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsNpcEntity> balloon = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 0.0f, 20.0f));
+    this->Frame(1.0);
+    ASSERT_EQ(45, rider->GetRadius());
+    // rider position (y, z) with the player at the origin, shot fired
+    const struct
+    {
+        float y;
+        float z;
+        bool fires;
+    } rows[] = {
+        { 0.0f, 20.0f, true },  { 0.0f, 44.9f, true }, { 27.0f, 35.0f, true }, // 44.2 away
+        { 0.0f, 45.5f, false }, { 30.0f, 35.0f, false },                      // 46.1 away
+    };
+    double t = 10.0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.y) + " " + std::to_string(r.z));
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, r.y, r.z));
+        for (RsNpcEntity* npc : { rider.get(), balloon.get() }) {
+            npc->SetTransform(m);
+            // In its shooting phase, well past the weapon's interval.
+            t += 10.0;
+            this->rules->SetTime(t);
+            // Twice restarts the cycle from any phase, then it shoots.
+            npc->UpdateIdleCycle(t - 2.5);
+            npc->UpdateIdleCycle(t - 2.5);
+            npc->UpdateIdleCycle(t);
+            ASSERT_EQ(1, npc->GetIdlePhase());
+            const int queued = this->rules->GetNumQueuedBullets();
+            npc->UpdateFiring();
+            const bool fired = this->rules->GetNumQueuedBullets() > queued;
+            EXPECT_EQ(npc == rider.get() ? r.fires : true, fired) << npc->GetDbLocation().Get();
+        }
+    }
 }

@@ -9,13 +9,16 @@
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "game/audio/jukebox.h"
+#include "game/scanimmotioncontroller.h"
 #include "game/scweaponentity.h"
 #include "game/sccharentity.h"
 #include "character/kcharacter2.h"
+#include "db/entity.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using Game::RsNpcEntity;
 using Game::RsTurrentEntity;
@@ -594,4 +597,119 @@ TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
             EXPECT_EQ(npc == rider.get() ? r.fires : true, fired) << npc->GetDbLocation().Get();
         }
     }
+}
+
+/// A formation of a row on the level path the first world's crows follow,
+/// with the level's member count when one is given.
+Ptr<Game::RsGroupNpcEntity>
+AddPathGroup(Game::Level* level, const char* row, int columns = 0)
+{
+    Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("GroupNPC");
+    entity->SetDbEntity(kNew(Db::Entity));
+    entity->SetDbLocation((std::string("db:GroupNPC:") + row).c_str());
+    kVariant anim;
+    anim.SetString("anims:levels/scrollevel1_part1/flock_099.kanim2");
+    entity->SetAttr("anim", anim);
+    if (columns > 0) {
+        kVariant count;
+        count.SetInt(columns);
+        entity->SetAttr("Level1ZNumber", count);
+    }
+    // Where the level puts it: at the start of its path, far ahead.
+    matrix44 m;
+    m.SetTranslation(vector3(0.0f, -5.892587f, 885.0f));
+    entity->SetTransform(m);
+    Ptr<Game::RsGroupNpcEntity> group(static_cast<Game::RsGroupNpcEntity*>(entity));
+    level->AddEntity(group);
+    return group;
+}
+
+TEST_F(RsEntitiesTest, FormationMembersFollowTheGroupsPathOneAfterAnother)
+{
+    // row, count, seconds each member runs ahead (flying right to left, the
+    // first member leads)
+    const struct
+    {
+        const char* row;
+        int count;
+        double offsets[5];
+    } rows[] = {
+        { "Kraehe", 5, { 6.0, 4.5, 3.0, 1.5, 0.0 } },
+        { "g2_rotor", 4, { 6.0, 4.0, 2.0, 0.0 } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        Ptr<Game::RsGroupNpcEntity> group = AddPathGroup(this->level, r.row);
+        EXPECT_STREQ("anims:levels/scrollevel1_part1/flock_099.kanim2", group->GetMotionAnimation().Get());
+        ASSERT_EQ(r.count, group->GetNumMembers());
+        for (int i = 0; i < r.count; i++) {
+            const Control::Motion* motion = group->GetMember(i)->GetMotionController();
+            ASSERT_NE(nullptr, motion) << i;
+            ASSERT_TRUE(motion->IsA(Control::ScAnimMotionController::RTTI)) << i;
+            EXPECT_DOUBLE_EQ(r.offsets[i], static_cast<const Control::ScAnimMotionController*>(motion)->GetTimeOffset())
+                << i;
+            EXPECT_TRUE(group->GetMember(i)->GetFlyRightToLeft()) << i;
+        }
+        this->level->RemoveEntity(group);
+    }
+}
+
+TEST_F(RsEntitiesTest, AStaggeredFormationFliesInLineAndRunsTheGroupsScripts)
+{
+    this->AddPlayerAndCamera();
+    Ptr<Game::RsGroupNpcEntity> group = AddPathGroup(this->level, "Kraehe", 4);
+    ASSERT_EQ(4, group->GetNumMembers());
+    std::vector<Ptr<RsNpcEntity>> members;
+    for (int i = 0; i < 4; i++) {
+        members.push_back(group->GetMember(i));
+        EXPECT_FALSE(members.back()->IsIdleCycleOn()) << "the crows' formation does not idle";
+    }
+    // The path's keys: 0.5 s apart from 83 s, z from 885 down by 8, y
+    // swinging between these three heights; clamped at both ends.
+    const float mid = -5.892587f;
+    const float high = 1.035616f;
+    const float low = -12.820791f;
+    // time, member, position (y, z): path at time + its lead, plus twice its
+    // formation offset (0, 0, 3 x member)
+    const struct
+    {
+        double t;
+        int member;
+        float y;
+        float z;
+    } rows[] = {
+        { 80.0, 0, mid, 861.0f },  { 80.0, 1, mid, 891.0f },  { 80.0, 2, mid, 897.0f },  { 80.0, 3, mid, 903.0f },
+        { 83.5, 0, low, 805.0f },  { 83.5, 1, high, 835.0f }, { 83.5, 2, low, 865.0f },  { 83.5, 3, high, 895.0f },
+        { 86.0, 0, low, 797.0f },  { 86.0, 1, low, 803.0f },  { 86.0, 2, mid, 825.0f },  { 86.0, 3, mid, 855.0f },
+    };
+    // Half-second frames across the path; each member flies 1.5 s ahead of
+    // the next one, so it is where the next one is three frames later.
+    std::vector<std::vector<vector3>> at(4);
+    for (int k = 0; k <= 20; k++) {
+        const double t = 78.0 + 0.5 * k;
+        this->Frame(t);
+        for (int i = 0; i < 4; i++) {
+            at[size_t(i)].push_back(members[size_t(i)]->GetTransform().GetTranslation());
+        }
+        for (const auto& r : rows) {
+            if (r.t == t) {
+                const vector3& p = at[size_t(r.member)].back();
+                EXPECT_NEAR(r.y, p.y, 1e-3f) << t << " " << r.member;
+                EXPECT_NEAR(r.z, p.z, 1e-3f) << t << " " << r.member;
+            }
+        }
+    }
+    for (int i = 0; i + 1 < 4; i++) {
+        for (int k = 0; k + 3 <= 20; k++) {
+            const vector3 lead = at[size_t(i)][size_t(k)];
+            const vector3 next = at[size_t(i) + 1][size_t(k) + 3];
+            EXPECT_NEAR(lead.y, next.y, 1e-3f) << i << " " << k;
+            EXPECT_NEAR(lead.z + 6.0f, next.z, 1e-3f) << i << " " << k;
+        }
+    }
+
+    // The group's scripts: its OnDeath gives 10, not the crow row's 25.
+    const int score = this->rules->GetScore();
+    members[0]->Die();
+    EXPECT_EQ(score + members[0]->GetPoints() + 10, this->rules->GetScore());
 }

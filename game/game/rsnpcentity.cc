@@ -336,6 +336,7 @@ RsNpcEntity::Die()
         this->StartDeathEffect();
         rules->PlayNamedSound("Explosion");
         this->removeTime = rules->GetTime() + this->PlayDeathAnimation();
+        this->GiveBossReward();
     } else {
         ScNpcEntity::Die();
         const double now = RsServer::Instance()->GetTime();
@@ -385,6 +386,22 @@ RsNpcEntity::RunOnHitEvents()
             this->hitGate = now + this->overlayDuration + this->pauseAfterHit;
         }
     }
+}
+
+//------------------------------------------------------------------------------
+/**
+    What the layer below gives for a death: the points, the OnDeath
+    actions and a twentieth. A boss dies only once, so it gets them with
+    its death sequence, which keeps its own remove time.
+*/
+void
+RsNpcEntity::GiveBossReward()
+{
+    const double removeAt = this->removeTime;
+    this->GivePoints(this->points);
+    this->RunOnDeathEvents();
+    this->GivePoints(this->points / 20);
+    this->removeTime = removeAt;
 }
 
 //------------------------------------------------------------------------------

@@ -93,6 +93,8 @@ protected:
     void ReleaseDeathEffect();
     /// Base and overlay "death"; its length, or the default without one.
     double PlayDeathAnimation();
+    /// The points and OnDeath actions of a boss's death.
+    void GiveBossReward();
     /// The base animation a restart of the idle cycle plays.
     void PlayIdleAnimation();
     /// Weapon stopped and its flame sound with it.

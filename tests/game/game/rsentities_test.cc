@@ -189,9 +189,17 @@ TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
         this->Frame(1.0);
         const int kills = this->rules->GetKillStat(14);
         boss->TakeDamage(1);
+        // Below the next extra life, which would show its own image.
+        this->rules->SetScore(0);
+        const int score = this->rules->GetScore();
         boss->Die();
+        // "Cloudlord" 500, its points, a twentieth and its OnDeath
+        // "CreatePlayerPoints(2500)", once.
+        const int reward = 500 + boss->GetPoints() + boss->GetPoints() / 20 + 2500;
+        EXPECT_EQ(score + reward, this->rules->GetScore());
         boss->Die();
         boss->TakeDamage(10000);
+        EXPECT_EQ(score + reward, this->rules->GetScore());
         EXPECT_TRUE(boss->IsDead());
         EXPECT_EQ(0, this->rules->GetBossCount());
         EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
@@ -712,4 +720,66 @@ TEST_F(RsEntitiesTest, AStaggeredFormationFliesInLineAndRunsTheGroupsScripts)
     const int score = this->rules->GetScore();
     members[0]->Die();
     EXPECT_EQ(score + members[0]->GetPoints() + 10, this->rules->GetScore());
+}
+
+TEST_F(RsEntitiesTest, MinesCaughtInABlastGoOffOneAfterAnother)
+{
+    this->AddPlayerAndCamera();
+    // 10 apart, then 15: the third is out of the first one's reach.
+    const float z[] = { 30.0f, 40.0f, 55.0f };
+    std::vector<Ptr<RsNpcEntity>> mines;
+    for (const float mz : z) {
+        mines.push_back(this->Add<RsNpcEntity>("NPC", "db:NPC:Luftmine", vector3(0.0f, 0.0f, mz)));
+    }
+    this->Frame(1.0);
+    mines[0]->Die();
+    EXPECT_TRUE(mines[1]->IsChainExplosionPending());
+    EXPECT_FALSE(mines[2]->IsChainExplosionPending());
+    // time, second and third mine dying; each blast marks the next mine
+    // with 0.2 s more than its own delay
+    const struct
+    {
+        double t;
+        bool second;
+        bool third;
+    } steps[] = {
+        { 1.1, false, false }, { 1.25, true, false }, { 1.5, true, false }, { 1.7, true, true },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.t);
+        this->Frame(s.t);
+        EXPECT_EQ(s.second, mines[1]->IsDying() || nullptr == mines[1]->GetLevel());
+        EXPECT_EQ(s.third, mines[2]->IsDying() || nullptr == mines[2]->GetLevel());
+    }
+    EXPECT_FALSE(mines[1]->IsChainExplosionPending());
+    EXPECT_EQ(2 * 3 * mines[0]->GetPoints(), this->rules->GetKillStat(0));
+}
+
+TEST_F(RsEntitiesTest, ADyingEnemyIsTurnedNotMirrored)
+{
+    this->AddPlayerAndCamera();
+    // flying right to left, the enemy's x and z axes while it dies
+    const struct
+    {
+        bool rightToLeft;
+        float x;
+        float z;
+    } rows[] = { { false, 1.0f, 1.0f }, { true, -1.0f, -1.0f } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.rightToLeft);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 3.0f, 20.0f));
+        npc->SetFlyRightToLeft(r.rightToLeft);
+        npc->SetEvents("PlayAnimation(death);", "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);",
+                       "Nothing(0);", "Nothing(0);", "Nothing(0);");
+        this->Frame(1.0);
+        npc->Die();
+        npc->OnMoveAfter();
+        const matrix44& m = npc->GetTransform();
+        EXPECT_NEAR(r.x, m.GetRow(0).x, 1e-5f);
+        EXPECT_NEAR(r.z, m.GetRow(2).z, 1e-5f);
+        EXPECT_NEAR(1.0f, m.GetRow(1).y, 1e-5f);
+        EXPECT_NEAR(3.0f, m.GetTranslation().y, 1e-5f);
+        EXPECT_NEAR(20.0f, m.GetTranslation().z, 1e-5f);
+        this->level->RemoveEntity(npc);
+    }
 }

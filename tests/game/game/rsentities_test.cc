@@ -783,3 +783,42 @@ TEST_F(RsEntitiesTest, ADyingEnemyIsTurnedNotMirrored)
         this->level->RemoveEntity(npc);
     }
 }
+
+TEST_F(RsEntitiesTest, AnEnemyHoldingItsFireStopsTheGunFlame)
+{
+    this->AddPlayerAndCamera();
+    Jukebox* jukebox = this->rules->GetJukebox();
+    // shooting forbidden (a water hit), in its idle phase, flame afterwards
+    const struct
+    {
+        bool forbidden;
+        bool idling;
+        bool flame;
+    } rows[] = {
+        { true, false, false },
+        { false, true, false },
+        { false, false, true },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.forbidden) + " " + std::to_string(r.idling));
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 0.0f, 20.0f));
+        this->Frame(1.0);
+        npc->UpdateIdleCycle(1.0);
+        npc->UpdateIdleCycle(1.0);
+        if (!r.idling) {
+            npc->UpdateIdleCycle(3.5);
+        }
+        ASSERT_EQ(r.idling, npc->IsIdling());
+        if (r.forbidden) {
+            npc->DelayShooting(5.0f);
+        }
+        jukebox->Play("gun_flame");
+        jukebox->Update();
+        ASSERT_TRUE(jukebox->IsPlaying("gun_flame"));
+        npc->UpdateFiring();
+        EXPECT_EQ(r.flame, jukebox->IsPlaying("gun_flame"));
+        jukebox->Stop("gun_flame");
+        jukebox->Update();
+        this->level->RemoveEntity(npc);
+    }
+}

@@ -141,74 +141,34 @@ RsNpcEntity::OnAttachToLevel(Level* l)
 
 //------------------------------------------------------------------------------
 /**
-    The layer below's screen events with the game's firing rules; a dying
-    or dead enemy leaves at its remove time, its death effect following it
-    until then.
+    The layer below runs the screen events and calls Shoot; a pending
+    chain explosion goes off here. A dying or dead enemy leaves at its
+    remove time, its death effect following it until then.
 */
 void
 RsNpcEntity::OnBeginFrame()
 {
-    ScActorEntity::OnBeginFrame();
+    ScNpcEntity::OnBeginFrame();
     const double now = RsServer::Instance()->GetTime();
     if (!this->dead) {
-        this->UpdateAlive(now);
+        if (this->GetMotionController()) {
+            this->UpdateGunFlame();
+        }
+        if (this->chainExplosionPending && now - this->chainMarkTime >= this->chainDelay) {
+            this->chainExplosionPending = false;
+            this->Die();
+        }
     }
     this->UpdateRemoval(now);
 }
 
 //------------------------------------------------------------------------------
 void
-RsNpcEntity::UpdateAlive(double now)
+RsNpcEntity::UpdateGunFlame()
 {
-    if (this->GetMotionController()) {
-        // A mine about to go off in a chain does not fire again.
-        if (!this->chainExplosionPending && !this->mayShoot && now >= this->shootStartTime) {
-            this->mayShoot = true;
-            this->beamStartPending = true;
-        }
-        const bool onScreen = this->IsOnScreen();
-        if (onScreen) {
-            if (!this->wasOnScreen) {
-                this->RunOnEnterScreenEvents();
-            }
-            this->wasOnScreen = true;
-            this->RunOnOnScreenEvents();
-            this->UpdateFiring();
-            RsServer::Instance()->UpdateNearestEnemy(this);
-        } else {
-            if (this->wasOnScreen) {
-                this->RunOnLeftScreenEvents();
-            }
-            this->HoldFire();
-            this->wasOnScreen = false;
-        }
-        if (this->effectsSurrounding && onScreen && !this->dying) {
-            this->UpdateSurroundings(now);
-        }
+    if (!this->mayShoot || !this->IsOnScreen()) {
+        RsServer::Instance()->StopNamedSound("gun_flame");
     }
-    if (this->chainExplosionPending && now - this->chainMarkTime >= this->chainDelay) {
-        this->chainExplosionPending = false;
-        this->Die();
-    }
-}
-
-//------------------------------------------------------------------------------
-void
-RsNpcEntity::UpdateFiring()
-{
-    if (!this->mayShoot) {
-        this->HoldFire();
-        return;
-    }
-    if (this->beamStartPending) {
-        this->StartWeaponBeam();
-        this->beamStartPending = false;
-    }
-    // The bomb rider drops its load only on a player below it.
-    if (this->GetRowId() == "g3_ridingthebomb" && !this->IsIdling() && !this->IsPlayerWithinRadius()) {
-        return;
-    }
-    this->Shoot();
 }
 
 bool
@@ -459,6 +419,10 @@ RsNpcEntity::Shoot()
     }
     if (this->IsIdling()) {
         this->HoldFire();
+        return;
+    }
+    // The bomb rider drops its load only on a player below it.
+    if (this->GetRowId() == "g3_ridingthebomb" && !this->IsPlayerWithinRadius()) {
         return;
     }
     ScNpcEntity::Shoot();

@@ -51,7 +51,8 @@ public:
     /// Once; a boss's first death plays its sequence.
     void Die() override;
     void GetRandomItemName(kString& outLocation) override;
-    /// Only enemies with "IsShooting", and not while they idle.
+    /// Only enemies with "IsShooting", and not while they idle; the bomb
+    /// rider only with the player within "Radius".
     void Shoot() override;
     /// A boss's hit animation holds its hit list for the animation and
     /// "PauseAfterHit"; a running animation is not restarted and holds nothing.
@@ -63,9 +64,9 @@ public:
     void ExplodeBombRider();
     /// The idle/shoot rhythm at server time now.
     void UpdateIdleCycle(double now);
-    /// The weapon on screen: held while not allowed or idling, else fired
-    /// (the bomb rider only with the player within "Radius").
-    void UpdateFiring();
+    /// The layer below stops the weapon off screen and while shooting is
+    /// forbidden; the flame sound stops with it.
+    void UpdateGunFlame();
     /// The player within "Radius" in the y/z plane.
     bool IsPlayerWithinRadius() const;
     /// The base animation of the idle cycle: "idle2" for the last boss on
@@ -99,8 +100,6 @@ protected:
     void PlayIdleAnimation();
     /// Weapon stopped and its flame sound with it.
     void HoldFire();
-    /// Screen events and firing of a living enemy.
-    void UpdateAlive(double now);
     /// A dying or dead enemy leaves at its remove time.
     void UpdateRemoval(double now);
     /// While the death animation plays: no mirror, only turned for flying

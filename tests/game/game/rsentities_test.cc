@@ -600,7 +600,7 @@ TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
             npc->UpdateIdleCycle(t);
             ASSERT_EQ(1, npc->GetIdlePhase());
             const int queued = this->rules->GetNumQueuedBullets();
-            npc->UpdateFiring();
+            npc->Shoot();
             const bool fired = this->rules->GetNumQueuedBullets() > queued;
             EXPECT_EQ(npc == rider.get() ? r.fires : true, fired) << npc->GetDbLocation().Get();
         }
@@ -815,7 +815,8 @@ TEST_F(RsEntitiesTest, AnEnemyHoldingItsFireStopsTheGunFlame)
         jukebox->Play("gun_flame");
         jukebox->Update();
         ASSERT_TRUE(jukebox->IsPlaying("gun_flame"));
-        npc->UpdateFiring();
+        npc->Shoot();
+        npc->UpdateGunFlame();
         EXPECT_EQ(r.flame, jukebox->IsPlaying("gun_flame"));
         jukebox->Stop("gun_flame");
         jukebox->Update();

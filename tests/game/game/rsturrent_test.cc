@@ -6,6 +6,7 @@
 #include "game/scbulletentity.h"
 #include "game/sccharentity.h"
 #include "character/kcharacter2.h"
+#include "common/ktestmath.h"
 
 #include <gtest/gtest.h>
 
@@ -69,16 +70,6 @@ protected:
 
     std::set<int> seen;
 };
-
-::testing::AssertionResult
-Near(const vector3& expected, const vector3& actual, float eps = 1e-3f)
-{
-    if (expected.IsEqual(actual, eps)) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "expected (" << expected.x << ", " << expected.y << ", " << expected.z
-                                         << ") got (" << actual.x << ", " << actual.y << ", " << actual.z << ")";
-}
 
 } // namespace
 
@@ -187,7 +178,7 @@ TEST_F(RsTurrentTest, TheLineOfFireDependsOnTheDirectionOnly)
         ASSERT_FALSE(bullets.empty());
         vector3 d = bullets[0]->GetDirection();
         d.Normalize();
-        EXPECT_TRUE(Near(c.aim, d));
+        EXPECT_TRUE(Near(d, c.aim, 1e-4f));
         this->level->RemoveEntity(turret);
     }
 }
@@ -244,7 +235,7 @@ TEST_F(RsTurrentTest, MuzzlesByDirection)
         ASSERT_EQ(1u, bullets.size()) << "the launcher waits for its animation";
         const vector3 joint = JointPosition(gatling);
         EXPECT_FALSE(Near(gatling->GetTransform().GetTranslation(), joint, 0.5f)) << "the joint is used";
-        EXPECT_TRUE(Near(joint + vector3(0.0f, 0.0f, -1.0f), bullets[0]->GetTransform().GetTranslation()));
+        EXPECT_TRUE(Near(bullets[0]->GetTransform().GetTranslation(), joint + vector3(0.0f, 0.0f, -1.0f), 1e-3f));
         this->rules->SetTime(t + 0.2);
         gatling->OnAnimStart();
         this->level->RemoveEntity(gatling);
@@ -261,7 +252,7 @@ TEST_F(RsTurrentTest, MuzzlesByDirection)
         ASSERT_FALSE(bullets.empty());
         vector3 expected = JointPosition(launcher) + c.startOffset;
         expected.x = 4.5f;
-        EXPECT_TRUE(Near(expected, bullets[0]->GetTransform().GetTranslation()));
+        EXPECT_TRUE(Near(bullets[0]->GetTransform().GetTranslation(), expected, 1e-3f));
         this->level->RemoveEntity(launcher);
         t += 10.0;
     }

@@ -258,6 +258,7 @@ RsTurrentEntity::GetAnimStartMuzzle() const
 }
 
 //------------------------------------------------------------------------------
+/// Bullets travel against the direction they are given.
 void
 RsTurrentEntity::FireFrom(const matrix44& muzzle)
 {
@@ -266,7 +267,7 @@ RsTurrentEntity::FireFrom(const matrix44& muzzle)
     }
     const vector4 z = muzzle.GetRow(2);
     this->weapons[0]->SetTransform(muzzle);
-    this->weapons[0]->FireOnce(muzzle, vector3(z.x, z.y, z.z));
+    this->weapons[0]->FireOnce(muzzle, vector3(-z.x, -z.y, -z.z));
 }
 
 /// The turret's own "FireRate" spaces the shots, not the weapon's.

@@ -143,7 +143,8 @@ TEST_F(RsTurrentTest, AGatlingHoldsFireOutOfRangeAndOffScreen)
 /**
     The line of fire is fixed by the direction: "W" turrets shoot back at the
     coming player, "O" turrets after the passed one, up from floors and down
-    from ceilings, whatever the player's place within range.
+    from ceilings, whatever the player's place within range. Checked on the
+    shot's own flight.
 */
 TEST_F(RsTurrentTest, TheLineOfFireDependsOnTheDirectionOnly)
 {
@@ -176,10 +177,16 @@ TEST_F(RsTurrentTest, TheLineOfFireDependsOnTheDirectionOnly)
             bullets = this->NewBullets();
         }
         ASSERT_FALSE(bullets.empty());
-        vector3 d = bullets[0]->GetDirection();
-        d.Normalize();
-        EXPECT_TRUE(Near(d, c.aim, 1e-4f));
+        // Where the shot goes, one frame on.
+        Ptr<Game::ScBulletEntity> bullet = bullets[0];
+        const vector3 from = bullet->GetTransform().GetTranslation();
         this->level->RemoveEntity(turret);
+        this->Frame(t);
+        t += 1.0;
+        vector3 travel = bullet->GetTransform().GetTranslation() - from;
+        ASSERT_GT(travel.Len(), 0.1f);
+        travel.Normalize();
+        EXPECT_TRUE(Near(travel, c.aim, 1e-3f));
     }
 }
 

@@ -22,6 +22,7 @@ const float CeilingDrop = 6.0f;
 const float Range = 70.0f;
 const float PassedZ = -5.0f;
 const double OpenDelay = 0.8;
+/// The depth of the "start" shot when there is no player to fly at.
 const float AnimStartX = 4.5f;
 
 float
@@ -249,11 +250,27 @@ RsTurrentEntity::GetGatlingMuzzle() const
     return GetAimMatrix(this->direction, this->GetShootJointPosition() + this->shootOffset);
 }
 
+/**
+    A fixed x of 4.5 lies 4.5 behind the depth our levels fly at, and no
+    shell there can touch the plane; the plane's depth less its dive keeps
+    the shot in the plane of play and a dive still dodges it.
+*/
+float
+RsTurrentEntity::GetPlayDepth()
+{
+    const RsServer* rules = RsServer::Instance();
+    if (!rules->HasPlayer()) {
+        return AnimStartX;
+    }
+    const ScPlayerEntity* player = rules->GetPlayer();
+    return player->GetTransform().GetTranslation().x - player->GetDepthOffset();
+}
+
 matrix44
 RsTurrentEntity::GetAnimStartMuzzle() const
 {
     vector3 p = this->GetShootJointPosition() + GetAnimStartOffset(this->direction);
-    p.x = AnimStartX;
+    p.x = GetPlayDepth();
     return GetAimMatrix(this->direction, p);
 }
 

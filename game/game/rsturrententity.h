@@ -66,8 +66,11 @@ public:
     vector3 GetShootJointPosition() const;
     /// Where the Gatling's shot leaves: joint + "ShootOffset".
     matrix44 GetGatlingMuzzle() const;
-    /// Where the "start" shot leaves: joint moved by direction, x fixed.
+    /// Where the "start" shot leaves: joint moved by direction, at the
+    /// play depth.
     matrix44 GetAnimStartMuzzle() const;
+    /// The player's depth without its dive; 4.5 without a player.
+    static float GetPlayDepth();
 
     Direction GetDirection() const;
     void SetDirection(Direction d);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
@@ -214,7 +215,7 @@ TEST(RsTurrentAim, AimAnglesByDirection)
 /**
     The Gatling's shot leaves at its muzzle joint plus "ShootOffset"; the
     other turrets' shot on "start" leaves at the joint moved by direction in
-    y and z, at x 4.5.
+    y and z, at the depth the plane flies at.
 */
 TEST_F(RsTurrentTest, MuzzlesByDirection)
 {
@@ -253,12 +254,15 @@ TEST_F(RsTurrentTest, MuzzlesByDirection)
         this->Frame(t + 0.5);
         EXPECT_TRUE(this->NewBullets().empty()) << "a Gatling's start and an early one are no shots";
         this->rules->SetTime(t + 0.9);
+        // The plane's depth, without its dive.
+        vector3 expected = JointPosition(launcher) + c.startOffset;
+        expected.x = this->player->GetTransform().GetTranslation().x - this->player->GetDepthOffset();
+        ASSERT_GT(std::fabs(expected.x - launcher->GetTransform().GetTranslation().x), 1.0f)
+            << "the fixture's plane flies at another depth than the turret stands";
         launcher->OnAnimStart();
         this->Frame(t + 0.9);
         bullets = this->NewBullets();
         ASSERT_FALSE(bullets.empty());
-        vector3 expected = JointPosition(launcher) + c.startOffset;
-        expected.x = 4.5f;
         EXPECT_TRUE(Near(bullets[0]->GetTransform().GetTranslation(), expected, 1e-3f));
         this->level->RemoveEntity(launcher);
         t += 10.0;
@@ -278,6 +282,53 @@ TEST_F(RsTurrentTest, WithoutAShootHardpointAStartIsNoShot)
     launcher->OnAnimStart();
     this->Frame(5.0);
     EXPECT_TRUE(this->NewBullets().empty());
+}
+
+/**
+    A launcher's shell crossing the plane hurts it, whatever the depth the
+    plane flies at; at a fixed depth of 4.5 it passed behind our plane.
+*/
+TEST_F(RsTurrentTest, ALaunchersShellHitsThePlaneItCrosses)
+{
+    const struct
+    {
+        const char* direction;
+        RsTurrentEntity::Direction d;
+        vector3 fromPlane; // where the shell leaves, on its line through the plane
+    } cases[] = {
+        { "NW", RsTurrentEntity::NW, vector3(0.0f, -8.0f, 8.0f) },
+        { "SW", RsTurrentEntity::SW, vector3(0.0f, 5.6f, 8.0f) },
+        { "NO", RsTurrentEntity::NO, vector3(0.0f, -5.6f, -8.0f) },
+        { "SO", RsTurrentEntity::SO, vector3(0.0f, 8.0f, -8.0f) },
+    };
+    this->AddPlayerAndCamera();
+    double t = 10.0;
+    // The plane settles at its depth.
+    for (int frame = 0; frame < 60; frame++) {
+        this->Frame(FrameTime * frame + 1.0);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        this->Frame(t);
+        const vector3 plane = this->player->GetTransform().GetTranslation();
+        Ptr<RsTurrentEntity> launcher = this->AddTurret("Launcher", c.direction, 0.0f, plane.z);
+        const vector3 muzzle = JointPosition(launcher) + RsTurrentEntity::GetAnimStartOffset(c.d);
+        matrix44 m = launcher->GetTransform();
+        m.SetTranslation(m.GetTranslation() + vector3(0.0f, plane.y, plane.z) + c.fromPlane - muzzle);
+        m.m[3][0] = 0.0f;
+        launcher->SetTransform(m);
+        this->Frame(t + 0.1);
+        ASSERT_EQ(1, launcher->GetState());
+        const float before = this->player->GetHitpoints();
+        this->rules->SetTime(t + 1.0);
+        launcher->OnAnimStart();
+        for (int frame = 1; frame <= 30; frame++) {
+            this->Frame(t + 1.0 + FrameTime * frame);
+        }
+        EXPECT_LT(this->player->GetHitpoints(), before);
+        this->level->RemoveEntity(launcher);
+        t += 20.0;
+    }
 }
 
 //------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "game/sccharentity.h"
 #include "game/scplayerentity.h"
 #include "game/scweaponentity.h"
+#include "mathlib/kmath.h"
 #include "physics/shape.h"
 
 #include <cmath>
@@ -24,12 +25,6 @@ const float PassedZ = -5.0f;
 const double OpenDelay = 0.8;
 /// The depth of the "start" shot when there is no player to fly at.
 const float AnimStartX = 4.5f;
-
-float
-Degrees(float d)
-{
-    return d * float(M_PI) / 180.0f;
-}
 
 bool
 FacesBack(RsTurrentEntity::Direction d)
@@ -195,7 +190,7 @@ RsTurrentEntity::PlayBase(const kString& name)
 float
 RsTurrentEntity::GetAimAngle(Direction d)
 {
-    return (NW == d || SO == d) ? Degrees(45.0f) : Degrees(325.0f);
+    return (NW == d || SO == d) ? kDegToRad(45.0f) : kDegToRad(325.0f);
 }
 
 matrix44

@@ -122,8 +122,8 @@ struct Flight
     std::string trace;
 };
 
-/// Presses keys to fly the first part, firing all the way. Until the plane
-/// has crashed once it rams the air mines, whose explosions hurt it; then it
+/// Presses keys to fly the first part, firing. Until the plane has crashed
+/// once it rams the air mines, whose explosions hurt it, holding fire; then it
 /// takes aim at an enemy of a kind not killed yet, from the side its
 /// bullets fly to; then it hovers over the next station until its fuel has
 /// risen for a while; otherwise it lines up with the nearest enemy.
@@ -160,7 +160,9 @@ public:
         }
         const bool refuelled = flight.refuelRises >= RefuelFrames;
         const bool stationAhead = rules->GetNumStations() > 0 && rules->GetCurrentStation().z - p.z < 60.0f;
-        if (0 == flight.crashes && mine) {
+        // Shots would set the mines off before the plane is near them.
+        const bool ramming = 0 == flight.crashes && mine;
+        if (ramming) {
             goal = mine->GetTransform().GetTranslation();
         } else if (unkilled) {
             // Bullets move against the scroll direction's z.
@@ -176,7 +178,10 @@ public:
             goal.y = nearest->GetTransform().GetTranslation().y;
         }
 
-        std::set<int> keys = { KeySpace };
+        std::set<int> keys;
+        if (!ramming) {
+            keys.insert(KeySpace);
+        }
         const float tolerance = 0.6f;
         if (goal.y - p.y > tolerance) {
             keys.insert(KeyUp);

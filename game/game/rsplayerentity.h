@@ -9,7 +9,9 @@
     below 30 % health or fuel, shows damage, picks up the game's items with
     first-pickup hints, and loses a life when its hitpoints or its fuel run
     out: a wreck, then a respawn with three seconds of blinking, or game
-    over. Maximum hitpoints or a fuel capacity of 0 read as 0 %.
+    over. Maximum hitpoints or a fuel capacity of 0 read as 0 %. It steers
+    by its own control step, in its own range before the camera, instead of
+    the vehicle's.
 */
 #include "foundation/ptr.h"
 #include "game/scplayerentity.h"

@@ -88,19 +88,39 @@ proc OnMapInput {} {
 }
 
 #--- The game's screens ---------------------------------------------------------
+# The font heights are pixels of the 1024 x 768 display the screens are laid
+# out on. The GUI scales its art to the display, so the fonts follow it (by
+# the smaller ratio), and text keeps its place beside the art.
+proc rsFontScale {} {
+    if {![exists /sys/servers/gfx]} {
+        return 1.0
+    }
+    set mode [/sys/servers/gfx.getdisplaymode]
+    set width [lindex $mode end-2]
+    set height [lindex $mode end-1]
+    if {$width <= 0 || $height <= 0} {
+        return 1.0
+    }
+    return [expr {min($width / 1024.0, $height / 768.0)}]
+}
+
 # Run by the GUI server when it opens: the fonts of the game's screens, the
 # skins (the system GUI's from the skin generator; the game's, with the
 # brushes of its screens, from the art generator, which makes it current),
-# and the window "RootWindow" that every screen opens under.
+# and the window "RootWindow" that every screen opens under. The HUD draws its
+# figures in FontRsIngame28, at 24 pixels so that they keep clear of one
+# another and stay inside their frames.
 proc OnGuiServerOpen {} {
     set gui /sys/servers/gui
+    set scale [rsFontScale]
     foreach {font typeface height bold} {
-        FontRsIngame28 Arial         28 true
+        FontRsIngame28 Arial         24 true
         FontRsIngame32 Arial         32 true
         FontRsIngame42 Arial         42 true
         FontVt         "DejaVu Sans" 24 false
         FontLarge      Arial         48 true
     } {
+        set height [expr {max(6, round($height * $scale))}]
         $gui.addsystemfont $font $typeface $height $bold false false
     }
     foreach skin {home:export/gui/systemskin.tcl home:export/gui/gameskin.tcl} {

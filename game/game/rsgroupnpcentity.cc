@@ -3,11 +3,23 @@
 #include "db/locator.h"
 #include "game/game/rsserver.h"
 #include "game/level.h"
+#include "game/scanimmotioncontroller.h"
+#include "game/scsidescrollcamera.h"
+
+#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsGroupNpcEntity, Game::Entity)
 
 namespace Game
 {
+
+namespace
+{
+/// In the order the members take them.
+const char* const EventNames[] = {
+    "OnDeath", "OnHit", "OnEnterScreen", "OnOnScreen", "OnShoot", "OnLeftScreen", "OnNextTo", "OnFarTo",
+};
+} // namespace
 
 //------------------------------------------------------------------------------
 RsGroupNpcEntity::RsGroupNpcEntity() :
@@ -19,6 +31,9 @@ RsGroupNpcEntity::RsGroupNpcEntity() :
     flyRightToLeft(true),
     lastDeadMember(-1)
 {
+    for (kString& e : this->events) {
+        e = "Nothing(0);";
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -58,6 +73,9 @@ RsGroupNpcEntity::OnAttachToLevel(Level* l)
     this->values.effectRadius = (v = this->RowAttr("EffectRadius")) ? v->GetInt() : 0;
     this->values.pauseAfterHit = (v = this->RowAttr("PauseAfterHit")) ? v->GetFloat() : 0.0f;
     this->values.explosionSound = (v = this->RowAttr("ExplosionSound")) ? v->GetString() : "";
+    for (int i = 0; i < NumEvents; i++) {
+        this->events[i] = (v = this->RowAttr(EventNames[i])) ? v->GetString() : "Nothing(0);";
+    }
     this->itemDropped = false;
     // A negative count in a row makes no members rather than a huge array.
     const int count = (this->rows > 0 && this->columns > 0) ? this->rows * this->columns : 0;
@@ -75,8 +93,11 @@ RsGroupNpcEntity::CreateMember()
     RsNpcEntity* member = entity->IsA(RsNpcEntity::RTTI) ? static_cast<RsNpcEntity*>(entity) : nullptr;
     k_assert2(member, "NPC");
     member->InitFromGroup(this->values);
+    member->SetEvents(this->events[0], this->events[1], this->events[2], this->events[3], this->events[4],
+                      this->events[5], this->events[6], this->events[7]);
     member->SetDbLocation(kString("db:NPC:") + this->memberId);
     member->SetTransform(this->GetTransform());
+    member->SetFlyRightToLeft(this->flyRightToLeft);
     this->members.Append(member);
     return member;
 }
@@ -91,7 +112,31 @@ RsGroupNpcEntity::PlaceMember(RsNpcEntity* member, int index)
     matrix44 m = member->GetTransform();
     m.SetTranslation(m.GetTranslation() + offset);
     member->SetTransform(m);
+    if (!this->motionAnimation.IsEmpty()) {
+        Control::ScAnimMotionController* path = ScSidescrollCamera::NewPathController(this->motionAnimation);
+        path->SetTimeOffset(this->GetTimeOffset(index, this->rows * this->columns));
+        member->SetMotionController(path);
+    }
     this->GetLevel()->AddEntity(member);
+}
+
+double
+RsGroupNpcEntity::GetTimeOffset(int index, int count) const
+{
+    const double step = double(StaggerStep) * double(this->distanceHorizontal);
+    return step * double(this->flyRightToLeft ? count - index - 1 : index);
+}
+
+//------------------------------------------------------------------------------
+void
+RsGroupNpcEntity::CreateMotionController()
+{
+    const kVariant* anim = this->RowAttr("anim");
+    if (!anim || kVariant::String != anim->GetType() || 0 == strlen(anim->GetString())) {
+        return;
+    }
+    this->motionAnimation = anim->GetString();
+    this->SetMotionController(ScSidescrollCamera::NewPathController(this->motionAnimation));
 }
 
 //------------------------------------------------------------------------------

@@ -32,6 +32,8 @@ public:
     /// Members first, then the entity.
     void OnRemoveFromLevel() override;
     void OnBeginFrame() override;
+    /// "anim": the path the members follow one after another.
+    void CreateMotionController() override;
     virtual void OnAllMembersGone();
     virtual void UpdateMembers();
     virtual RsNpcEntity* CreateMember();
@@ -42,6 +44,11 @@ public:
     int GetNumMembers() const;
     RsNpcEntity* GetMember(int index) const;
     bool IsItemDropped() const;
+    const kString& GetMotionAnimation() const;
+    /// Seconds member index runs ahead on the path: StaggerStep x
+    /// "DistanceHorizontal" x index, counted from the last member when
+    /// flying right to left.
+    double GetTimeOffset(int index, int count) const;
 
 private:
     /// A row attribute, or the fallback.
@@ -58,6 +65,11 @@ private:
     bool itemDropped;
     bool flyRightToLeft;
     RsNpcEntity::GroupValues values;
+    /// OnDeath, OnHit, OnEnterScreen, OnOnScreen, OnShoot, OnLeftScreen,
+    /// OnNextTo, OnFarTo.
+    static constexpr int NumEvents = 8;
+    kString events[NumEvents];
+    kString motionAnimation;
     kArray<Ptr<RsNpcEntity>> members;
     int lastDeadMember;
 };
@@ -91,6 +103,12 @@ inline bool
 RsGroupNpcEntity::IsItemDropped() const
 {
     return this->itemDropped;
+}
+
+inline const kString&
+RsGroupNpcEntity::GetMotionAnimation() const
+{
+    return this->motionAnimation;
 }
 
 } // namespace Game

@@ -2,9 +2,12 @@
 #include "db/entity.h"
 #include "db/locator.h"
 #include "game/game/rsserver.h"
+#include "game/sccharentity.h"
+#include "character/kcharacter2.h"
 #include "physics/shape.h"
 #include "vfx/effect.h"
 
+#include <cmath>
 #include <cstdlib>
 
 TOLL_IMPLEMENT_RTTI(Game::RsNpcEntity, Game::ScNpcEntity)
@@ -138,25 +141,63 @@ RsNpcEntity::OnAttachToLevel(Level* l)
 
 //------------------------------------------------------------------------------
 /**
-    The layer below runs the screen events and the shooting; a dead or
-    dying enemy leaves at its remove time, its death effect following it
-    until then.
+    The layer below runs the screen events and calls Shoot; a pending
+    chain explosion goes off here. A dying or dead enemy leaves at its
+    remove time, its death effect following it until then.
 */
 void
 RsNpcEntity::OnBeginFrame()
 {
     ScNpcEntity::OnBeginFrame();
+    const double now = RsServer::Instance()->GetTime();
+    if (!this->dead) {
+        if (this->GetMotionController()) {
+            this->UpdateGunFlame();
+        }
+        if (this->chainExplosionPending && now - this->chainMarkTime >= this->chainDelay) {
+            this->chainExplosionPending = false;
+            this->Die();
+        }
+    }
+    this->UpdateRemoval(now);
+}
+
+//------------------------------------------------------------------------------
+void
+RsNpcEntity::UpdateGunFlame()
+{
+    if (!this->mayShoot || !this->IsOnScreen()) {
+        RsServer::Instance()->StopNamedSound("gun_flame");
+    }
+}
+
+bool
+RsNpcEntity::IsPlayerWithinRadius() const
+{
+    return this->IsPlayerWithin(float(this->radius));
+}
+
+void
+RsNpcEntity::HoldFire()
+{
+    this->StopWeaponFire();
+    RsServer::Instance()->StopNamedSound("gun_flame");
+}
+
+//------------------------------------------------------------------------------
+void
+RsNpcEntity::UpdateRemoval(double now)
+{
     if (!(this->dead || this->dying) || this->IsMarkedForRemoval()) {
         return;
     }
-    RsServer* rules = RsServer::Instance();
-    if (rules->GetTime() < this->removeTime) {
+    if (now < this->removeTime) {
         if (this->deathEffect.isvalid()) {
             this->deathEffect->SetTransform(this->GetTransform());
         }
         return;
     }
-    rules->MarkForRemoval(this);
+    RsServer::Instance()->MarkForRemoval(this);
     this->ReleaseDeathEffect();
 }
 
@@ -164,7 +205,11 @@ RsNpcEntity::OnBeginFrame()
 void
 RsNpcEntity::OnMoveAfter()
 {
+    // The layer below mirrors a dying enemy; the game only turns it.
+    const bool deathPlays = this->deathAnimationPlaying;
+    this->deathAnimationPlaying = false;
     ScNpcEntity::OnMoveAfter();
+    this->deathAnimationPlaying = deathPlays;
     if (this->IsPaused()) {
         return;
     }
@@ -175,9 +220,24 @@ RsNpcEntity::OnMoveAfter()
         m.SetTranslation(m.GetTranslation() + this->formationOffset);
         this->collideShape->SetTransform(m);
     }
+    if (this->deathAnimationPlaying) {
+        this->PlaceDeathAnimation();
+    }
     if (this->idleCycleOn) {
         this->UpdateIdleCycle(RsServer::Instance()->GetTime());
     }
+}
+
+//------------------------------------------------------------------------------
+void
+RsNpcEntity::PlaceDeathAnimation()
+{
+    matrix44 m;
+    if (this->flyRightToLeft) {
+        m.RotateY(float(M_PI));
+    }
+    m.SetTranslation(this->GetTransform().GetTranslation());
+    this->SetTransform(m);
 }
 
 //------------------------------------------------------------------------------
@@ -195,6 +255,28 @@ RsNpcEntity::UpdateIdleCycle(double now)
         this->idleInterval = this->boss ? float(rand() % 5) : 2.0f;
         this->idlePhaseStart = now;
         this->idlePhase = 0;
+        this->PlayIdleAnimation();
+    }
+}
+
+//------------------------------------------------------------------------------
+const char*
+RsNpcEntity::GetIdleAnimation(int kind, int levelIndex)
+{
+    return (16 == kind && 5 == levelIndex) ? "idle2" : nullptr;
+}
+
+void
+RsNpcEntity::PlayIdleAnimation()
+{
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (!character || !character->GetCharacter() || 0 == character->GetNumAnimations()) {
+        return;
+    }
+    const char* name = GetIdleAnimation(this->enemyKind, RsServer::Instance()->GetLevelIndex());
+    const int index = name ? character->GetCharacter()->FindStateIndex(name) : 0;
+    if (index >= 0 && index != character->GetBaseAnimationIndex()) {
+        character->SetBaseAnimationIndex(index, true);
     }
 }
 
@@ -213,13 +295,73 @@ RsNpcEntity::Die()
         this->dead = true;
         this->StartDeathEffect();
         rules->PlayNamedSound("Explosion");
-        this->removeTime = rules->GetTime() + DefaultDeathLength;
+        this->removeTime = rules->GetTime() + this->PlayDeathAnimation();
+        this->GiveBossReward();
     } else {
         ScNpcEntity::Die();
         const double now = RsServer::Instance()->GetTime();
         this->removeTime = now + (this->deathAnimationPlaying ? this->GetOverlayDuration("death") : 0.0);
     }
     this->RegisterKill();
+}
+
+//------------------------------------------------------------------------------
+/**
+    The death ends whatever overlay was running: a boss hit in its last
+    moment still plays its death.
+*/
+double
+RsNpcEntity::PlayDeathAnimation()
+{
+    const kString death("death");
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter()) {
+        character->SetBaseAnimation(death, true);
+    }
+    this->overlayEndTime = 0.0;
+    this->PlayAnimation(death);
+    const double length = this->GetOverlayDuration(death);
+    return length > 0.0 ? length : DefaultDeathLength;
+}
+
+//------------------------------------------------------------------------------
+void
+RsNpcEntity::RunOnHitEvents()
+{
+    if (!this->boss) {
+        ScNpcEntity::RunOnHitEvents();
+        return;
+    }
+    for (int i = 0; i < this->onHit.Size(); i++) {
+        const double now = this->GetGameTime();
+        if (now < this->hitGate) {
+            continue;
+        }
+        const EventAction& action = this->onHit[i];
+        if (CmdPlayAnimation != action.command) {
+            this->ExecuteAction(action);
+            this->hitGate = 0.0;
+        } else if (now >= this->overlayEndTime) {
+            this->PlayAnimation(kString(action.argument.GetString()));
+            this->hitGate = now + this->overlayDuration + this->pauseAfterHit;
+        }
+    }
+}
+
+//------------------------------------------------------------------------------
+/**
+    What the layer below gives for a death: the points, the OnDeath
+    actions and a twentieth. A boss dies only once, so it gets them with
+    its death sequence, which keeps its own remove time.
+*/
+void
+RsNpcEntity::GiveBossReward()
+{
+    const double removeAt = this->removeTime;
+    this->GivePoints(this->points);
+    this->RunOnDeathEvents();
+    this->GivePoints(this->points / 20);
+    this->removeTime = removeAt;
 }
 
 //------------------------------------------------------------------------------
@@ -254,7 +396,7 @@ RsNpcEntity::ExplodeBombRider()
     RsServer* rules = RsServer::Instance();
     rules->PlayNamedSound("Explosion");
     rules->AddScore(this->points);
-    rules->StopNamedSound("gun_flame");
+    this->HoldFire();
     rules->AddScore(this->points / 20);
     this->dying = true;
     this->SpawnExplosion();
@@ -275,9 +417,12 @@ RsNpcEntity::Shoot()
     if (!this->isShooting) {
         return;
     }
-    if (this->idleCycleOn && 1 != this->idlePhase) {
-        this->StopWeaponFire();
-        RsServer::Instance()->StopNamedSound("gun_flame");
+    if (this->IsIdling()) {
+        this->HoldFire();
+        return;
+    }
+    // The bomb rider drops its load only on a player below it.
+    if (this->GetRowId() == "g3_ridingthebomb" && !this->IsPlayerWithinRadius()) {
         return;
     }
     ScNpcEntity::Shoot();

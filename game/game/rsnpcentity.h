@@ -51,8 +51,12 @@ public:
     /// Once; a boss's first death plays its sequence.
     void Die() override;
     void GetRandomItemName(kString& outLocation) override;
-    /// Only enemies with "IsShooting", and not while they idle.
+    /// Only enemies with "IsShooting", and not while they idle; the bomb
+    /// rider only with the player within "Radius".
     void Shoot() override;
+    /// A boss's hit animation holds its hit list for the animation and
+    /// "PauseAfterHit"; a running animation is not restarted and holds nothing.
+    void RunOnHitEvents() override;
     using ScNpcEntity::InitFromGroup;
     virtual void InitFromGroup(const GroupValues& values);
 
@@ -60,6 +64,14 @@ public:
     void ExplodeBombRider();
     /// The idle/shoot rhythm at server time now.
     void UpdateIdleCycle(double now);
+    /// The layer below stops the weapon off screen and while shooting is
+    /// forbidden; the flame sound stops with it.
+    void UpdateGunFlame();
+    /// The player within "Radius" in the y/z plane.
+    bool IsPlayerWithinRadius() const;
+    /// The base animation of the idle cycle: "idle2" for the last boss on
+    /// level index 5, else none (the first state).
+    static const char* GetIdleAnimation(int kind, int levelIndex);
 
     /// The kind of an enemy row, or NoKind; sets boss for kinds 14 to 16.
     static int GetKindOfRow(const kString& rowId, bool& outBoss);
@@ -67,16 +79,32 @@ public:
     static int GetStatisticsSlot(int kind);
 
     int GetEnemyKind() const;
+    int GetRadius() const;
     bool IsBoss() const;
     int GetIdlePhase() const;
     float GetIdleInterval() const;
     bool IsIdleCycleOn() const;
+    /// The idle cycle is on and in its idle phase.
+    bool IsIdling() const;
 
 protected:
     /// Tells the rules server the kill with the "Points" value.
     void RegisterKill();
     void StartDeathEffect();
     void ReleaseDeathEffect();
+    /// Base and overlay "death"; its length, or the default without one.
+    double PlayDeathAnimation();
+    /// The points and OnDeath actions of a boss's death.
+    void GiveBossReward();
+    /// The base animation a restart of the idle cycle plays.
+    void PlayIdleAnimation();
+    /// Weapon stopped and its flame sound with it.
+    void HoldFire();
+    /// A dying or dead enemy leaves at its remove time.
+    void UpdateRemoval(double now);
+    /// While the death animation plays: no mirror, only turned for flying
+    /// right to left.
+    void PlaceDeathAnimation();
     /// The row attribute, or the fallback when the row has none.
     float GetRowFloat(const char* name, float fallback) const;
     int GetRowInt(const char* name, int fallback) const;
@@ -101,6 +129,12 @@ RsNpcEntity::GetEnemyKind() const
     return this->enemyKind;
 }
 
+inline int
+RsNpcEntity::GetRadius() const
+{
+    return this->radius;
+}
+
 inline bool
 RsNpcEntity::IsBoss() const
 {
@@ -123,6 +157,12 @@ inline bool
 RsNpcEntity::IsIdleCycleOn() const
 {
     return this->idleCycleOn;
+}
+
+inline bool
+RsNpcEntity::IsIdling() const
+{
+    return this->idleCycleOn && 1 != this->idlePhase;
 }
 
 } // namespace Game

@@ -8,7 +8,9 @@
 #include "game/audio/jukebox.h"
 #include "game/level.h"
 #include "game/scitementity.h"
+#include "game/sccharentity.h"
 #include "game/scplatformentity.h"
+#include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
 #include "game/scweaponentity.h"
 #include "graphics/entity.h"
@@ -20,6 +22,8 @@
 #include "physics/shape.h"
 #include "vfx/effect.h"
 
+
+#include <cstring>
 
 TOLL_IMPLEMENT_RTTI(Game::RsPlayerEntity, Game::ScPlayerEntity)
 
@@ -91,7 +95,9 @@ RsPlayerEntity::RsPlayerEntity() :
     fuelPercent(100),
     healthAlarm(false),
     fuelAlarm(false),
-    fastForwardOn(false)
+    overlayEnd(0.0),
+    fastForwardOn(false),
+    watchFuelAdd("Sc fuel add", kArg::Float)
 {
 }
 
@@ -193,6 +199,7 @@ RsPlayerEntity::OnAttachToLevel(Level* l)
     if (rules->IsChained()) {
         rules->RestorePlayerState();
     }
+    this->PlayBaseAnimation("test");
     Application::App::Instance()->SetTimeFactor(1.0f);
     rules->SetTimeBonus(0.0);
     this->UpdateHealthState();
@@ -256,6 +263,7 @@ void
 RsPlayerEntity::AddFuel(float amount)
 {
     const float add = amount * RsServer::Instance()->GetFrameFactor();
+    this->watchFuelAdd->SetF(add);
     this->fuel += add;
     if (this->fuel > this->fuelCapacity) {
         this->fuel = this->fuelCapacity;
@@ -314,6 +322,7 @@ RsPlayerEntity::UpdateSmoothingGain()
 {
     const int percent = this->speedBoost ? this->healthPercent + 20 : this->healthPercent;
     this->gain = this->baseGain + GetGainStep(percent, this->gainSteps);
+    this->SetGain(this->gain);
 }
 
 //------------------------------------------------------------------------------
@@ -468,14 +477,30 @@ RsPlayerEntity::LoseLife()
     }
     this->healthAlarm = false;
     this->fuelAlarm = false;
+    this->ReplaceGraphics(this->assets->wreck);
+    this->PlayBaseAnimation("death");
     this->PlayOverlayAnimation("death");
-    this->respawnTime = rules->GetTime() + DefaultCrashLength;
+    this->respawnTime = rules->GetTime() + this->CrashLength();
+}
+
+double
+RsPlayerEntity::CrashLength() const
+{
+    const Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter() && character->IsOverlayAnimationActive() &&
+        character->GetOverlayAnimationName() == "death") {
+        return character->GetOverlayAnimationDuration();
+    }
+    return DefaultCrashLength;
 }
 
 void
 RsPlayerEntity::Respawn()
 {
     RsServer* rules = RsServer::Instance();
+    if (this->IsSlowMotion()) {
+        this->EndSlowMotion();
+    }
     Application::App::Instance()->SetTimeFactor(1.0f);
     this->crashing = false;
     this->gameOver = false;
@@ -483,9 +508,12 @@ RsPlayerEntity::Respawn()
     this->damageLevel = 0;
     this->hitpoints = this->startHitpoints;
     this->gain = this->baseGain;
+    this->SetGain(this->gain);
     this->fuel = this->fuelCapacity;
+    this->ReplaceGraphics(this->assets->plane);
     rules->PlayNamedSound("plane_crash2");
     rules->PlayNamedSound(this->assets->engineLoop);
+    this->PlayBaseAnimation("test");
     this->blinking = true;
     this->blinkStart = rules->GetTime();
     this->SelectClassWeapon();
@@ -494,11 +522,87 @@ RsPlayerEntity::Respawn()
 }
 
 //------------------------------------------------------------------------------
-/// The plane's character plays overlays; this keeps the last one asked for.
+void
+RsPlayerEntity::CreateGraphicsEntities()
+{
+    Graphics::ScCharEntity* character = kNew(Graphics::ScCharEntity);
+    this->mainGraphicsEntity = character;
+    this->AddGraphicsEntity(character);
+}
+
+void
+RsPlayerEntity::CleanupGraphicsEntities()
+{
+    ScPlayerEntity::CleanupGraphicsEntities();
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    if (this->mainGraphicsEntity.isvalid() && this->mainGraphicsEntity->GetCell() && graphicsLevel) {
+        graphicsLevel->RemoveEntity(this->mainGraphicsEntity.get());
+    }
+}
+
+Graphics::ScCharEntity*
+RsPlayerEntity::GetCharEntity() const
+{
+    Graphics::Entity* e = this->GetMainGraphicsEntity();
+    return (e && e->IsA(Graphics::ScCharEntity::RTTI)) ? static_cast<Graphics::ScCharEntity*>(e) : nullptr;
+}
+
+/**
+    The wreck and the plane again stand in the graphics level in place of
+    the first graphics entity, which the entity keeps; a plane without
+    graphics stays without.
+*/
+void
+RsPlayerEntity::ReplaceGraphics(const char* resource)
+{
+    Graphics::Level* graphicsLevel = Graphics::Server::Instance()->GetLevel();
+    if (!this->mainGraphicsEntity.isvalid() || !graphicsLevel) {
+        return;
+    }
+    if (this->mainGraphicsEntity->GetCell()) {
+        graphicsLevel->RemoveEntity(this->mainGraphicsEntity.get());
+    }
+    Graphics::ScCharEntity* character = kNew(Graphics::ScCharEntity);
+    character->SetResourceName(resource);
+    character->SetTransform(this->GetTransform());
+    graphicsLevel->AttachEntity(character);
+    this->mainGraphicsEntity = character;
+    this->overlayEnd = 0.0;
+}
+
+void
+RsPlayerEntity::PlayBaseAnimation(const char* name)
+{
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    if (character && character->GetCharacter()) {
+        character->SetBaseAnimation(name, true);
+    }
+}
+
+/**
+    An overlay starts when none runs; a running one gives way only to
+    "hit", and not even to that while it is the character's animation 3
+    (the plane's "death"). The game time decides whether one runs, as the
+    character ends its overlay only when drawn.
+*/
 void
 RsPlayerEntity::PlayOverlayAnimation(const char* name)
 {
+    const double now = RsServer::Instance()->GetTime();
+    Graphics::ScCharEntity* character = this->GetCharEntity();
+    const bool bound = character && character->GetCharacter();
+    if (now < this->overlayEnd &&
+        (0 != strcmp(name, "hit") || (bound && 3 == character->GetOverlayAnimationIndex()))) {
+        return;
+    }
     this->lastOverlay = name;
+    this->overlayEnd = now;
+    if (bound) {
+        character->SetOverlayAnimation(name);
+        if (character->IsOverlayAnimationActive() && character->GetOverlayAnimationName() == name) {
+            this->overlayEnd = now + character->GetOverlayAnimationDuration();
+        }
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -562,13 +666,65 @@ RsPlayerEntity::EndSpeedBoost()
 {
     RsServer::Instance()->StopNamedSound("item_oil");
     this->speedBoost = false;
+    FeedbackLoop<vector3>& smoother = this->GetSmoother();
+    smoother.SetGoal(smoother.GetState());
     this->gain = this->baseGain;
+    this->SetGain(this->gain);
+}
+
+void
+RsPlayerEntity::EndSlowMotionWhenDue()
+{
+    if (this->IsSlowMotion() && this->GetSlowMotionEnd() - RsServer::Instance()->GetTime() <= 0.0) {
+        this->EndSlowMotion();
+        FeedbackLoop<vector3>& smoother = this->GetSmoother();
+        smoother.SetGoal(smoother.GetState());
+    }
 }
 
 //------------------------------------------------------------------------------
 /**
-    "suckItemsOn" on the last level: the next entry has no name and would
-    load nothing, so it is ignored.
+    The plane's own step: the vehicle's would toggle the debug states a
+    second time and turn the item magnet on.
+*/
+void
+RsPlayerEntity::HandleInput()
+{
+    RsServer* rules = RsServer::Instance();
+    if (this->speedBoost && rules->GetTime() - this->speedBoostStart > SpeedBoostLength) {
+        this->EndSpeedBoost();
+    }
+    if (rules->IsLoading()) {
+        return;
+    }
+    this->HandleControls();
+}
+
+void
+RsPlayerEntity::HandleControls()
+{
+    RsServer* rules = RsServer::Instance();
+    const float f = rules->HasCamera() ? rules->GetFrameFactor() : 1.0f;
+    this->EndSlowMotionWhenDue();
+    this->HandleDebugButtons();
+    this->ReturnTilt();
+    this->MoveHorizontally(f);
+    this->MoveVertically(f);
+    this->MoveByButtons(f);
+    this->FireByInput();
+    this->StopFireByInput();
+    const Input::Server* input = Input::Server::Instance();
+    if (input->GetButton("Slot1")) {
+        this->CycleSlot1();
+    }
+    if (input->GetButton("Slot2")) {
+        this->CycleSlot2();
+    }
+}
+
+/**
+    "suckItemsOn" only skips to the next level; on the last level the next
+    entry has no name and would load nothing, so it is ignored.
 */
 void
 RsPlayerEntity::HandleDebugButtons()
@@ -587,60 +743,183 @@ RsPlayerEntity::HandleDebugButtons()
     }
     if (input->GetButton("fastForward")) {
         this->fastForwardOn = !this->fastForwardOn;
-        Application::App::Instance()->SetTimeFactor(this->fastForwardOn ? 15.0f : 1.0f);
+        Application::App::Instance()->SetTimeFactor(this->fastForwardOn ? FastForwardFactor : 1.0f);
     }
     if (input->GetButton("immortal")) {
         this->immortal = !this->immortal;
     }
 }
 
+/// The depth offset springs back, and a tilt beyond 0.1 turns back.
 void
-RsPlayerEntity::HandleInput()
+RsPlayerEntity::ReturnTilt()
 {
-    RsServer* rules = RsServer::Instance();
-    if (this->speedBoost && rules->GetTime() - this->speedBoostStart > SpeedBoostLength) {
-        this->EndSpeedBoost();
+    this->SetTiltRate(0.0f);
+    if (this->GetDepthOffset() < 0.0f) {
+        this->SetDepthOffset(this->GetDepthOffset() + 0.3f);
     }
-    if (rules->IsLoading()) {
-        return;
+    const float tilt = this->GetTilt();
+    if (tilt < -0.1f) {
+        this->SetTiltRate(this->GetTiltRate() + 0.02f);
+    } else if (tilt > 0.1f) {
+        this->SetTiltRate(this->GetTiltRate() - 0.02f);
     }
-    this->HandleDebugButtons();
+}
+
+/**
+    A plane left far behind the camera (or far ahead) is pulled back
+    toward it and cannot be steered further out meanwhile.
+*/
+void
+RsPlayerEntity::MoveHorizontally(float f)
+{
+    const RsServer* rules = RsServer::Instance();
     const Input::Server* input = Input::Server::Instance();
-    const char* const moves[] = { "moveUp", "moveDown", "moveLeft", "moveRight" };
-    for (const char* move : moves) {
-        if (input->GetButton(move)) {
+    const float s = this->GetTiltSpeed();
+    const float z = this->GetSmoother().GetState().z;
+    const float d = rules->HasCamera() ? rules->GetCamera()->GetTransform().GetTranslation().z - z : 0.0f;
+    float scroll = this->GetScrollOffset();
+    if (d >= CatchUpDistance) {
+        scroll += d > FastCatchUpDistance ? 0.6f : 0.3f;
+    } else {
+        const float v = input->GetSlider("mouseLeft");
+        if (0.0f != v && scroll > MinScroll) {
+            scroll -= v * s * f;
             this->MovementStep();
         }
     }
-    if (this->refuelling) {
-        this->HandleInputHoldingFire();
-        return;
+    if (d < -CatchUpDistance) {
+        scroll -= 0.3f;
+    } else {
+        const float v = input->GetSlider("mouseRight");
+        if (0.0f != v && scroll < MaxScroll) {
+            scroll += v * s * f;
+            this->MovementStep();
+        }
     }
-    if (input->GetButton("fireWeaponSlot2") && this->CanFire()) {
-        this->FallBackWhenSlot2Dry();
+    this->SetScrollOffset(scroll);
+}
+
+/**
+    Up (sign 1) or down (-1) by an amount while inside the range, tilting
+    against the climb while the tilt is below its maximum.
+*/
+void
+RsPlayerEntity::Climb(float sign, float amount, float f, float& vertical, float& rate)
+{
+    if (sign * vertical < MaxVertical) {
+        vertical += sign * amount;
+        if (-sign * this->GetTilt() < this->GetMaxTilt()) {
+            rate -= sign * 0.03f * f;
+            this->MovementStep();
+        }
     }
-    ScPlayerEntity::HandleInput();
+}
+
+void
+RsPlayerEntity::MoveVertically(float f)
+{
+    const Input::Server* input = Input::Server::Instance();
+    const float s = this->GetTiltSpeed();
+    const float tilt = this->GetTilt();
+    float vertical = this->GetVerticalOffset();
+    float rate = this->GetTiltRate();
+    const float up = input->GetSlider("mouseUp");
+    if (0.0f != up) {
+        this->Climb(1.0f, up * s * f, f, vertical, rate);
+    } else if (tilt - 0.01f > 0.0f) {
+        rate += 0.01f;
+    }
+    const float down = input->GetSlider("mouseDown");
+    if (0.0f != down) {
+        this->Climb(-1.0f, down * s * f, f, vertical, rate);
+    } else if (tilt + 0.01f < 0.0f) {
+        rate -= 0.01f;
+    }
+    this->SetVerticalOffset(vertical);
+    this->SetTiltRate(rate);
+}
+
+void
+RsPlayerEntity::MoveByButtons(float f)
+{
+    const Input::Server* input = Input::Server::Instance();
+    const float tilt = this->GetTilt();
+    const float climb = f * this->GetVerticalMoveRate();
+    float vertical = this->GetVerticalOffset();
+    float scroll = this->GetScrollOffset();
+    float rate = this->GetTiltRate();
+    if (input->GetButton("moveUp")) {
+        this->Climb(1.0f, climb, f, vertical, rate);
+    } else if (tilt - 0.01f > 0.0f) {
+        rate -= 0.01f;
+    }
+    if (input->GetButton("moveDown")) {
+        this->Climb(-1.0f, climb, f, vertical, rate);
+    } else if (tilt + 0.01f < 0.0f) {
+        rate += 0.01f;
+    }
+    if (input->GetButton("moveRight") && scroll < MaxScroll) {
+        scroll += f * 0.3f;
+        this->MovementStep();
+    }
+    if (input->GetButton("moveLeft") && scroll > MinScroll) {
+        scroll -= f * 0.3f;
+        this->MovementStep();
+    }
+    if (input->GetButton("moveDepth") && this->GetDepthOffset() > -this->GetMaxDepth()) {
+        this->SetDepthOffset(this->GetDepthOffset() - this->GetDepthMoveRate());
+    }
+    this->SetVerticalOffset(vertical);
+    this->SetScrollOffset(scroll);
+    this->SetTiltRate(rate);
 }
 
 //------------------------------------------------------------------------------
-/**
-    The vehicle fires only with its depth offset above -0.3; held below that
-    for its input step, neither slot fires while "fireWeaponOff" still stops
-    them. The offset then takes the step the vehicle would have given it.
-*/
-void
-RsPlayerEntity::HandleInputHoldingFire()
-{
-    const float depth = this->GetDepthOffset();
-    this->SetDepthOffset(HeldFireDepth);
-    ScPlayerEntity::HandleInput();
-    this->SetDepthOffset(depth < 0.0f ? depth + 0.3f : depth);
-}
-
 bool
 RsPlayerEntity::CanFire() const
 {
     return !ScServer::Instance()->GetSuckItems() && this->GetDepthOffset() > -0.3f && !this->refuelling;
+}
+
+/// Each slot fires from its own weapon, the second moved by its bullet offset.
+void
+RsPlayerEntity::FireByInput()
+{
+    const Input::Server* input = Input::Server::Instance();
+    if (!this->CanFire()) {
+        return;
+    }
+    if (input->GetButton("fireWeapon")) {
+        ScWeaponEntity* weapon = this->GetSlotWeapon(1);
+        if (weapon && (weapon->HasInfiniteMunition() || weapon->GetMunition() > 0)) {
+            weapon->Fire(weapon->GetTransform(), this->ScrollDirection());
+        }
+        this->PlayOverlayAnimation("shoot");
+    }
+    if (input->GetButton("fireWeaponSlot2") && this->GetSlotWeapon(2)) {
+        this->FallBackWhenSlot2Dry();
+        ScWeaponEntity* weapon = this->GetSlotWeapon(2);
+        if (weapon && (weapon->HasInfiniteMunition() || weapon->GetMunition() > 0)) {
+            matrix44 muzzle = weapon->GetTransform();
+            muzzle.SetTranslation(muzzle.GetTranslation() + weapon->GetBulletOffset());
+            weapon->Fire(muzzle, this->ScrollDirection());
+        }
+    }
+}
+
+void
+RsPlayerEntity::StopFireByInput()
+{
+    const Input::Server* input = Input::Server::Instance();
+    const char* const buttons[2] = { "fireWeaponOff", "fireWeaponOffSlot2" };
+    for (int slot = 1; slot <= 2; slot++) {
+        ScWeaponEntity* weapon = this->GetSlotWeapon(slot);
+        if (weapon && input->GetButton(buttons[slot - 1])) {
+            weapon->StopFire();
+            weapon->ResetFireTimer();
+        }
+    }
 }
 
 /// Class 0 loses a dry second-slot weapon; classes 1 and 2 take their own back.
@@ -681,6 +960,7 @@ RsPlayerEntity::CheckCollisions()
             }
         } else if (entity->IsA(RsFillingStationEntity::RTTI)) {
             rules->PlayNamedSound("hit_kollision");
+            this->KnockBack(entity);
         } else if (entity->IsA(RsThunderCloud::RTTI)) {
             static_cast<RsThunderCloud*>(entity)->Flash();
             this->TakeDamage(3);
@@ -700,18 +980,30 @@ RsPlayerEntity::CheckCollisions()
             }
         } else if (entity->IsA(ScPlatformEntity::RTTI)) {
             rules->PlayNamedSound("hit_kollision");
+            this->KnockBack(entity);
             if (rowId == "Plattform01" || rowId == "Plattform02" || rowId == "Plattform03") {
                 this->TakeDamage(10);
             }
         } else if (ScSimpleEntity::IsScenery(entity)) {
+            // The plane's own "CollideDamage": scenery rows carry none.
             rules->PlayNamedSound("hit_kollision");
-            const Db::Locator row(entity->GetDbLocation());
-            this->TakeDamage(row.HasAttr("CollideDamage") ? int(row.GetAttr("CollideDamage").GetFloat()) : 0);
+            this->KnockBack(entity);
+            this->TakeDamage(int(this->GetRowAttr("CollideDamage").GetFloat()));
         } else {
             known--;
         }
     }
     return known;
+}
+
+/// The plane moves away from what it touched by one unit in y and z.
+void
+RsPlayerEntity::KnockBack(const Entity* other)
+{
+    vector3 d = other->GetTransform().GetTranslation() - this->GetTransform().GetTranslation();
+    d.Normalize();
+    this->SetVerticalOffset(this->GetVerticalOffset() - d.y);
+    this->SetScrollOffset(this->GetScrollOffset() - d.z);
 }
 
 //------------------------------------------------------------------------------

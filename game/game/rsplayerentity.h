@@ -9,10 +9,13 @@
     below 30 % health or fuel, shows damage, picks up the game's items with
     first-pickup hints, and loses a life when its hitpoints or its fuel run
     out: a wreck, then a respawn with three seconds of blinking, or game
-    over. Maximum hitpoints or a fuel capacity of 0 read as 0 %.
+    over. Maximum hitpoints or a fuel capacity of 0 read as 0 %. It steers
+    by its own control step, in its own range before the camera, instead of
+    the vehicle's.
 */
 #include "foundation/ptr.h"
 #include "game/scplayerentity.h"
+#include "kernel/kwatched.h"
 #include "util/kstring.h"
 
 namespace VFX
@@ -22,6 +25,7 @@ class Effect;
 namespace Graphics
 {
 class Entity;
+class ScCharEntity;
 }
 
 namespace Game
@@ -55,6 +59,14 @@ public:
     static constexpr double DefaultCrashLength = 2.0;
     static constexpr int AlarmPercent = 30;
     static constexpr float StationRange = 15.0f;
+    /// The plane's range before the camera: scroll offset and vertical offset.
+    static constexpr float MinScroll = -31.0f;
+    static constexpr float MaxScroll = 40.0f;
+    static constexpr float MaxVertical = 27.0f;
+    /// Lagging this far behind the camera (or ahead of it) pulls the plane back.
+    static constexpr float CatchUpDistance = 36.0f;
+    static constexpr float FastCatchUpDistance = 40.0f;
+    static constexpr float FastForwardFactor = 15.0f;
 
     RsPlayerEntity();
     ~RsPlayerEntity() override;
@@ -62,6 +74,10 @@ public:
     void OnAttachToLevel(Level* l) override;
     void OnRemoveFromLevel() override;
     void OnMoveAfter() override;
+    /// One character, so that the plane's animations have lengths.
+    void CreateGraphicsEntities() override;
+    /// Also a wreck or a respawned plane put in place of the first one.
+    void CleanupGraphicsEntities() override;
     /// Ignored while immortal or blinking; never changes the score.
     void TakeDamage(int n) override;
     void DropNumberItem() override;
@@ -78,7 +94,8 @@ public:
     bool IsRefuelling() const;
     /// Capped at the maximum; 0 also ends the crash now.
     void SetHitpoints(float h);
-    /// Scaled by the frame factor, capped at the capacity.
+    /// Scaled by the frame factor, capped at the capacity; the watcher
+    /// "Sc fuel add" shows the scaled amount.
     void AddFuel(float amount);
     /// The smoother's goal is its state, brought up to the server's time.
     void ResetSmoothing();
@@ -103,6 +120,7 @@ public:
     bool IsGameOver() const;
     bool IsBlinking() const;
     bool IsSpeedBoost() const;
+    bool IsFastForwardOn() const;
     double GetRespawnTime() const;
     float GetStartHitpoints() const;
     float GetMaxHitpointsValue() const;
@@ -111,6 +129,8 @@ public:
     const kString& GetHitBy() const;
     /// The station point of the rules server lies below within range.
     bool IsAtFillingStation() const;
+    /// The character shown now (plane or wreck), or null.
+    Graphics::ScCharEntity* GetCharEntity() const;
 
     void UpdateHealthState();
     void UpdateFuelState();
@@ -121,21 +141,34 @@ private:
     void LoseLife();
     void Respawn();
     void EndSpeedBoost();
+    void EndSlowMotionWhenDue();
     void StartDamageEffect(const kString& name);
     void StopDamageEffect();
     void UpdateDamageEffect();
     void RemoveDamageGraphics();
     void PlayOverlayAnimation(const char* name);
+    /// The crash lasts as long as the overlay "death" now playing.
+    double CrashLength() const;
+    /// A new character of a resource in place of the current graphics.
+    void ReplaceGraphics(const char* resource);
+    void PlayBaseAnimation(const char* name);
     void MovementStep();
+    void HandleControls();
     void HandleDebugButtons();
+    void ReturnTilt();
+    void MoveHorizontally(float f);
+    void Climb(float sign, float amount, float f, float& vertical, float& rate);
+    void MoveVertically(float f);
+    void MoveByButtons(float f);
+    void FireByInput();
+    void StopFireByInput();
     bool PickUpWeapon(int value);
     void UpgradeWeapons(int kind);
     void SelectClassWeapon();
-    void HandleInputHoldingFire();
     bool CanFire() const;
     void FallBackWhenSlot2Dry();
-    /// A depth offset at which the vehicle does not fire.
-    static constexpr float HeldFireDepth = -1.0f;
+    /// Pushed away from what it touched.
+    void KnockBack(const Entity* other);
 
     float startHitpoints;
     float maxHitpoints;
@@ -167,7 +200,9 @@ private:
     bool healthAlarm;
     bool fuelAlarm;
     kString lastOverlay;
+    double overlayEnd;
     bool fastForwardOn;
+    kWatched watchFuelAdd;
 };
 
 //------------------------------------------------------------------------------
@@ -235,6 +270,12 @@ inline bool
 RsPlayerEntity::IsSpeedBoost() const
 {
     return this->speedBoost;
+}
+
+inline bool
+RsPlayerEntity::IsFastForwardOn() const
+{
+    return this->fastForwardOn;
 }
 
 inline double

@@ -36,6 +36,12 @@ const float NameEntryTops[UI::RsHighscoreGui::NumRows] = {
     -0.475f, -0.393f, -0.306f, -0.226f, -0.143f, -0.058f, 0.027f, 0.112f, 0.196f, 0.28f,
 };
 
+const float ColumnWidths[] = { 0.1f, 0.2f, 0.1f, 0.1f };
+// Six-digit scores and "  points" fit their columns in the game's font on the
+// default display, and the names, after their two blanks, start where the
+// name entry does.
+const float TableWidth = 1.02f;
+
 kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
 {
     kGuiTextTable* table =
@@ -43,12 +49,10 @@ kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
     table->SetFont(TableFont);
     table->SetTableSize(4, UI::RsHighscoreGui::NumRows);
     table->SetNumColAttrs(4);
-    table->SetColAttrs(0, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
-    table->SetColAttrs(1, UI::RsWhite, kGuiTextLabel::Left, 0.2f);
-    table->SetColAttrs(2, UI::RsWhite, kGuiTextLabel::Right, 0.1f);
-    table->SetColAttrs(3, UI::RsWhite, kGuiTextLabel::Left, 0.1f);
-    // The columns' widths are fractions of the screen's.
-    table->SetRect(rectangle(0.0f, 0.0f, 1.0f, 0.0f));
+    table->SetColAttrs(0, UI::RsWhite, kGuiTextLabel::Right, ColumnWidths[0]);
+    table->SetColAttrs(1, UI::RsWhite, kGuiTextLabel::Left, ColumnWidths[1]);
+    table->SetColAttrs(2, UI::RsWhite, kGuiTextLabel::Right, ColumnWidths[2]);
+    table->SetColAttrs(3, UI::RsWhite, kGuiTextLabel::Left, ColumnWidths[3]);
     UI::RsAttachCentre(layout, table, 0.75f, 0.4f);
     return table;
 }
@@ -161,7 +165,7 @@ RsHighscoreGui::OnShow()
 
     kGuiTextTable* table = NewScoreTable(layout);
     this->FillTable(table);
-    table->Show();
+    RsShowTable(table, TableFont, ColumnWidths, TableWidth);
     this->statusTable = table;
 
     kGuiTextEntry* entry = NewNameEntry(layout);

@@ -1,6 +1,7 @@
 #include "game/ui/rslevelendgui.h"
 #include "game/ui/rsscreenparts.h"
 #include "game/ui/rsscreenrules.h"
+#include "game/ui/rsstatuswindow.h"
 #include "gui/kguievent.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguitextbutton.h"
@@ -9,8 +10,6 @@
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
-
-#include <cstdio>
 
 namespace
 {
@@ -29,6 +28,10 @@ kRoot* NewObject()
 }
 
 const int TallyRows = 9;
+const float ColumnWidths[] = { 0.25f, 0.12f, 0.1f };
+// The time bonus of a world's last part, "360 x 100", fits its column in the
+// game's font on the default display.
+const float TableWidth = 1.08f;
 
 /// The three cells of a row.
 void SetRow(kGuiTextTable* table, int row, const kString& title, const kString& factor,
@@ -89,10 +92,7 @@ RsLevelEndGui::IsTimedLevel(int levelNumber)
 kString
 RsLevelEndGui::MinutesSeconds(int seconds)
 {
-    const int t = seconds < 0 ? 0 : seconds;
-    char buf[32];
-    std::snprintf(buf, sizeof(buf), "%02d:%02d", t / 60, t % 60);
-    return kString(buf);
+    return RsStatusWindow::TimeText(double(seconds));
 }
 
 void
@@ -155,18 +155,16 @@ RsLevelEndGui::OnShow()
     table->SetFont("FontRsIngame32");
     table->SetTableSize(3, TallyRows);
     table->SetNumColAttrs(3);
-    table->SetColAttrs(0, RsWhite, kGuiTextLabel::Left, 0.25f);
-    table->SetColAttrs(1, RsWhite, kGuiTextLabel::Right, 0.12f);
-    table->SetColAttrs(2, RsWhite, kGuiTextLabel::Right, 0.1f);
-    // The columns' widths are fractions of the screen's.
-    table->SetRect(rectangle(0.0f, 0.0f, 1.0f, 0.0f));
+    table->SetColAttrs(0, RsWhite, kGuiTextLabel::Left, ColumnWidths[0]);
+    table->SetColAttrs(1, RsWhite, kGuiTextLabel::Right, ColumnWidths[1]);
+    table->SetColAttrs(2, RsWhite, kGuiTextLabel::Right, ColumnWidths[2]);
     RsAttachCentre(layout, table, 0.75f, 0.5f);
     if (IsTimedLevel(levelNumber)) {
         this->FillTimedTally(table);
     } else {
         this->FillTally(table);
     }
-    table->Show();
+    RsShowTable(table, "FontRsIngame32", ColumnWidths, TableWidth);
     this->refStatusTable = table;
 
     kGuiTextButton* more = RsNewMoreButton(layout, "FontVt");

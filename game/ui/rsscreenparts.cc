@@ -3,6 +3,10 @@
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguiserver.h"
+#include "gui/kguitexttable.h"
+#include "gfx2/kfont2.h"
+#include "gfx2/kgfxserver2.h"
+#include "resource/kresourceserver.h"
 #include "gui/kguiwidget.h"
 #include "kernel/kkernelserver.h"
 
@@ -114,6 +118,40 @@ RsNewMoreButton(kGuiFormLayout* layout, const char* font)
     layout->AttachPos(more, kGuiFormLayout::Left, 0.026f);
     more->Show();
     return more;
+}
+
+void
+RsShowTable(kGuiTextTable* table, const char* font, const float* relWidths, float width)
+{
+    for (int col = 0; col < table->GetNumColumns(); col++) {
+        for (int row = 0; row < table->GetNumRows(); row++) {
+            const float needed = RsTextWidth(font, table->GetText(col, row)) / relWidths[col];
+            width = needed > width ? needed : width;
+        }
+    }
+    table->Show();
+    // Showing sized the table to its rows, at most the screen wide.
+    const float height = table->GetMinSize().y;
+    table->SetMinSize(vector2(width, height));
+    table->SetMaxSize(vector2(width, height));
+}
+
+float
+RsTextWidth(const char* font, const char* text)
+{
+    if (!text || !text[0]) {
+        return 0.0f;
+    }
+    kResource* res = kResourceServer::Instance()->FindResource(font, kResource::Font);
+    if (!res) {
+        kError("Unknown font '%s'!", font);
+    }
+    kGfxServer2* gfx = kGfxServer2::Instance();
+    kFont2* previous = gfx->GetFont();
+    gfx->SetFont(static_cast<kFont2*>(res));
+    const float w = gfx->GetTextExtent(text).x;
+    gfx->SetFont(previous);
+    return w;
 }
 
 kString

@@ -17,6 +17,7 @@
 
 class kGuiClientWindow;
 class kGuiFormLayout;
+class kGuiTextTable;
 class kGuiWidget;
 class kRoot;
 
@@ -40,6 +41,13 @@ void RsSizeToBrush(kGuiWidget* widget, const char* brush);
 void RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v);
 /// The big "more" button "morebutton" at the bottom left, text in the font.
 kGuiTextButton* RsNewMoreButton(kGuiFormLayout* layout, const char* font);
+/// Shows the table, its rows as high as its font makes them. Its width, in
+/// screen units, is the given one, or more where a cell's text in the font
+/// needs it: the columns are fractions of the width (relWidths, one per
+/// column), and a column cuts what does not fit.
+void RsShowTable(kGuiTextTable* table, const char* font, const float* relWidths, float width);
+/// The width of the text in the named font, in screen units.
+float RsTextWidth(const char* font, const char* text);
 /// A number in decimal, without separators.
 kString RsNumber(int n);
 /// White, the colour of the screens' texts.

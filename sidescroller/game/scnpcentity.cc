@@ -554,6 +554,12 @@ ScNpcEntity::UpdateSurroundings(double time)
 bool
 ScNpcEntity::IsPlayerNear() const
 {
+    return this->IsPlayerWithin(float(this->effectRadius));
+}
+
+bool
+ScNpcEntity::IsPlayerWithin(float distance) const
+{
     const ScServer* server = ScServer::Instance();
     if (!server->HasPlayer()) {
         return false;
@@ -562,7 +568,7 @@ ScNpcEntity::IsPlayerNear() const
     const vector3 b = server->GetPlayer()->GetTransform().GetTranslation();
     const float dy = a.y - b.y;
     const float dz = a.z - b.z;
-    return std::sqrt(dy * dy + dz * dz) <= float(this->effectRadius);
+    return std::sqrt(dy * dy + dz * dz) <= distance;
 }
 
 //------------------------------------------------------------------------------

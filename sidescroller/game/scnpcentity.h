@@ -185,6 +185,8 @@ protected:
     /// The OnNextTo and OnFarTo rules of one frame.
     void UpdateSurroundings(double time);
     double GetGameTime() const;
+    /// The player within the distance in the y/z plane (x ignored).
+    bool IsPlayerWithin(float distance) const;
     /// One weapon of the attribute "Weapon", aimed at the player.
     void ArmWeapon(const kString& rowName);
     /// The weapon fires along the direction from the muzzle.

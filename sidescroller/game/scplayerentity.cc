@@ -567,6 +567,16 @@ ScPlayerEntity::CycleSlot2()
 
 //------------------------------------------------------------------------------
 void
+ScPlayerEntity::SetGain(float g)
+{
+    this->gain = ClampGain(g);
+    const vector3 goal = this->smoother.GetGoal();
+    this->smoother.Reset(this->smoother.GetTime(), 0.001f, this->gain, this->smoother.GetState());
+    this->smoother.SetGoal(goal);
+}
+
+//------------------------------------------------------------------------------
+void
 ScPlayerEntity::EndSlowMotion()
 {
     ScServer::Instance()->StopNamedSound("item_time");

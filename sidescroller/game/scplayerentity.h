@@ -87,6 +87,10 @@ public:
     float GetRiderFiringValue() const;
     int GetNumSlot1Weapons() const;
     int GetNumSlot2Weapons() const;
+    float GetMaxTilt() const;
+    float GetMaxDepth() const;
+    float GetTiltRate() const;
+    double GetSlowMotionEnd() const;
 
     //--- weapon slots ----------------------------------------------------------
     using ScActorEntity::GetCurrentWeaponIndex;
@@ -109,10 +113,21 @@ protected:
     /// The position smoother, for a subclass that restarts it after a pause.
     FeedbackLoop<vector3>& GetSmoother();
 
+    //--- for a subclass with its own control step ------------------------------
+    void SetVerticalOffset(float offset);
+    void SetScrollOffset(float offset);
+    void SetTiltRate(float rate);
+    /// Kept in the range the smoother follows in; its goal stays.
+    void SetGain(float g);
+    void CycleSlot1();
+    void CycleSlot2();
+    void EndSlowMotion();
+    /// The camera's direction of flight for the player's bullets.
+    vector3 ScrollDirection() const;
+
 private:
     void CreateWeapons();
     void CreateRiders();
-    void EndSlowMotion();
     void EndSlowMotionIfOn();
     void CrashWhenDown();
     /// Pushed back from scenery it touched, and hurt.
@@ -122,8 +137,6 @@ private:
     void SetCrashVisible(bool b);
     void ShowWeapon(int index);
     void HideWeapon(int index);
-    void CycleSlot1();
-    void CycleSlot2();
     void MoveByInput(float f);
     void FireByInput();
     void StopFireByInput();
@@ -136,8 +149,6 @@ private:
     static const float RiderNotFiring;
     void SetRiderFiringValues(float value);
     void SetRidersVisible(bool b);
-    /// The camera's direction of flight for the player's bullets.
-    vector3 ScrollDirection() const;
     /// Numbers of "Weapon" items that select a slot-2 weapon.
     bool IsSlot2Number(int n) const;
 
@@ -225,6 +236,48 @@ inline FeedbackLoop<vector3>&
 ScPlayerEntity::GetSmoother()
 {
     return this->smoother;
+}
+
+inline void
+ScPlayerEntity::SetVerticalOffset(float offset)
+{
+    this->verticalOffset = offset;
+}
+
+inline void
+ScPlayerEntity::SetScrollOffset(float offset)
+{
+    this->scrollOffset = offset;
+}
+
+inline void
+ScPlayerEntity::SetTiltRate(float rate)
+{
+    this->tiltRate = rate;
+}
+
+inline float
+ScPlayerEntity::GetTiltRate() const
+{
+    return this->tiltRate;
+}
+
+inline float
+ScPlayerEntity::GetMaxTilt() const
+{
+    return this->maxTilt;
+}
+
+inline float
+ScPlayerEntity::GetMaxDepth() const
+{
+    return this->maxDepth;
+}
+
+inline double
+ScPlayerEntity::GetSlowMotionEnd() const
+{
+    return this->slowMotionEnd;
 }
 
 //------------------------------------------------------------------------------

@@ -258,7 +258,7 @@ const kArtImage kArtBrushes[] = {
 const int kArtBrushesSize = int(sizeof(kArtBrushes) / sizeof(kArtBrushes[0]));
 
 const kArtFont kArtFonts[] = {
-    { "FontRsIngame28", "Arial", 28, true },
+    { "FontRsIngame28", "Arial", 24, true },
     { "FontRsIngame32", "Arial", 32, true },
     { "FontRsIngame42", "Arial", 42, true },
     { "FontVt", "DejaVu Sans", 24, false },

@@ -9,11 +9,16 @@
 #include "game/game/rsthundercloud.h"
 #include "game/game/rsturrententity.h"
 #include "game/audio/jukebox.h"
+#include "game/scanimmotioncontroller.h"
 #include "game/scweaponentity.h"
+#include "game/sccharentity.h"
+#include "character/kcharacter2.h"
+#include "db/entity.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using Game::RsNpcEntity;
 using Game::RsTurrentEntity;
@@ -157,26 +162,70 @@ TEST_F(RsEntitiesTest, ThreeHitsInTheDeathFrameScoreAndCountOnce)
     EXPECT_EQ(nullptr, npc->GetLevel());
 }
 
+/// A boss whose character has no "death" state.
+class RsNpcWithoutDeath : public RsNpcEntity
+{
+protected:
+    float GetOverlayDuration(const kString& name) const override
+    {
+        return name == "death" ? 0.0f : RsNpcEntity::GetOverlayDuration(name);
+    }
+};
+
 TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
 {
     this->AddPlayerAndCamera();
-    Ptr<RsNpcEntity> boss = this->Add<RsNpcEntity>("NPC", "db:NPC:Megaendgegner1", vector3(0.0f, 0.0f, 20.0f));
-    EXPECT_TRUE(boss->IsBoss());
-    EXPECT_EQ(1, this->rules->GetBossCount());
-    this->Frame(1.0);
-    boss->Die();
-    boss->Die();
-    boss->TakeDamage(10000);
-    EXPECT_TRUE(boss->IsDead());
-    EXPECT_EQ(0, this->rules->GetBossCount());
-    EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
-    EXPECT_EQ(nullptr, boss->GetCollideShape());
-    EXPECT_EQ(2 * boss->GetPoints(), this->rules->GetKillStat(14));
-    this->Frame(2.9);
-    EXPECT_FALSE(boss->IsMarkedForRemoval());
-    this->Frame(3.1);
-    this->Frame(3.2);
-    EXPECT_EQ(nullptr, boss->GetLevel());
+    // with a "death" state the boss leaves when it has played, else after 2 s
+    for (const bool withDeath : { true, false }) {
+        SCOPED_TRACE(withDeath);
+        Ptr<RsNpcEntity> boss(withDeath ? kNew(RsNpcEntity) : kNew(RsNpcWithoutDeath));
+        boss->SetDbLocation("db:NPC:Megaendgegner1");
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+        boss->SetTransform(m);
+        this->level->AddEntity(boss);
+        EXPECT_TRUE(boss->IsBoss());
+        EXPECT_EQ(1, this->rules->GetBossCount());
+        this->Frame(1.0);
+        const int kills = this->rules->GetKillStat(14);
+        boss->TakeDamage(1);
+        // Below the next extra life, which would show its own image.
+        this->rules->SetScore(0);
+        const int score = this->rules->GetScore();
+        boss->Die();
+        // "Cloudlord" 500, its points, a twentieth and its OnDeath
+        // "CreatePlayerPoints(2500)", once.
+        const int reward = 500 + boss->GetPoints() + boss->GetPoints() / 20 + 2500;
+        EXPECT_EQ(score + reward, this->rules->GetScore());
+        boss->Die();
+        boss->TakeDamage(10000);
+        EXPECT_EQ(score + reward, this->rules->GetScore());
+        EXPECT_TRUE(boss->IsDead());
+        EXPECT_EQ(0, this->rules->GetBossCount());
+        EXPECT_STREQ("Cloudlord", this->rules->GetCurrentImage().Get());
+        EXPECT_EQ(nullptr, boss->GetCollideShape());
+        EXPECT_EQ(kills + 2 * boss->GetPoints(), this->rules->GetKillStat(14));
+
+        Graphics::ScCharEntity* character = boss->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        ASSERT_NE(nullptr, character->GetCharacter());
+        const int death = character->GetCharacter()->FindStateIndex("death");
+        ASSERT_GE(death, 0);
+        // The death replaces the hit that was still running.
+        EXPECT_EQ(death, character->GetOverlayAnimationIndex());
+        EXPECT_EQ(death, character->GetBaseAnimationIndex());
+        const double length = withDeath ? character->GetOverlayAnimationDuration() : 2.0;
+        ASSERT_GT(length, 0.5);
+        if (withDeath) {
+            EXPECT_LT(length, 2.0 - 0.2) << "the generated death is shorter than the default";
+        }
+
+        this->Frame(1.0 + length - 0.05);
+        EXPECT_FALSE(boss->IsMarkedForRemoval());
+        this->Frame(1.0 + length + 0.05);
+        this->Frame(1.0 + length + 0.1);
+        EXPECT_EQ(nullptr, boss->GetLevel());
+    }
 }
 
 TEST_F(RsEntitiesTest, TheGameDropTableHasTwelveRows)
@@ -421,4 +470,356 @@ TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
     ASSERT_EQ(1, npc->GetIdlePhase());
     npc->Shoot();
     EXPECT_GT(this->rules->GetNumQueuedBullets(), queued);
+}
+
+TEST_F(RsEntitiesTest, ABossHitAnimationHoldsItsHitListForTheAnimationAndThePause)
+{
+    this->AddPlayerAndCamera();
+    // A boss plays "hit" only when no overlay runs and then holds the list;
+    // an ordinary enemy's refused "hit" holds it all the same.
+    for (const char* row : { "Megaendgegner3_1_6", "g1_ballon" }) {
+        SCOPED_TRACE(row);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", (std::string("db:NPC:") + row).c_str(),
+                                                      vector3(0.0f, 0.0f, 20.0f));
+        const bool boss = npc->IsBoss();
+        npc->SetEvents("Nothing(0);", "PlayAnimation(hit);CreateGold(7);", "Nothing(0);", "Nothing(0);",
+                       "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);");
+        npc->SetHitpoints(100000.0f);
+        const double pause = npc->GetPauseAfterHit();
+        ASSERT_GT(pause, 0.0);
+        this->Frame(1.0);
+        Graphics::ScCharEntity* character = npc->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        npc->TakeDamage(1);
+        ASSERT_STREQ("hit", character->GetOverlayAnimationName().Get());
+        const double length = character->GetOverlayAnimationDuration();
+        ASSERT_GT(length, 0.1);
+        const kCharacter2* chr = character->GetCharacter();
+        const int shootState = chr->FindStateIndex("shoot");
+        ASSERT_GE(shootState, 0);
+        const double shoot = chr->GetStateDuration(shootState) - chr->GetStateFadeInTime(shootState);
+        const double second = length + pause + 0.01;
+        const double other = second + length + pause + 0.05;
+        // seconds after the first hit, another overlay started before the
+        // hit, score from the list, "hit" playing afterwards
+        const struct
+        {
+            double after;
+            const char* other;
+            bool gold;
+            bool hitPlays;
+        } steps[] = {
+            { 0.0, nullptr, false, true },
+            { length + 0.01, nullptr, false, false },
+            { length + pause - 0.01, nullptr, false, false },
+            { second, nullptr, false, true },
+            { other, "shoot", boss, false },
+            { other + shoot + 0.01, nullptr, false, boss },
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.after);
+            this->Frame(1.0 + s.after);
+            if (s.other) {
+                npc->PlayAnimation(s.other);
+            }
+            const int score = this->rules->GetScore();
+            npc->TakeDamage(1);
+            EXPECT_EQ(s.gold ? score + 7 : score, this->rules->GetScore());
+            kString playing;
+            npc->GetAnimationName(playing);
+            EXPECT_EQ(s.hitPlays, playing == "hit") << playing.Get();
+        }
+        this->level->RemoveEntity(npc);
+    }
+}
+
+TEST_F(RsEntitiesTest, TheLastBossIdlesOnItsSecondAnimationOnlyOnLevelFive)
+{
+    EXPECT_STREQ("idle2", RsNpcEntity::GetIdleAnimation(16, 5));
+    // row, level index, base state after a restart of the cycle
+    const struct
+    {
+        const char* row;
+        int levelIndex;
+        const char* state;
+    } rows[] = {
+        { "Megaendgegner3_1_6", 5, "idle2" },
+        { "Megaendgegner3", 5, "idle2" },
+        { "Megaendgegner3_1_6", 4, "idle" },
+        { "Megaendgegner3", 16, "idle" },
+        { "Megaendgegner1", 5, "idle" },
+        { "g1_ballon", 5, "idle" },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.row) + " " + std::to_string(r.levelIndex));
+        this->rules->SetCurrentLevelIndex(r.levelIndex);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", (std::string("db:NPC:") + r.row).c_str(),
+                                                      vector3(0.0f, 0.0f, 20.0f));
+        Graphics::ScCharEntity* character = npc->GetCharEntity();
+        ASSERT_NE(nullptr, character);
+        ASSERT_NE(nullptr, character->GetCharacter());
+        // Away from the idle state first, so that the restart must set it.
+        character->SetBaseAnimation("test", true);
+        npc->UpdateIdleCycle(10.0);
+        ASSERT_EQ(0, npc->GetIdlePhase());
+        EXPECT_EQ(character->GetCharacter()->FindStateIndex(r.state), character->GetBaseAnimationIndex());
+        this->level->RemoveEntity(npc);
+    }
+}
+
+TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
+{
+    this->AddPlayerAndCamera();
+    Ptr<RsNpcEntity> rider = this->Add<RsNpcEntity>("NPC", "db:NPC:g3_ridingthebomb", vector3(0.0f, 0.0f, 20.0f));
+    Ptr<RsNpcEntity> balloon = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 0.0f, 20.0f));
+    this->Frame(1.0);
+    ASSERT_EQ(45, rider->GetRadius());
+    // rider position (y, z) with the player at the origin, shot fired
+    const struct
+    {
+        float y;
+        float z;
+        bool fires;
+    } rows[] = {
+        { 0.0f, 20.0f, true },  { 0.0f, 44.9f, true }, { 27.0f, 35.0f, true }, // 44.2 away
+        { 0.0f, 45.5f, false }, { 30.0f, 35.0f, false },                      // 46.1 away
+    };
+    double t = 10.0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.y) + " " + std::to_string(r.z));
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, r.y, r.z));
+        for (RsNpcEntity* npc : { rider.get(), balloon.get() }) {
+            npc->SetTransform(m);
+            // In its shooting phase, well past the weapon's interval.
+            t += 10.0;
+            this->rules->SetTime(t);
+            // Twice restarts the cycle from any phase, then it shoots.
+            npc->UpdateIdleCycle(t - 2.5);
+            npc->UpdateIdleCycle(t - 2.5);
+            npc->UpdateIdleCycle(t);
+            ASSERT_EQ(1, npc->GetIdlePhase());
+            const int queued = this->rules->GetNumQueuedBullets();
+            npc->Shoot();
+            const bool fired = this->rules->GetNumQueuedBullets() > queued;
+            EXPECT_EQ(npc == rider.get() ? r.fires : true, fired) << npc->GetDbLocation().Get();
+        }
+    }
+}
+
+/// A formation of a row on the level path the first world's crows follow,
+/// with the level's member count when one is given.
+Ptr<Game::RsGroupNpcEntity>
+AddPathGroup(Game::Level* level, const char* row, int columns = 0)
+{
+    Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("GroupNPC");
+    entity->SetDbEntity(kNew(Db::Entity));
+    entity->SetDbLocation((std::string("db:GroupNPC:") + row).c_str());
+    kVariant anim;
+    anim.SetString("anims:levels/scrollevel1_part1/flock_099.kanim2");
+    entity->SetAttr("anim", anim);
+    if (columns > 0) {
+        kVariant count;
+        count.SetInt(columns);
+        entity->SetAttr("Level1ZNumber", count);
+    }
+    // Where the level puts it: at the start of its path, far ahead.
+    matrix44 m;
+    m.SetTranslation(vector3(0.0f, -5.892587f, 885.0f));
+    entity->SetTransform(m);
+    Ptr<Game::RsGroupNpcEntity> group(static_cast<Game::RsGroupNpcEntity*>(entity));
+    level->AddEntity(group);
+    return group;
+}
+
+TEST_F(RsEntitiesTest, FormationMembersFollowTheGroupsPathOneAfterAnother)
+{
+    // row, count, seconds each member runs ahead (flying right to left, the
+    // first member leads)
+    const struct
+    {
+        const char* row;
+        int count;
+        double offsets[5];
+    } rows[] = {
+        { "Kraehe", 5, { 6.0, 4.5, 3.0, 1.5, 0.0 } },
+        { "g2_rotor", 4, { 6.0, 4.0, 2.0, 0.0 } },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        Ptr<Game::RsGroupNpcEntity> group = AddPathGroup(this->level, r.row);
+        EXPECT_STREQ("anims:levels/scrollevel1_part1/flock_099.kanim2", group->GetMotionAnimation().Get());
+        ASSERT_EQ(r.count, group->GetNumMembers());
+        for (int i = 0; i < r.count; i++) {
+            const Control::Motion* motion = group->GetMember(i)->GetMotionController();
+            ASSERT_NE(nullptr, motion) << i;
+            ASSERT_TRUE(motion->IsA(Control::ScAnimMotionController::RTTI)) << i;
+            EXPECT_DOUBLE_EQ(r.offsets[i], static_cast<const Control::ScAnimMotionController*>(motion)->GetTimeOffset())
+                << i;
+            EXPECT_TRUE(group->GetMember(i)->GetFlyRightToLeft()) << i;
+        }
+        this->level->RemoveEntity(group);
+    }
+}
+
+TEST_F(RsEntitiesTest, AStaggeredFormationFliesInLineAndRunsTheGroupsScripts)
+{
+    this->AddPlayerAndCamera();
+    Ptr<Game::RsGroupNpcEntity> group = AddPathGroup(this->level, "Kraehe", 4);
+    ASSERT_EQ(4, group->GetNumMembers());
+    std::vector<Ptr<RsNpcEntity>> members;
+    for (int i = 0; i < 4; i++) {
+        members.push_back(group->GetMember(i));
+        EXPECT_FALSE(members.back()->IsIdleCycleOn()) << "the crows' formation does not idle";
+    }
+    // The path's keys: 0.5 s apart from 83 s, z from 885 down by 8, y
+    // swinging between these three heights; clamped at both ends.
+    const float mid = -5.892587f;
+    const float high = 1.035616f;
+    const float low = -12.820791f;
+    // time, member, position (y, z): path at time + its lead, plus twice its
+    // formation offset (0, 0, 3 x member)
+    const struct
+    {
+        double t;
+        int member;
+        float y;
+        float z;
+    } rows[] = {
+        { 80.0, 0, mid, 861.0f },  { 80.0, 1, mid, 891.0f },  { 80.0, 2, mid, 897.0f },  { 80.0, 3, mid, 903.0f },
+        { 83.5, 0, low, 805.0f },  { 83.5, 1, high, 835.0f }, { 83.5, 2, low, 865.0f },  { 83.5, 3, high, 895.0f },
+        { 86.0, 0, low, 797.0f },  { 86.0, 1, low, 803.0f },  { 86.0, 2, mid, 825.0f },  { 86.0, 3, mid, 855.0f },
+    };
+    // Half-second frames across the path; each member flies 1.5 s ahead of
+    // the next one, so it is where the next one is three frames later.
+    std::vector<std::vector<vector3>> at(4);
+    for (int k = 0; k <= 20; k++) {
+        const double t = 78.0 + 0.5 * k;
+        this->Frame(t);
+        for (int i = 0; i < 4; i++) {
+            at[size_t(i)].push_back(members[size_t(i)]->GetTransform().GetTranslation());
+        }
+        for (const auto& r : rows) {
+            if (r.t == t) {
+                const vector3& p = at[size_t(r.member)].back();
+                EXPECT_NEAR(r.y, p.y, 1e-3f) << t << " " << r.member;
+                EXPECT_NEAR(r.z, p.z, 1e-3f) << t << " " << r.member;
+            }
+        }
+    }
+    for (int i = 0; i + 1 < 4; i++) {
+        for (int k = 0; k + 3 <= 20; k++) {
+            const vector3 lead = at[size_t(i)][size_t(k)];
+            const vector3 next = at[size_t(i) + 1][size_t(k) + 3];
+            EXPECT_NEAR(lead.y, next.y, 1e-3f) << i << " " << k;
+            EXPECT_NEAR(lead.z + 6.0f, next.z, 1e-3f) << i << " " << k;
+        }
+    }
+
+    // The group's scripts: its OnDeath gives 10, not the crow row's 25.
+    const int score = this->rules->GetScore();
+    members[0]->Die();
+    EXPECT_EQ(score + members[0]->GetPoints() + 10, this->rules->GetScore());
+}
+
+TEST_F(RsEntitiesTest, MinesCaughtInABlastGoOffOneAfterAnother)
+{
+    this->AddPlayerAndCamera();
+    // 10 apart, then 15: the third is out of the first one's reach.
+    const float z[] = { 30.0f, 40.0f, 55.0f };
+    std::vector<Ptr<RsNpcEntity>> mines;
+    for (const float mz : z) {
+        mines.push_back(this->Add<RsNpcEntity>("NPC", "db:NPC:Luftmine", vector3(0.0f, 0.0f, mz)));
+    }
+    this->Frame(1.0);
+    mines[0]->Die();
+    EXPECT_TRUE(mines[1]->IsChainExplosionPending());
+    EXPECT_FALSE(mines[2]->IsChainExplosionPending());
+    // time, second and third mine dying; each blast marks the next mine
+    // with 0.2 s more than its own delay
+    const struct
+    {
+        double t;
+        bool second;
+        bool third;
+    } steps[] = {
+        { 1.1, false, false }, { 1.25, true, false }, { 1.5, true, false }, { 1.7, true, true },
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.t);
+        this->Frame(s.t);
+        EXPECT_EQ(s.second, mines[1]->IsDying() || nullptr == mines[1]->GetLevel());
+        EXPECT_EQ(s.third, mines[2]->IsDying() || nullptr == mines[2]->GetLevel());
+    }
+    EXPECT_FALSE(mines[1]->IsChainExplosionPending());
+    EXPECT_EQ(2 * 3 * mines[0]->GetPoints(), this->rules->GetKillStat(0));
+}
+
+TEST_F(RsEntitiesTest, ADyingEnemyIsTurnedNotMirrored)
+{
+    this->AddPlayerAndCamera();
+    // flying right to left, the enemy's x and z axes while it dies
+    const struct
+    {
+        bool rightToLeft;
+        float x;
+        float z;
+    } rows[] = { { false, 1.0f, 1.0f }, { true, -1.0f, -1.0f } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.rightToLeft);
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 3.0f, 20.0f));
+        npc->SetFlyRightToLeft(r.rightToLeft);
+        npc->SetEvents("PlayAnimation(death);", "Nothing(0);", "Nothing(0);", "Nothing(0);", "Nothing(0);",
+                       "Nothing(0);", "Nothing(0);", "Nothing(0);");
+        this->Frame(1.0);
+        npc->Die();
+        npc->OnMoveAfter();
+        const matrix44& m = npc->GetTransform();
+        EXPECT_NEAR(r.x, m.GetRow(0).x, 1e-5f);
+        EXPECT_NEAR(r.z, m.GetRow(2).z, 1e-5f);
+        EXPECT_NEAR(1.0f, m.GetRow(1).y, 1e-5f);
+        EXPECT_NEAR(3.0f, m.GetTranslation().y, 1e-5f);
+        EXPECT_NEAR(20.0f, m.GetTranslation().z, 1e-5f);
+        this->level->RemoveEntity(npc);
+    }
+}
+
+TEST_F(RsEntitiesTest, AnEnemyHoldingItsFireStopsTheGunFlame)
+{
+    this->AddPlayerAndCamera();
+    Jukebox* jukebox = this->rules->GetJukebox();
+    // shooting forbidden (a water hit), in its idle phase, flame afterwards
+    const struct
+    {
+        bool forbidden;
+        bool idling;
+        bool flame;
+    } rows[] = {
+        { true, false, false },
+        { false, true, false },
+        { false, false, true },
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.forbidden) + " " + std::to_string(r.idling));
+        Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 0.0f, 20.0f));
+        this->Frame(1.0);
+        npc->UpdateIdleCycle(1.0);
+        npc->UpdateIdleCycle(1.0);
+        if (!r.idling) {
+            npc->UpdateIdleCycle(3.5);
+        }
+        ASSERT_EQ(r.idling, npc->IsIdling());
+        if (r.forbidden) {
+            npc->DelayShooting(5.0f);
+        }
+        jukebox->Play("gun_flame");
+        jukebox->Update();
+        ASSERT_TRUE(jukebox->IsPlaying("gun_flame"));
+        npc->Shoot();
+        npc->UpdateGunFlame();
+        EXPECT_EQ(r.flame, jukebox->IsPlaying("gun_flame"));
+        jukebox->Stop("gun_flame");
+        jukebox->Update();
+        this->level->RemoveEntity(npc);
+    }
 }

@@ -76,6 +76,34 @@ TEST_F(RsLevelEndTest, AnOrdinaryPartCreditsTheLifeBonusButNotTheCloudlords)
     EXPECT_STREQ("rsendabrechnung", window->GetDefaultBrush());
 }
 
+TEST_F(RsLevelEndTest, TheLifeBonusIs500ForEachLifeLeftAndIsWhatTheScoreGains)
+{
+    struct Case
+    {
+        int lives;
+        const char* row;
+        int total;
+    };
+    // 3 lives add 1500, never 50000: the score gains exactly the row's value.
+    const Case cases[] = {
+        { 0, "Life Bonus |0 x 500|0", 2000 },    { 1, "Life Bonus |1 x 500|500", 2500 },
+        { 3, "Life Bonus |3 x 500|1500", 3500 }, { 5, "Life Bonus |5 x 500|2500", 4500 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lives);
+        rules.kills = 1;
+        rules.enemies = 2;
+        rules.lives = c.lives;
+        rules.score = 2000;
+        const Rows rows = ShowTally(0);
+        EXPECT_EQ(c.row, rows[5]);
+        EXPECT_EQ("Total Score||" + std::to_string(c.total), rows[8]);
+        EXPECT_EQ(c.total, rules.score);
+        window->Close();
+        Trigger();
+    }
+}
+
 TEST_F(RsLevelEndTest, APartWithoutEnemiesEarnsThePerfectBonus)
 {
     rules.lives = 1;

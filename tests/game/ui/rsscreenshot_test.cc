@@ -1,7 +1,9 @@
-// The main menu and the highscore screen drawn for real: the Direct3D 9
-// server on OpenGL (llvmpipe when headless), the GUI shader, the generated
-// skins, screens and fonts. Each picture is saved as a PNG (also under
-// KESTREL_GUI_SHOTS when set) and checked at a few places.
+// The game's screens drawn for real, on the large display the game opens by
+// default and on the small one of the tests: the Direct3D 9 server on
+// OpenGL (llvmpipe when headless), the GUI shader, the generated skins and
+// screens, and the fonts the start-up script makes. Each picture is saved as
+// a PNG (also under KESTREL_GUI_SHOTS when set) and checked at a few places;
+// texts must fit their cells and keep clear of one another.
 #include "rsscreentestkit.h"
 #include "common/ktestbackbuffer.h"
 #include "common/ktesttempdir.h"
@@ -10,7 +12,11 @@
 #include "game/game/rsserver.h"
 #include "game/ui/rsonscreengui.h"
 #include "game/ui/rsstatuswindow.h"
+#include "gui/kguiclientwindow.h"
+#include "gui/kguiformlayout.h"
 #include "gui/kguilabel.h"
+#include "gui/kguitextbutton.h"
+#include "gui/kguitexttable.h"
 #include "gui/kguitextlabel.h"
 #include "gfx2/kcamera2.h"
 #include "gfx2/kd3d9classes.h"
@@ -36,14 +42,23 @@
 namespace
 {
 
-const int Width = 1024;
-const int Height = 768;
+/// A display the screens are drawn on.
+struct Display
+{
+    int width;
+    int height;
+};
 
-class RsScreenshotTest : public ::testing::Test
+/// The default display and the small one of the play-through tests.
+const Display Displays[] = { { 1024, 768 }, { 320, 240 } };
+
+class RsScreenshotTest : public ::testing::TestWithParam<Display>
 {
 protected:
     void SetUp() override
     {
+        Width = GetParam().width;
+        Height = GetParam().height;
         kernel.log.Mute();
         kKernelServer* ks = kernel.Get();
         const kClassModule* const* const lists[] = {
@@ -58,13 +73,18 @@ protected:
         ts->LockDeltaT(0.05);
         ts->SetTime(1.0);
         kFileServer2* fs = kFileServer2::Instance();
-        fs->SetAssign("textures", KESTREL_SOURCE_DIR "/export/textures/");
-        fs->SetAssign("shaders", KESTREL_SOURCE_DIR "/data/shaders/");
+        // The start-up script's assigns find the repository's data and export.
+        fs->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        fs->SetAssign("proj", KESTREL_SOURCE_DIR "/");
         Own(ks->New("kvariableserver", "/sys/servers/variable"));
         Own(ks->New("kresourceserver", "/sys/servers/resource"));
         tcl = static_cast<kTclServer*>(Own(ks->New("ktclserver", "/sys/servers/script")));
         input = static_cast<kInputServer*>(Own(ks->New("kinputserver", "/sys/servers/input")));
         Own(ks->New("ktestaudioserver", "/sys/servers/audio"));
+        // The game's assigns, and its GUI opening: fonts, skins, root window.
+        kString result;
+        ASSERT_TRUE(tcl->RunScript(KESTREL_SOURCE_DIR "/data/scripts/startup.tcl", result))
+            << result.Get();
 
         gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
         ASSERT_NE(nullptr, driver) << "no OpenGL 3.3 core context";
@@ -77,23 +97,7 @@ protected:
         ASSERT_TRUE(server->OpenDisplay());
 
         gui = static_cast<kGuiServer*>(ks->New("kguiserver", "/sys/servers/gui"));
-        kString result;
-        ASSERT_TRUE(tcl->Run("proc OnGuiServerOpen {} {\n"
-                             "  set gui /sys/servers/gui\n"
-                             "  foreach {font face height bold} {\n"
-                             "    FontRsIngame28 Arial 28 true FontRsIngame32 Arial 32 true\n"
-                             "    FontRsIngame42 Arial 42 true FontVt {DejaVu Sans} 24 false\n"
-                             "  } { $gui.addsystemfont $font $face $height $bold false false }\n"
-                             "  source {" KESTREL_SOURCE_DIR "/export/gui/systemskin.tcl}\n"
-                             "  source {" KESTREL_SOURCE_DIR "/export/gui/gameskin.tcl}\n"
-                             "}\n"
-                             "proc OnGuiServerClose {} {}",
-                             result))
-            << result.Get();
         ASSERT_TRUE(gui->Open());
-        ks->PushCwd(ks->Lookup(gui->GetRootPath()));
-        ks->New("kguiwindow", "RootWindow");
-        ks->PopCwd();
         gui->SetRootWindow("RootWindow");
         UI::RsScreenRules::SetInstance(&rules);
     }
@@ -118,7 +122,8 @@ protected:
         return o;
     }
 
-    /// A few frames of the GUI over black, then the picture saved as <name>.png.
+    /// A few frames of the GUI over black, then the picture saved as
+    /// <name>_<width>x<height>.png.
     void Shoot(const char* name)
     {
         for (int i = 0; i < 5; i++) {
@@ -135,12 +140,14 @@ protected:
             server->PresentScene();
             server->EndFrame();
         }
-        const std::string path = dir / (std::string(name) + ".png");
+        const std::string file =
+            std::string(name) + "_" + std::to_string(Width) + "x" + std::to_string(Height) + ".png";
+        const std::string path = dir / file;
         pixels = kTestSaveBackBuffer(server->GetD3D9Device(), path);
         ASSERT_EQ(size_t(Width) * Height * 4, pixels.size());
         if (const char* shots = getenv("KESTREL_GUI_SHOTS")) {
             std::filesystem::create_directories(shots);
-            std::filesystem::copy_file(path, std::string(shots) + "/" + name + ".png",
+            std::filesystem::copy_file(path, std::string(shots) + "/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         }
     }
@@ -150,11 +157,12 @@ protected:
     {
         const size_t px = size_t(std::min(Width - 1, int(x * Width)));
         const size_t py = size_t(std::min(Height - 1, int(y * Height)));
-        const uint8_t* p = &pixels[(py * Width + px) * 4];
+        const uint8_t* p = &pixels[(py * size_t(Width) + px) * 4];
         return int(p[0]) + int(p[1]) + int(p[2]);
     }
 
-    /// How many pixels of the rectangle differ from the pixel at its corner.
+    /// How many pixels of the rectangle differ from the pixel at its corner,
+    /// counted as pixels of a 1024 x 768 display.
     int CountVaried(const rectangle& r) const
     {
         const int x0 = int(r.v0.x * Width), y0 = int(r.v0.y * Height);
@@ -166,9 +174,61 @@ protected:
                 n += (std::abs(p[0] - ref[0]) + std::abs(p[1] - ref[1]) + std::abs(p[2] - ref[2]) > 60);
             }
         }
-        return n;
+        return int(int64_t(n) * 1024 * 768 / (int64_t(Width) * Height));
     }
 
+    /// The width of a text in a font, in screen units.
+    float TextWidth(const char* font, const char* text)
+    {
+        kGuiTextLabel* probe =
+            static_cast<kGuiTextLabel*>(kernel->New("kguitextlabel", "/probe"));
+        probe->SetFont(font);
+        probe->SetText(text);
+        const float w = probe->GetTextExtent().x;
+        probe->Release();
+        return w;
+    }
+
+    /// Where a text label draws its text: its rectangle narrowed to the
+    /// text's width by its alignment (the text may run past a narrow label).
+    rectangle TextRect(kGuiTextLabel* label)
+    {
+        const rectangle r = label->GetScreenSpaceRect();
+        const float w = TextWidth(label->GetFont(), label->GetText());
+        switch (label->GetAlignment()) {
+        case kGuiTextLabel::Left: return rectangle(r.v0.x, r.v0.y, r.v0.x + w, r.v1.y);
+        case kGuiTextLabel::Right: return rectangle(r.v1.x - w, r.v0.y, r.v1.x, r.v1.y);
+        default: {
+            const float c = 0.5f * (r.v0.x + r.v1.x);
+            return rectangle(c - 0.5f * w, r.v0.y, c + 0.5f * w, r.v1.y);
+        }
+        }
+    }
+
+    /// Every filled cell fits its column (relative widths of the table).
+    void ExpectCellsFit(kGuiTextTable* table, const char* font, const std::vector<float>& widths)
+    {
+        const float tableWidth = table->GetScreenSpaceRect().Width();
+        for (int col = 0; col < table->GetNumColumns(); col++) {
+            for (int row = 0; row < table->GetNumRows(); row++) {
+                const char* text = table->GetText(col, row);
+                EXPECT_LE(TextWidth(font, text), widths[size_t(col)] * tableWidth + 1e-4f)
+                    << "\"" << text << "\" in column " << col << ", row " << row;
+            }
+        }
+    }
+
+    /// The widget of the window's form layout by name.
+    kGuiWidget* Child(kGuiWindow* window, const char* name)
+    {
+        kGuiFormLayout* layout = static_cast<kGuiClientWindow*>(window)->GetFormLayout();
+        kGuiWidget* w = layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
+        EXPECT_NE(nullptr, w) << name;
+        return w;
+    }
+
+    int Width = 0;
+    int Height = 0;
     kTestKernel kernel;
     kTestTempDir dir;
     std::vector<kRoot*> owned;
@@ -180,26 +240,123 @@ protected:
     std::vector<uint8_t> pixels;
 };
 
+/// a lies wholly above b.
+::testing::AssertionResult Above(const rectangle& a, const rectangle& b)
+{
+    if (a.v1.y <= b.v0.y + 1e-4f) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "bottom " << a.v1.y << " below top " << b.v0.y;
+}
+
+std::string Str(const rectangle& r)
+{
+    return "(" + std::to_string(r.v0.x) + ", " + std::to_string(r.v0.y) + ", " +
+           std::to_string(r.v1.x) + ", " + std::to_string(r.v1.y) + ")";
+}
+
+/// The rectangle lies on the screen.
+::testing::AssertionResult OnScreen(const rectangle& r)
+{
+    const float e = 1e-4f;
+    if (r.v0.x >= -e && r.v0.y >= -e && r.v1.x <= 1.0f + e && r.v1.y <= 1.0f + e) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << Str(r);
+}
+
+bool Intersect(const rectangle& a, const rectangle& b)
+{
+    return a.v0.x < b.v1.x && b.v0.x < a.v1.x && a.v0.y < b.v1.y && b.v0.y < a.v1.y;
+}
+
+/// The table's rows as drawn: the table's top and one line per row.
+rectangle RowsRect(kGuiTextTable* table)
+{
+    const rectangle r = table->GetScreenSpaceRect();
+    return rectangle(r.v0.x, r.v0.y, r.v1.x, r.v0.y + table->GetLineHeight() * float(table->GetNumRows()));
+}
+
+/// The cells of a table's columns, left to right from its left edge.
+rectangle ColumnsRect(kGuiTextTable* table, float relWidth)
+{
+    const rectangle rows = RowsRect(table);
+    return rectangle(rows.v0.x, rows.v0.y, rows.v0.x + rows.Width() * relWidth, rows.v1.y);
+}
+
+const float MenuButtonLefts[] = { 0.063f, 0.229f, 0.4235f, 0.589f, 0.764f };
+const char* const MenuButtonNames[] = { "startbutton", "highscorebutton", "helpbutton",
+                                        "creditsbutton", "quitbutton" };
+
 } // namespace
 
-TEST_F(RsScreenshotTest, TheMainMenuShowsItsPictureAndTheFiveButtons)
+INSTANTIATE_TEST_SUITE_P(Displays, RsScreenshotTest, ::testing::ValuesIn(Displays),
+                         [](const ::testing::TestParamInfo<Display>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
+
+TEST_P(RsScreenshotTest, TheMenuPagesShowTheirPicturesAndTheFiveButtons)
 {
-    kGuiWindow* menu = gui->NewWindow("rsmainmenu", true);
-    ASSERT_NE(nullptr, menu);
-    Shoot("mainmenu");
-    // The title picture fills the screen: nothing stays black.
-    EXPECT_GT(Brightness(0.5f, 0.3f), 30);
-    EXPECT_GT(Brightness(0.02f, 0.02f), 30);
-    // Each button along the bottom carries its label art.
-    for (float left : { 0.063f, 0.229f, 0.4235f, 0.589f, 0.764f }) {
-        EXPECT_GT(CountVaried(rectangle(left, 0.92f, left + 0.15f, 0.995f)), 50) << left;
+    // Each page's picture fills the screen; the buttons sit along its
+    // bottom edge at their lefts, each with its label art.
+    const char* const pages[][2] = {
+        { "rsmainmenu", "mainmenu" },
+        { "rshelpmenugui", "help" },
+        { "rscreditmenugui", "credits" },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page[0]);
+        kGuiWindow* menu = gui->NewWindow(page[0], true);
+        ASSERT_NE(nullptr, menu);
+        Shoot(page[1]);
+        EXPECT_GT(Brightness(0.5f, 0.3f), 30);
+        EXPECT_GT(Brightness(0.02f, 0.02f), 30);
+        for (int i = 0; i < 5; i++) {
+            const rectangle r = Child(menu, MenuButtonNames[i])->GetScreenSpaceRect();
+            EXPECT_NEAR(MenuButtonLefts[i], r.v0.x, 1e-3f) << MenuButtonNames[i];
+            EXPECT_NEAR(1.0f, r.v1.y, 1e-3f) << MenuButtonNames[i];
+            EXPECT_GT(CountVaried(rectangle(r.v0.x, 0.92f, r.v0.x + 0.15f, 0.995f)), 50)
+                << MenuButtonNames[i];
+        }
+        menu->Close();
+        gui->Trigger();
     }
 }
 
-TEST_F(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
+TEST_P(RsScreenshotTest, TheDifficultyPageAndThePausePicture)
+{
+    kGuiWindow* options = gui->NewWindow("rsmissionoptionmenu", true);
+    ASSERT_NE(nullptr, options);
+    Shoot("missionoptions");
+    EXPECT_GT(Brightness(0.02f, 0.02f), 30);
+    for (const char* name : { "easyButton", "mediumButton", "hardButton" }) {
+        const rectangle r = Child(options, name)->GetScreenSpaceRect();
+        EXPECT_NEAR(0.5f, 0.5f * (r.v0.x + r.v1.x), 1e-3f) << name;
+        EXPECT_GT(CountVaried(r), 300) << name;
+    }
+    EXPECT_TRUE(Above(Child(options, "easyButton")->GetScreenSpaceRect(),
+                      Child(options, "mediumButton")->GetScreenSpaceRect()));
+    EXPECT_TRUE(Above(Child(options, "mediumButton")->GetScreenSpaceRect(),
+                      Child(options, "hardButton")->GetScreenSpaceRect()));
+    options->Close();
+    gui->Trigger();
+
+    // The pause picture over the game: only the veil elsewhere.
+    kGuiWindow* pause = gui->NewWindow("rsingamemenu", true);
+    ASSERT_NE(nullptr, pause);
+    Shoot("pause");
+    const rectangle image = Child(pause, "ImageLabel")->GetScreenSpaceRect();
+    EXPECT_NEAR(0.5f, 0.5f * (image.v0.x + image.v1.x), 1e-3f);
+    EXPECT_NEAR(0.4f, 0.5f * (image.v0.y + image.v1.y), 1e-3f);
+    EXPECT_GT(CountVaried(image), 2000);
+    EXPECT_LT(Brightness(0.5f, 0.9f), 30);
+}
+
+TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
 {
     const std::pair<const char*, int> records[] = {
-        { "ABC", 40000 }, { "\xC4RG", 30000 }, { "ONE", 1 },
+        { "ABC", 40000 }, { "\xC4RG", 30000 }, { "WWWW", 999999 }, { "ONE", 1 },
     };
     for (const auto& r : records) {
         Game::RsHighscore::PlayerRecord record;
@@ -218,27 +375,89 @@ TEST_F(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     // The title and the rows of the table are drawn over the picture.
     EXPECT_GT(CountVaried(rectangle(0.4f, 0.07f, 0.6f, 0.13f)), 100);
     EXPECT_GT(CountVaried(rectangle(0.25f, 0.19f, 0.75f, 0.35f)), 500);
+
+    // Title, rows, "Continue" and the buttons, top to bottom, none cut.
+    auto* table = static_cast<kGuiTextTable*>(Child(screen, "statustable"));
+    auto* title = static_cast<kGuiTextLabel*>(Child(screen, "menulabel"));
+    auto* cont = static_cast<kGuiTextButton*>(Child(screen, "continuebutton"));
+    ExpectCellsFit(table, "FontRsIngame32", { 0.1f, 0.2f, 0.1f, 0.1f });
+    EXPECT_TRUE(Above(TextRect(title), RowsRect(table)));
+    EXPECT_TRUE(Above(RowsRect(table), cont->GetScreenSpaceRect()));
+    EXPECT_TRUE(Above(cont->GetScreenSpaceRect(), Child(screen, "startbutton")->GetScreenSpaceRect()));
+    EXPECT_TRUE(OnScreen(ColumnsRect(table, 0.5f)));
+    EXPECT_LE(TextWidth("FontRsIngame32", "Continue"), cont->GetScreenSpaceRect().Width());
+    for (int i = 0; i < 5; i++) {
+        const rectangle r = Child(screen, MenuButtonNames[i])->GetScreenSpaceRect();
+        EXPECT_NEAR(MenuButtonLefts[i], r.v0.x, 1e-3f) << MenuButtonNames[i];
+        EXPECT_NEAR(1.0f, r.v1.y, 1e-3f) << MenuButtonNames[i];
+    }
+    // The name being typed sits on its row, the new record's.
+    const rectangle entry = Child(screen, "HighscoreName")->GetScreenSpaceRect();
+    const rectangle rows = RowsRect(table);
+    const float row = rows.v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
+    EXPECT_NEAR(row, 0.5f * (entry.v0.y + entry.v1.y), 0.5f * table->GetLineHeight());
 }
 
-TEST_F(RsScreenshotTest, TheTallyListsItsRowsBesideTheTitleAndTheMoreButton)
+TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)
 {
-    rules.kills = 7;
-    rules.enemies = 9;
-    rules.lives = 3;
-    rules.cloudlords = 2;
-    rules.score = 12345;
-    rules.levelIndex = 2;
-    kGuiWindow* tally = gui->NewWindow("rslevelendgui", true);
-    ASSERT_NE(nullptr, tally);
-    Shoot("tally");
-    // Title, the table's first and last rows, and the button at the bottom left.
-    EXPECT_GT(CountVaried(rectangle(0.3f, 0.17f, 0.66f, 0.23f)), 100);
-    EXPECT_GT(CountVaried(rectangle(0.25f, 0.3f, 0.72f, 0.36f)), 300);
-    EXPECT_GT(CountVaried(rectangle(0.25f, 0.64f, 0.72f, 0.7f)), 300);
-    EXPECT_GT(CountVaried(rectangle(0.03f, 0.9f, 0.2f, 0.98f)), 100);
+    struct Case
+    {
+        const char* shot;
+        int levelIndex;
+        double time;
+    };
+    // An ordinary part and the timed last part of a world.
+    const Case cases[] = { { "tally", 2, 0.0 }, { "tallytimed", 5, 360.0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        rules.kills = 7;
+        rules.enemies = 9;
+        rules.lives = 3;
+        rules.cloudlords = 2;
+        rules.score = 12345;
+        rules.levelIndex = c.levelIndex;
+        rules.time = c.time;
+        kGuiWindow* tally = gui->NewWindow("rslevelendgui", true);
+        ASSERT_NE(nullptr, tally);
+        Shoot(c.shot);
+        // Title, the table's first and last rows, and the button at the bottom left.
+        EXPECT_GT(CountVaried(rectangle(0.3f, 0.17f, 0.66f, 0.23f)), 100);
+        EXPECT_GT(CountVaried(rectangle(0.25f, 0.3f, 0.72f, 0.36f)), 300);
+        EXPECT_GT(CountVaried(rectangle(0.25f, 0.64f, 0.72f, 0.7f)), 300);
+        EXPECT_GT(CountVaried(rectangle(0.03f, 0.9f, 0.2f, 0.98f)), 100);
+
+        auto* table = static_cast<kGuiTextTable*>(Child(tally, "statustable"));
+        auto* title = static_cast<kGuiTextLabel*>(Child(tally, "levellabel"));
+        ExpectCellsFit(table, "FontRsIngame32", { 0.25f, 0.12f, 0.1f });
+        EXPECT_TRUE(Above(TextRect(title), RowsRect(table)));
+        EXPECT_TRUE(Above(RowsRect(table), Child(tally, "morebutton")->GetScreenSpaceRect()));
+        EXPECT_TRUE(OnScreen(ColumnsRect(table, 0.47f)));
+        EXPECT_TRUE(OnScreen(TextRect(title)));
+        tally->Close();
+        gui->Trigger();
+    }
 }
 
-TEST_F(RsScreenshotTest, TheHudAndAMessageOverTheGame)
+TEST_P(RsScreenshotTest, TheBetweenWorldsScreenShowsTheWorldsPictureAndTheMoreButton)
+{
+    for (int levelIndex : { 5, 11, 16 }) {
+        SCOPED_TRACE(levelIndex);
+        rules.levelIndex = levelIndex;
+        kGuiWindow* screen = gui->NewWindow("rsassaymenumaingui", true);
+        ASSERT_NE(nullptr, screen);
+        Shoot(("world" + std::to_string(levelIndex)).c_str());
+        EXPECT_GT(Brightness(0.5f, 0.3f), 30);
+        EXPECT_GT(Brightness(0.98f, 0.02f), 30);
+        const rectangle more = Child(screen, "morebutton")->GetScreenSpaceRect();
+        EXPECT_NEAR(0.026f, more.v0.x, 1e-3f);
+        EXPECT_NEAR(0.984f, more.v1.y, 1e-3f);
+        EXPECT_GT(CountVaried(more), 500);
+        screen->Close();
+        gui->Trigger();
+    }
+}
+
+TEST_P(RsScreenshotTest, TheHudAndAMessageOverTheGame)
 {
     // The HUD reads the rules server and the application's start level.
     RsApp app;
@@ -251,11 +470,12 @@ TEST_F(RsScreenshotTest, TheHudAndAMessageOverTheGame)
     onScreen->SetImage("GetReady");
     onScreen->ShowImage(true);
     onScreen->SetText("Level 6");
-    hud->SetPoints(4250);
-    hud->SetHealth(70, 100);
-    hud->SetFuel(45, 60, false);
+    // The widest figures each text shows in play.
+    hud->SetPoints(1234567);
+    hud->SetHealth(100, 100);
+    hud->SetFuel(60, 60, false);
     hud->SetLives(3);
-    hud->SetWeapons("PlayerMGleicht Weapon", "PlayerRakete Weapon", 0, 12);
+    hud->SetWeapons("PlayerMGleicht Weapon", "PlayerRakete Weapon", 0, 99);
     Shoot("hud");
     using W = UI::RsStatusWindow;
     // The portrait, the score frame and the picture have art of their own;
@@ -267,4 +487,42 @@ TEST_F(RsScreenshotTest, TheHudAndAMessageOverTheGame)
     EXPECT_EQ(0, CountVaried(hud->GetWidget(W::Lifes4Label)->GetScreenSpaceRect()));
     // Away from the widgets the black frame shows through the faint veil.
     EXPECT_LT(Brightness(0.3f, 0.7f), 30);
+
+    // The HUD's texts keep clear of one another and of the screen's edges,
+    // and each figure stays inside the frame drawn for it. Not on the small
+    // display: there the graphics server's smallest font (12 pixels) makes
+    // the HUD's 8-pixel font half as wide again as its share of the screen.
+    if (Height < 768) {
+        return;
+    }
+    struct Text
+    {
+        W::Widget label;
+        const char* name;
+    };
+    const Text texts[] = {
+        { W::Fuel1TextLabel, "fuel" },       { W::LifeTextLabel, "health" },
+        { W::Weapon2TextLabel, "munition" }, { W::PointsTextLabel, "points" },
+        { W::TimeTextLabel, "time" },
+    };
+    std::vector<rectangle> rects;
+    for (const Text& t : texts) {
+        rects.push_back(TextRect(static_cast<kGuiTextLabel*>(hud->GetWidget(t.label))));
+        EXPECT_TRUE(OnScreen(rects.back())) << t.name;
+    }
+    for (size_t i = 0; i < rects.size(); i++) {
+        for (size_t j = i + 1; j < rects.size(); j++) {
+            EXPECT_FALSE(Intersect(rects[i], rects[j]))
+                << texts[i].name << " " << Str(rects[i]) << " and " << texts[j].name << " " << Str(rects[j]);
+        }
+    }
+    const std::pair<W::Widget, size_t> frames[] = {
+        { W::Weapon2BackLabel, 2 }, { W::PointsLabel, 3 }, { W::TimeLabel, 4 },
+    };
+    for (const auto& f : frames) {
+        const rectangle frame = hud->GetWidget(f.first)->GetScreenSpaceRect();
+        const rectangle& text = rects[f.second];
+        EXPECT_TRUE(frame.v0.x <= text.v0.x && text.v1.x <= frame.v1.x)
+            << texts[f.second].name << " " << Str(text) << " in " << Str(frame);
+    }
 }

@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -307,6 +309,18 @@ protected:
         EXPECT_STREQ(IsBossLevel(index) ? "Time Left" : "Robots Defeated", table->GetText(0, 0));
         EXPECT_STREQ("Total Score", table->GetText(0, 8));
         EXPECT_EQ(std::to_string(this->rules->GetScore()), table->GetText(2, 8));
+        // The total adds the life bonus of the part's lives and the perfect
+        // or time bonus to the score; the Cloudlord row is shown only.
+        auto number = [table](int row) {
+            const char* text = table->GetText(2, row);
+            return text ? atoi(text) : 0;
+        };
+        EXPECT_EQ(this->rules->GetStatLives() * 500, number(5));
+        EXPECT_EQ(this->rules->GetStatCloudlords() * 500, number(2));
+        EXPECT_EQ(number(1) + number(5) + number(6), number(8));
+        if (IsBossLevel(index)) {
+            EXPECT_EQ(int(this->rules->GetStatTime()) * 100, number(6));
+        }
         this->Shot("tally" + std::to_string(index + 1));
     }
 

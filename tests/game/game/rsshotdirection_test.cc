@@ -8,7 +8,6 @@
 #include "game/scbulletentity.h"
 #include "game/scweaponentity.h"
 #include "db/locator.h"
-#include "input/kinputserver.h"
 
 #include <gtest/gtest.h>
 
@@ -65,40 +64,17 @@ public:
         this->rules->Trigger();
     }
 
-    /// A key pressed through the plane's own input step.
-    void Press(int key)
-    {
-        kInputServer* input = kInputServer::Instance();
-        input->BeginMap();
-        input->Map("keyb0:space.down", "fireWeapon");
-        input->Map("keyb0:1.down", "fireWeaponSlot2");
-        input->EndMap();
-        this->Key(kInputEvent::KeyDown, key);
-        this->plane->HandleInput();
-        input->FlushEvents();
-        this->Key(kInputEvent::KeyUp, key);
-        input->FlushEvents();
-    }
+    void Press(int key) { RsLevelFixture::Press(this->plane, key); }
 
-    void Key(kInputEvent::Type type, int key)
-    {
-        kInputServer* input = kInputServer::Instance();
-        kInputEvent* e = input->NewEvent();
-        e->SetType(type);
-        e->SetDeviceId(kInputEvent::Keyboard);
-        e->SetIndex(key);
-        input->LinkEvent(e);
-        input->Trigger(this->inputTime += 0.1);
-    }
-
-    /// The plane's second slot set to a weapon index, with munition.
-    void SelectSlot2(int index)
+    /// The plane's second slot set to a weapon index, with munition, fired.
+    void FireSlot2(int index)
     {
         this->plane->SetCurrentWeaponIndex(2, index);
         Game::ScWeaponEntity* weapon = this->plane->GetSlotWeapon(2);
         ASSERT_NE(nullptr, weapon);
         weapon->Show();
         weapon->SetMunition(20);
+        this->Press(Key1);
     }
 
     /// A turret of a row at a place relative to the plane.
@@ -115,12 +91,16 @@ public:
         return turret;
     }
 
-    Ptr<RsNpcEntity> AddEnemy(float dy, float dz, bool rightToLeft)
+    /// A shooting enemy above the plane and ahead of it fires once.
+    void EnemyShoots(bool rightToLeft)
     {
-        const vector3 p = this->PlanePos() + vector3(0.0f, dy, dz);
+        const vector3 p = this->PlanePos() + vector3(0.0f, 10.0f, 25.0f);
         Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, p.y, p.z));
         npc->SetFlyRightToLeft(rightToLeft);
-        return npc;
+        // Its first frame starts the idle phase; 2.5 s on it shoots.
+        this->Step();
+        npc->UpdateIdleCycle(this->time + 2.5);
+        npc->Shoot();
     }
 
     /// The first bullet that joins the level within a few frames.
@@ -151,7 +131,6 @@ public:
     RsPlayerEntity* plane = nullptr;
     float cameraZ = 0.0f;
     double time = 1.0;
-    double inputTime = 0.0;
     std::set<int> seen;
 };
 
@@ -179,44 +158,13 @@ TEST_F(RsShotDirectionTest, ShotsFlyForwardFromThePlaneAndAtThePlaneFromEnemies)
         bool plane;
     } cases[] = {
         { "plane, slot 1", [](RsShotDirectionTest& f) { f.Press(KeySpace); }, 1, 0, true },
-        { "plane, slot 2 gun",
-          [](RsShotDirectionTest& f) {
-              f.SelectSlot2(1);
-              f.Press(Key1);
-          },
-          1, 0, true },
+        { "plane, slot 2 gun", [](RsShotDirectionTest& f) { f.FireSlot2(1); }, 1, 0, true },
         // A bomb is lobbed and falls forward.
-        { "plane, slot 2 bomb",
-          [](RsShotDirectionTest& f) {
-              f.SelectSlot2(3);
-              f.Press(Key1);
-          },
-          1, -1, true },
+        { "plane, slot 2 bomb", [](RsShotDirectionTest& f) { f.FireSlot2(3); }, 1, -1, true },
         // No enemy to steer to: straight on.
-        { "plane, slot 2 rakete",
-          [](RsShotDirectionTest& f) {
-              f.SelectSlot2(4);
-              f.Press(Key1);
-          },
-          1, 0, true },
-        { "enemy ahead",
-          [](RsShotDirectionTest& f) {
-              Ptr<RsNpcEntity> npc = f.AddEnemy(10.0f, 25.0f, false);
-              // Its first frame starts the idle phase; 2.5 s on it shoots.
-              f.Step();
-              npc->UpdateIdleCycle(f.time + 2.5);
-              npc->Shoot();
-          },
-          -1, 0, false },
-        { "enemy flying right to left",
-          [](RsShotDirectionTest& f) {
-              Ptr<RsNpcEntity> npc = f.AddEnemy(10.0f, 25.0f, true);
-              // Its first frame starts the idle phase; 2.5 s on it shoots.
-              f.Step();
-              npc->UpdateIdleCycle(f.time + 2.5);
-              npc->Shoot();
-          },
-          1, 0, false },
+        { "plane, slot 2 rakete", [](RsShotDirectionTest& f) { f.FireSlot2(4); }, 1, 0, true },
+        { "enemy ahead", [](RsShotDirectionTest& f) { f.EnemyShoots(false); }, -1, 0, false },
+        { "enemy flying right to left", [](RsShotDirectionTest& f) { f.EnemyShoots(true); }, 1, 0, false },
         { "Gatling NW on the floor ahead",
           [](RsShotDirectionTest& f) { f.AddTurret("Gatling", "NW", -30.0f, 20.0f); }, -1, 1, false },
         { "Gatling SW on the ceiling ahead",

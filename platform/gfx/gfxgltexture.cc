@@ -139,6 +139,9 @@ private:
     /// True when OpenGL holds the level exactly as sent: managed (dynamic
     /// levels are locked too often to read back), and no DXT decoded here.
     bool DeviceKeepsPixels() const;
+    /// Binds the texture for an upload or read-back and gives the image
+    /// target of this level's face; false without storage or device.
+    bool BindForTransfer(GLenum& outTarget) const;
     /// Reads the level from OpenGL into the memory copy.
     void ReadBack();
 
@@ -166,14 +169,23 @@ Result GlLevel::Download()
     return OK;
 }
 
-void GlLevel::ReadBack()
+bool GlLevel::BindForTransfer(GLenum& outTarget) const
 {
     if (!this->storage || !this->GetDevice()) {
-        return;
+        return false;
     }
     this->GlOwner()->Use();
     this->storage->Bind();
-    const GLenum target = ImageTarget(this->storage->target, this->face);
+    outTarget = ImageTarget(this->storage->target, this->face);
+    return true;
+}
+
+void GlLevel::ReadBack()
+{
+    GLenum target = 0;
+    if (!this->BindForTransfer(target)) {
+        return;
+    }
     const GLint lvl = GLint(this->level);
     uint8_t* pixels = this->CpuPixels();
     if (IsCompressedFormat(this->desc.format)) {
@@ -191,12 +203,10 @@ void GlLevel::ReadBack()
 
 void GlLevel::Upload(const Rect& rect)
 {
-    if (!this->storage || !this->GetDevice()) {
+    GLenum target = 0;
+    if (!this->BindForTransfer(target)) {
         return;
     }
-    this->GlOwner()->Use();
-    this->storage->Bind();
-    const GLenum target = ImageTarget(this->storage->target, this->face);
     const GLint lvl = GLint(this->level);
     const Format format = this->desc.format;
     const GLsizei w = GLsizei(this->desc.width);

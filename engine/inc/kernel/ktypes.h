@@ -68,6 +68,9 @@ const int K_RAND_MAX = 32767;
 int kRand();
 /// Restarts the generator, so runs can be reproduced.
 void kSeedRand(uint seed);
+/// The same generator on a state of the caller's, for values that must not
+/// depend on what drew from the engine's state before.
+int kRandFrom(uint& state);
 
 //--- allocation ---------------------------------------------------------------
 /// All engine allocation goes through these; they are plain heap allocation.

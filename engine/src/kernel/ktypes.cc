@@ -199,10 +199,15 @@ void kSleep(double seconds)
     os::SleepMilliseconds(static_cast<unsigned int>(seconds * 1000.0));
 }
 
+int kRandFrom(uint& state)
+{
+    state = state * 214013u + 2531011u;
+    return int((state >> 16) & 0x7fff);
+}
+
 int kRand()
 {
-    randState = randState * 214013u + 2531011u;
-    return int((randState >> 16) & 0x7fff);
+    return kRandFrom(randState);
 }
 
 void kSeedRand(uint seed)

@@ -35,10 +35,14 @@ void n_isenabled(kRoot* obj, kCmd* cmd)
     cmd->Out()->SetB(static_cast<kParticleServer*>(obj)->IsEnabled());
 }
 
-/// A draw of the engine's generator mapped to -1..1.
-float RandomSigned()
+/// The tables' own seed: every server draws the same tables, whatever the
+/// engine's generator gave before, so a replay's particles repeat.
+const uint TableSeed = 1;
+
+/// A draw of the tables' generator mapped to -1..1.
+float RandomSigned(uint& state)
 {
-    return float(kRand()) * (2.0f / float(K_RAND_MAX)) - 1.0f;
+    return float(kRandFrom(state)) * (2.0f / float(K_RAND_MAX)) - 1.0f;
 }
 
 } // namespace
@@ -80,18 +84,21 @@ kParticleServer::kParticleServer() :
     for (int i = 0; i < MaxParticles; i++) {
         this->freeParticles.Append(&this->particlePool[i]);
     }
+    uint state = TableSeed;
     for (int i = 0; i < IntRandomCount; i++) {
-        this->intRandomTable.Append(kRand());
+        this->intRandomTable.Append(kRandFrom(state));
     }
     for (int i = 0; i < FloatRandomCount; i += 4) {
-        vector3 v(RandomSigned(), RandomSigned(), RandomSigned());
+        const float x = RandomSigned(state);
+        const float y = RandomSigned(state);
+        vector3 v(x, y, RandomSigned(state));
         if (v.Len() > 0.0f) {
             v.Normalize();
         }
         this->floatRandomTable.Append(v.x);
         this->floatRandomTable.Append(v.y);
         this->floatRandomTable.Append(v.z);
-        this->floatRandomTable.Append(RandomSigned());
+        this->floatRandomTable.Append(RandomSigned(state));
     }
 }
 

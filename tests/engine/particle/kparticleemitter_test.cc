@@ -258,3 +258,28 @@ TEST_F(kParticleFixture, RandomKeysPastTheSignedRangeStayInTheTables)
         EXPECT_GE(server->RandomInt(key), 0);
     }
 }
+
+TEST_F(kParticleFixture, EveryServerDrawsTheSameTablesWhateverTheEngineGeneratorGaveBefore)
+{
+    // A second game opened in one process (or a replay seeding the engine's
+    // generator) must see the particles of the first.
+    std::vector<int> ints;
+    std::vector<float> floats;
+    for (uint key = 0; key < 600; key++) {
+        ints.push_back(server->RandomInt(key));
+        floats.push_back(server->RandomFloat(key));
+    }
+    server->Release();
+    for (uint seed : { 52u, 7u }) {
+        SCOPED_TRACE(seed);
+        kSeedRand(seed);
+        kRand();
+        server = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
+        for (uint key = 0; key < 600; key++) {
+            ASSERT_EQ(ints[key], server->RandomInt(key)) << key;
+            ASSERT_EQ(floats[key], server->RandomFloat(key)) << key;
+        }
+        server->Release();
+    }
+    server = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
+}

@@ -189,13 +189,11 @@ bool StepUntil(RsApp& app, const char* state, int limit)
 }
 
 /// A minute of flying right ("d") and firing ("space"), both held, with a
-/// climb ("w") and a dive ("s") now and then.
-void FillReplay(kInputReplay& replay)
+/// climb ("w") and a dive ("s") now and then, from the replay's frame first.
+void FillReplay(kInputReplay& replay, int first)
 {
-    replay.SetStep(ReplayStep);
-    replay.SetSeed(52);
     auto key = [&](int frame, int type, int code) {
-        kInputReplay::Record r = { frame, type, kInputEvent::Keyboard, code, type == kInputEvent::KeyDown ? 1.0f : 0.0f,
+        kInputReplay::Record r = { first + frame, type, kInputEvent::Keyboard, code, type == kInputEvent::KeyDown ? 1.0f : 0.0f,
                                    0, 0, 0.0f, 0.0f };
         replay.AddRecord(r);
     };
@@ -273,13 +271,22 @@ void ReplayedMinute(benchmark::State& state)
         GameEnv env;
         auto app = std::make_unique<BenchRsApp>();
         kCmdLineArgs args(("-w 1024 -h 768 -level " + level).c_str());
-        if (!app->PreOpen(args) || !app->Open() || !StepUntil(*app, "Game", 20)) {
+        // The load runs on the replay's steps too: a replay started in play
+        // inherits frames of wall-clock length, and two runs would differ.
+        kInputReplay replay;
+        replay.SetStep(ReplayStep);
+        replay.SetSeed(52);
+        if (!app->PreOpen(args) || !app->Open()) {
+            state.SkipWithError("the game did not open");
+            break;
+        }
+        replay.Play(kInputServer::Instance());
+        if (!StepUntil(*app, "Game", 20)) {
+            replay.Stop();
             state.SkipWithError("the level did not start");
             break;
         }
-        kInputReplay replay;
-        FillReplay(replay);
-        replay.Play(kInputServer::Instance());
+        FillReplay(replay, replay.GetFrame());
         framesInGame = 0;
         const char* shot = getenv("KESTREL_BENCH_SHOT");
         const auto start = Clock::now();

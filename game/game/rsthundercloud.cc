@@ -108,7 +108,7 @@ RsThunderCloud::UpdateFlash(bool onScreen)
     if (!this->flashing) {
         this->wasOnScreen = true;
         if (NoTarget == this->randomTarget) {
-            this->randomTarget = rand() % 200;
+            this->randomTarget = kRand() % 200;
         }
         if (this->frameCounter++ >= this->randomTarget) {
             this->Flash();

@@ -136,7 +136,8 @@ protected:
     }
 
     /// Opens the game on a level, starts the replay before the level loads
-    /// (so that the load runs at the fixed steps too) and plays frames.
+    /// (a replay started later inherits frames of wall-clock length) and
+    /// plays frames.
     Outcome Play(const Pace& pace, int frames)
     {
         Outcome outcome;

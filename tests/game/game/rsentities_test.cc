@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,33 @@ TEST_F(RsEntitiesTest, CloudFlashesShowFramesOneTwoThreeThenZero)
     // Clouds never die.
     cloud->Die();
     EXPECT_FALSE(cloud->IsMarkedForRemoval());
+    this->level->RemoveEntity(cloud);
+}
+
+TEST_F(RsEntitiesTest, ACloudFlashesAfterTheSameFramesWheneverTheGameIsSeededAlike)
+{
+    // The wait comes from the game's seeded generator, so a replay repeats it
+    // (the C library's would run on from wherever the last game left it).
+    Ptr<Game::RsThunderCloud> cloud = this->Add<Game::RsThunderCloud>("Gewitterwolke", "db:Gewitterwolke:Gewitterwolke2_",
+                                                   vector3(0.0f, 20.0f, 30.0f));
+    auto framesToFlash = [&cloud](uint seed, int burn) {
+        kSeedRand(seed);
+        srand(unsigned(burn));
+        int frames = 0;
+        while (!cloud->IsFlashing() && frames < 1000) {
+            cloud->UpdateFlash(true);
+            frames++;
+        }
+        while (cloud->IsFlashing()) {
+            cloud->UpdateFlash(true);
+        }
+        return frames;
+    };
+    for (uint seed : { 52u, 7u, 1234u }) {
+        const int first = framesToFlash(seed, 1);
+        EXPECT_LE(first, 201) << seed;
+        EXPECT_EQ(first, framesToFlash(seed, 99)) << seed;
+    }
     this->level->RemoveEntity(cloud);
 }
 

@@ -10,7 +10,8 @@ CSound::CSound(snd::Buffer** buffers, int bufferSize, int numBuffers, kAudioFile
     bufferSize(bufferSize),
     numBuffers(numBuffers),
     creationFlags(creationFlags),
-    filledBytes(0)
+    filledBytes(0),
+    stealState(1)
 {
     k_assert(buffers && numBuffers > 0 && bufferSize > 0);
     this->FillBuffer(buffers[0], false);
@@ -107,7 +108,11 @@ snd::Buffer* CSound::FindFreeBuffer(int& outIndex)
             return this->buffers[i];
         }
     }
-    outIndex = kRand() % this->numBuffers;
+    // Whether a track still plays follows the device's clock, so the choice
+    // must not draw from the game's generator: a replay would diverge.
+    uint state = this->stealState;
+    outIndex = kRandFrom(state) % this->numBuffers;
+    this->stealState = state;
     return this->buffers[outIndex];
 }
 

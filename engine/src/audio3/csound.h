@@ -73,6 +73,8 @@ protected:
     uint32_t creationFlags;
     /// File bytes the last FillBuffer wrote (repeats included).
     int filledBytes;
+    /// The generator state of FindFreeBuffer's random choice.
+    uint32_t stealState;
 };
 
 #endif

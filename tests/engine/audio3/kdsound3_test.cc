@@ -78,11 +78,15 @@ TEST_F(kDSound3Test, SixthStartTakesOverARandomTrack)
         this->Start(sounds[i]);
         EXPECT_EQ(i, sounds[i]->GetTrackIndex());
     }
+    // Which tracks still play follows the device's clock: the choice leaves
+    // the game's generator alone, or a replay would diverge.
     kSeedRand(1234);
-    const int expected = kRand() % 5;
+    const int next = kRand();
     kSeedRand(1234);
     this->Start(sounds[5]);
-    EXPECT_EQ(expected, sounds[5]->GetTrackIndex());
+    EXPECT_EQ(next, kRand());
+    EXPECT_LE(0, sounds[5]->GetTrackIndex());
+    EXPECT_GT(5, sounds[5]->GetTrackIndex());
     EXPECT_EQ(5, this->Device()->GetNumActiveVoices());
     for (kDSound3* s : sounds) {
         EXPECT_TRUE(s->IsPlaying());

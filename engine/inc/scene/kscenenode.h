@@ -115,6 +115,10 @@ public:
     /// LoadResources when invalid, then the same on every scene-node child.
     void PreloadResources();
 
+    /// Counts up with every node made: the render order groups nodes by it,
+    /// as heap addresses differ from run to run.
+    uint GetCreationOrder() const;
+
     /// The child after or before child that is a scene node, or null.
     static kSceneNode* FirstChild(const kRoot* parent);
     static kSceneNode* NextChild(const kRoot* child);
@@ -128,7 +132,14 @@ protected:
     int renderPri;
     bool resourcesValid;
     ushort hints;
+    uint creationOrder;
 };
+
+//------------------------------------------------------------------------------
+inline uint kSceneNode::GetCreationOrder() const
+{
+    return this->creationOrder;
+}
 
 //------------------------------------------------------------------------------
 inline int kSceneNode::GetNumAnimators() const

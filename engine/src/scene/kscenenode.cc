@@ -12,6 +12,12 @@
 namespace
 {
 
+uint NextCreationOrder()
+{
+    static uint next = 0;
+    return next++;
+}
+
 bool InitClass(kClass* cl, kKernelServer* ks)
 {
     cl->SetProperName("kSceneNode");
@@ -140,7 +146,8 @@ kSceneNode::kSceneNode() :
     animatorArray(1, 4),
     renderPri(0),
     resourcesValid(false),
-    hints(0)
+    hints(0),
+    creationOrder(NextCreationOrder())
 {
 }
 

@@ -541,8 +541,12 @@ void kSceneServer::SortNodes()
         if (pa != pb) {
             return pa < pb;
         }
-        if (ga.sceneNode != gb.sceneNode) {
-            return std::less<const kSceneNode*>()(ga.sceneNode, gb.sceneNode);
+        // Instances of one node draw together; by address the order of the
+        // blended ones (and so the frame) would change from run to run.
+        const uint ca = ga.sceneNode->GetCreationOrder();
+        const uint cb = gb.sceneNode->GetCreationOrder();
+        if (ca != cb) {
+            return ca < cb;
         }
         // Back to front.
         const float da = (eye - ga.modelTransform.GetTranslation()).LenSquared();

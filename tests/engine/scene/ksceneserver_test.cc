@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -66,6 +69,34 @@ TEST_F(kSceneServerTest, BucketsDrawByPriorityThenNodeThenFarthestFirst)
     EXPECT_EQ(4, Watched("sceneInstances"));
     EXPECT_TRUE(kernel.log.Contains("shader 'nosuch' not in render path (object 'lost')"));
     EXPECT_EQ(6, scene->GetNumGroups());
+}
+
+TEST_F(kSceneServerTest, NodesOfOnePriorityDrawInTheOrderTheyWereMadeWhereverTheyLie)
+{
+    // Nodes made in memory freed by earlier ones do not lie in the order
+    // they were made; by address their blended draws would change order,
+    // and the frame would change with the heap from run to run.
+    Open(DefaultSection("Off"));
+    std::vector<kRoot*> spacers;
+    for (int i = 0; i < 8; i++) {
+        spacers.push_back(kernel->New("ktestshapenode", ("/usr/spacer" + std::to_string(i)).c_str()));
+    }
+    for (kRoot* spacer : spacers) {
+        spacer->Release();
+    }
+    std::vector<std::string> expected;
+    std::vector<const void*> addresses;
+    for (int i = 0; i < 8; i++) {
+        const std::string name = "n" + std::to_string(i);
+        addresses.push_back(Add<kTestShapeNode>("ktestshapenode", name.c_str(), vector3(0, 0, -10.0f - i)));
+        expected.push_back("geometry " + name);
+    }
+    ASSERT_FALSE(std::is_sorted(addresses.begin(), addresses.end(), std::less<const void*>()))
+        << "the fixture needs nodes lying out of the order they were made";
+
+    Frame();
+
+    EXPECT_EQ(expected, Lines("geometry "));
 }
 
 TEST_F(kSceneServerTest, CameraSectionsRenderOncePerSectionBeforeTheDefault)

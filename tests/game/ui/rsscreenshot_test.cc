@@ -400,6 +400,11 @@ TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     const rectangle rows = RowsRect(table);
     const float row = rows.v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
     EXPECT_NEAR(row, 0.5f * (entry.v0.y + entry.v1.y), 0.5f * table->GetLineHeight());
+    // ... and starts where the names do, after their two blanks.
+    const rectangle cells = table->GetScreenSpaceRect();
+    const float names = cells.v0.x + UI::RsTableBorder +
+                        0.1f * (cells.Width() - 2.0f * UI::RsTableBorder) + TextWidth("FontRsIngame32", "  ");
+    EXPECT_NEAR(names, entry.v0.x, 2.0f / float(Width));
 }
 
 TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)

@@ -370,6 +370,12 @@ void
 RsApp::OnLoadProgress(int current, int total)
 {
     const kString text = LoadProgressText(Game::RsServer::Instance()->GetCurrentLevelIndex() + 1, current, total);
+    // Presenting is most of a level's load time; a frame that would show the
+    // same text again shows nothing new.
+    if (current > 1 && text == this->loadProgressShown) {
+        return;
+    }
+    this->loadProgressShown = text;
     kGfxServer2* gfx = kGfxServer2::Instance();
     const vector2 extent = gfx->GetTextExtent(text);
     if (!gfx->BeginFrame()) {

@@ -119,6 +119,9 @@ private:
     kFixedArray<kString> menuTextureNames;
     kFixedArray<kString> effectNames;
     int frameLimit;
+    /// The loading text last drawn, so that a level of many objects draws a
+    /// frame only when the text changes.
+    kString loadProgressShown;
 };
 
 //------------------------------------------------------------------------------

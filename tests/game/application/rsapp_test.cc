@@ -271,6 +271,37 @@ TEST_F(RsAppFixture, OnLoadProgressDrawsOneFrameOfTheLoadingText)
     this->gfx->CloseDisplay();
 }
 
+TEST_F(RsAppFixture, OnLoadProgressDrawsOnlyWhenTheTextChanges)
+{
+    this->Setup("");
+    ASSERT_TRUE(this->gfx->OpenDisplay());
+    // Of 400 objects the first four read 0 % and the fourth 1 %; a new load
+    // draws its first object even when its text was the last one drawn.
+    const struct {
+        int current;
+        int total;
+        const char* drawn;
+    } cases[] = {
+        { 1, 400, "Loading Level 1 (0% / 100%)" },
+        { 2, 400, nullptr },
+        { 3, 400, nullptr },
+        { 4, 400, "Loading Level 1 (1% / 100%)" },
+        { 400, 400, "Loading Level 1 (100% / 100%)" },
+        { 1, 1, "Loading Level 1 (100% / 100%)" },
+    };
+    for (const auto& c : cases) {
+        const size_t before = this->gfx->texts.size();
+        this->app.OnLoadProgress(c.current, c.total);
+        if (nullptr == c.drawn) {
+            EXPECT_EQ(before, this->gfx->texts.size()) << c.current << " of " << c.total;
+        } else {
+            ASSERT_EQ(before + 1, this->gfx->texts.size()) << c.current << " of " << c.total;
+            EXPECT_EQ(c.drawn, this->gfx->texts.back().text);
+        }
+    }
+    this->gfx->CloseDisplay();
+}
+
 TEST_F(RsAppFixture, LoadingALevelOutsideTheGameIsFatal)
 {
     this->Setup("");

@@ -540,6 +540,43 @@ TEST_F(RsEntitiesTest, AShotLeavesOnTheShootAnimationsStartEvent)
     }
 }
 
+TEST_F(RsEntitiesTest, AShotFromTheShootJointIgnoresTheWeaponsRate)
+{
+    this->AddPlayerAndCamera();
+    // shoot joint, bullets from two "start" events 0.1 s apart
+    const struct
+    {
+        bool atJoint;
+        int bullets;
+    } rows[] = {
+        { false, 1 },
+        { true, 2 },
+    };
+    double t = 10.0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.atJoint);
+        Game::Entity* entity = this->rules->CreateEntity("NPC");
+        entity->SetDbEntity(kNew(Db::Entity));
+        entity->SetDbLocation("db:NPC:g1_ballon");
+        kVariant atJoint;
+        atJoint.SetBool(r.atJoint);
+        entity->SetAttr("HasHardpointForShoot", atJoint);
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+        entity->SetTransform(m);
+        Ptr<RsNpcEntity> npc(static_cast<RsNpcEntity*>(entity));
+        this->level->AddEntity(npc);
+        t += 10.0;
+        this->Frame(t);
+        const int queued = this->rules->GetNumQueuedBullets();
+        npc->OnAnimStart();
+        this->rules->SetTime(t + 0.1);
+        npc->OnAnimStart();
+        EXPECT_EQ(queued + r.bullets, this->rules->GetNumQueuedBullets());
+        this->level->RemoveEntity(npc);
+    }
+}
+
 namespace
 {
 

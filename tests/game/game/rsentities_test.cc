@@ -512,22 +512,32 @@ TEST_F(RsEntitiesTest, AShotLeavesOnTheShootAnimationsStartEvent)
     EXPECT_GE(steps, 12);
     EXPECT_LE(steps, 14);
     EXPECT_EQ(queued + 1, this->rules->GetNumQueuedBullets());
-    // "start" of a dying enemy, or of one that never shoots, fires nothing.
+    // "start" of a dying balloon, or of one without "IsShooting", fires
+    // nothing.
     const struct
     {
-        const char* row;
         bool dies;
+        bool shooting;
         bool fires;
     } rows[] = {
-        { "g1_ballon", false, true },
-        { "g1_ballon", true, false },
-        { "Kraehe", false, false },
+        { false, true, true },
+        { true, true, false },
+        { false, false, false },
     };
     double t = 10.0;
     for (const auto& r : rows) {
-        SCOPED_TRACE(std::string(r.row) + (r.dies ? " dying" : ""));
-        Ptr<RsNpcEntity> other = this->Add<RsNpcEntity>("NPC", (std::string("db:NPC:") + r.row).c_str(),
-                                                        vector3(0.0f, 0.0f, 20.0f));
+        SCOPED_TRACE(std::to_string(r.dies) + " " + std::to_string(r.shooting));
+        Game::Entity* entity = this->rules->CreateEntity("NPC");
+        entity->SetDbEntity(kNew(Db::Entity));
+        entity->SetDbLocation("db:NPC:g1_ballon");
+        kVariant shooting;
+        shooting.SetBool(r.shooting);
+        entity->SetAttr("IsShooting", shooting);
+        matrix44 m;
+        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+        entity->SetTransform(m);
+        Ptr<RsNpcEntity> other(static_cast<RsNpcEntity*>(entity));
+        this->level->AddEntity(other);
         t += 10.0;
         this->Frame(t);
         if (r.dies) {

@@ -1153,10 +1153,12 @@ RsServer::AddPlayerFuel(float fuel)
     }
 }
 
-/// Stopping the camera's path comes with the side-scroll camera's path.
 void
 RsServer::StopCameraScrolling()
 {
+    if (this->HasCamera()) {
+        this->GetCamera()->StopScrolling();
+    }
 }
 
 /// The running effects belong to the side-scroller server, which lets go

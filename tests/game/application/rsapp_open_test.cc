@@ -47,19 +47,6 @@
 namespace
 {
 
-class TracingRsApp : public RsRepoApp
-{
-public:
-    /// Notes each state entered.
-    void DoStateTransition() override
-    {
-        RsApp::DoStateTransition();
-        this->states.push_back(this->GetCurrentState().Get());
-    }
-
-    std::vector<std::string> states;
-};
-
 class RsAppOpen : public ::testing::Test, protected RsAppTestEnv
 {
 protected:
@@ -78,7 +65,7 @@ protected:
         ASSERT_TRUE(this->app.Open());
     }
 
-    TracingRsApp app;
+    RsTracingApp app;
 };
 
 /// The handler of a state is exactly of that class.

@@ -8,6 +8,12 @@
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 /// The game with "home:" at the repository, where the generated data lie.
 class RsRepoApp : public RsApp
 {
@@ -18,6 +24,43 @@ public:
         RsApp::SetupFoundationServer();
     }
 };
+
+/// The repository game that notes each state it enters.
+class RsTracingApp : public RsRepoApp
+{
+public:
+    void DoStateTransition() override
+    {
+        RsApp::DoStateTransition();
+        this->states.push_back(this->GetCurrentState().Get());
+    }
+
+    std::vector<std::string> states;
+};
+
+/// The records of the "highscore.xml" below a folder, best first, as
+/// "NAME points"; none without the file.
+inline std::vector<std::string> RsHighscoreRecords(const std::filesystem::path& dir)
+{
+    std::string xml;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().filename() == "highscore.xml") {
+            std::ifstream file(entry.path());
+            std::stringstream text;
+            text << file.rdbuf();
+            xml = text.str();
+        }
+    }
+    std::vector<std::string> records;
+    const std::string tag = "<Record Name=\"";
+    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+        const size_t name = at + tag.size();
+        const size_t range = xml.find("Range=\"", name) + 7;
+        records.push_back(xml.substr(name, xml.find('"', name) - name) + " "
+                          + xml.substr(range, xml.find('"', range) - range));
+    }
+    return records;
+}
 
 /// A temporary directory holding the user's folders; a base of fixtures,
 /// so that it exists before and outlives the application they hold.

@@ -15,6 +15,9 @@
 #include "graphics/level.h"
 #include "graphics/server.h"
 #include "application/loadlevelhandler.h"
+#include "audio/server.h"
+#include "input/server.h"
+#include "vfx/server.h"
 #include "kernel/kfileserver2.h"
 #include "physics/level.h"
 #include "physics/server.h"
@@ -102,6 +105,29 @@ protected:
         this->rules->SetFrameTime(1.0 / 60.0);
         this->rules->OnFrame();
         this->rules->Trigger();
+    }
+
+    /// One game frame in the order of the game's state handler: the rules,
+    /// the input, the world inside the audio scene, then the effects, whose
+    /// handlers take the messages the input broadcasts.
+    void GameFrame(double time, double frameTime)
+    {
+        this->app.SetTime(time);
+        Input::Server::Instance()->SetTime(time);
+        Physics::Server::Instance()->SetTime(time);
+        VFX::Server* vfx = VFX::Server::Instance();
+        vfx->SetTime(time);
+        Audio::Server* audio = Audio::Server::Instance();
+        audio->SetTime(time);
+        this->rules->SetTime(time);
+        this->rules->SetFrameTime(frameTime);
+        this->rules->Trigger();
+        Input::Server::Instance()->Trigger(true);
+        audio->BeginScene();
+        this->rules->OnFrame();
+        audio->EndScene();
+        vfx->BeginScene();
+        vfx->EndScene();
     }
 
     kTestTempDir dir;

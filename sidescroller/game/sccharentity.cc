@@ -63,9 +63,7 @@ ScCharEntity::UpdateRenderContextVariables()
 //------------------------------------------------------------------------------
 /**
     The events are those of the state played so far; a state picked now
-    fires from the next frame on, as when the frame is drawn. The skeleton
-    is evaluated as drawing would, so that joints and clip weights hold
-    in frames that are not drawn.
+    fires from the next frame on, as when the frame is drawn.
 */
 void
 ScCharEntity::UpdateAnimation()
@@ -78,14 +76,16 @@ ScCharEntity::UpdateAnimation()
     CharEntity::UpdateRenderContextVariables();
     const double t = this->AdvanceClock();
     character->EmitAnimEvents(float(t - this->frameTime), float(t));
-    this->SelectActiveState(t);
-    // The clip weights of this evaluation weigh the next frame's events.
-    character->EvaluateSkeleton(float(t), &this->renderContext.GetVariableContext());
+    // The events are weighed by the clips' weights of the last evaluation;
+    // a new state takes its weights here, the pose stays drawing's affair.
+    if (this->SelectActiveState(t)) {
+        character->EvaluateSkeleton(float(t), &this->renderContext.GetVariableContext());
+    }
     this->advanced = true;
 }
 
 //------------------------------------------------------------------------------
-void
+bool
 ScCharEntity::SelectActiveState(double t)
 {
     kCharacter2* character = this->GetCharacter();
@@ -96,7 +96,9 @@ ScCharEntity::SelectActiveState(double t)
     const bool restart = restartVar && 0 != restartVar->GetInt();
     if ((state != character->GetActiveStateIndex() || restart) && character->IsValidStateIndex(state)) {
         character->SetActiveState(state, float(t), offsetVar ? offsetVar->GetFloat() : 0.0f);
+        return true;
     }
+    return false;
 }
 
 //------------------------------------------------------------------------------

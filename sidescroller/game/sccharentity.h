@@ -40,7 +40,8 @@ public:
     void CreateAnimEventHandler() override;
     /// The frame's animation step: ends an overlay that has run out, then
     /// advances the clock, fires the events between the last and this
-    /// frame and picks the state to play, as drawing would.
+    /// frame and picks the state to play, as drawing would; a new state's
+    /// clip weights, which weigh its events, are taken from an evaluation.
     void UpdateAnimation();
 
     /// Not counted; receives the "start" and "stop" events.
@@ -53,8 +54,8 @@ private:
     /// The clock one frame on, and the "time" variable set to it.
     double AdvanceClock();
     /// The state the render variables name, started at t when it changes
-    /// or restarts, as the skin animator does when drawing.
-    void SelectActiveState(double t);
+    /// or restarts, as the skin animator does when drawing; true then.
+    bool SelectActiveState(double t);
 
     double clock;
     Game::ScNpcEntity* owner;

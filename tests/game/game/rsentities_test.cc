@@ -470,6 +470,24 @@ bool ShotLeaves(Game::RsServer* rules, RsNpcEntity* npc)
     return rules->GetNumQueuedBullets() > queued;
 }
 
+/// A balloon at depth 20 in the level, one bool of its row overridden.
+Ptr<RsNpcEntity>
+AddBalloonWith(Game::Level* level, const char* attr, bool value)
+{
+    Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("NPC");
+    entity->SetDbEntity(kNew(Db::Entity));
+    entity->SetDbLocation("db:NPC:g1_ballon");
+    kVariant v;
+    v.SetBool(value);
+    entity->SetAttr(attr, v);
+    matrix44 m;
+    m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+    entity->SetTransform(m);
+    Ptr<RsNpcEntity> npc(static_cast<RsNpcEntity*>(entity));
+    level->AddEntity(npc);
+    return npc;
+}
+
 } // namespace
 
 TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
@@ -527,17 +545,7 @@ TEST_F(RsEntitiesTest, AShotLeavesOnTheShootAnimationsStartEvent)
     double t = 10.0;
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.dies) + " " + std::to_string(r.shooting));
-        Game::Entity* entity = this->rules->CreateEntity("NPC");
-        entity->SetDbEntity(kNew(Db::Entity));
-        entity->SetDbLocation("db:NPC:g1_ballon");
-        kVariant shooting;
-        shooting.SetBool(r.shooting);
-        entity->SetAttr("IsShooting", shooting);
-        matrix44 m;
-        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
-        entity->SetTransform(m);
-        Ptr<RsNpcEntity> other(static_cast<RsNpcEntity*>(entity));
-        this->level->AddEntity(other);
+        Ptr<RsNpcEntity> other = AddBalloonWith(this->level, "IsShooting", r.shooting);
         t += 10.0;
         this->Frame(t);
         if (r.dies) {
@@ -565,17 +573,7 @@ TEST_F(RsEntitiesTest, AShotFromTheShootJointIgnoresTheWeaponsRate)
     double t = 10.0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.atJoint);
-        Game::Entity* entity = this->rules->CreateEntity("NPC");
-        entity->SetDbEntity(kNew(Db::Entity));
-        entity->SetDbLocation("db:NPC:g1_ballon");
-        kVariant atJoint;
-        atJoint.SetBool(r.atJoint);
-        entity->SetAttr("HasHardpointForShoot", atJoint);
-        matrix44 m;
-        m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
-        entity->SetTransform(m);
-        Ptr<RsNpcEntity> npc(static_cast<RsNpcEntity*>(entity));
-        this->level->AddEntity(npc);
+        Ptr<RsNpcEntity> npc = AddBalloonWith(this->level, "HasHardpointForShoot", r.atJoint);
         t += 10.0;
         this->Frame(t);
         const int queued = this->rules->GetNumQueuedBullets();

@@ -6,12 +6,21 @@
 // the first game frame; the frame rate over a replayed minute of that level
 // (0.02 s steps, flying right and firing); the resident memory at its end.
 // Goals: at most 1 s, at most 0.5 s, at least 60 fps (8 cores), at most 200 MB.
+// The minute runs first, so its memory is that of the process's first open
+// of the game, as a player's; the processor time of all threads per frame
+// (llvmpipe draws on its own) and the load average are printed with it, as
+// the frame rate alone says little on a shared machine.
+// KESTREL_BENCH_SHOT=<png> saves the minute's middle frame.
 #include "kbenchreporter.h"
 
+#include "gfx2/kd3d9server.h"
 #include "input/kinputevent.h"
 #include "input/kinputreplay.h"
 #include "input/kinputserver.h"
 #include "kernel/kfileserver2.h"
+#include "platform/gfx/gfxd3dx.h"
+#include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxsurface.h"
 #include "game/application/rsapp.h"
 #include "util/kcmdlineargs.h"
 
@@ -20,11 +29,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -102,6 +114,72 @@ double ResidentMb()
     return 0.0;
 }
 
+/// Resident megabytes of this process by what is mapped: the heap and other
+/// anonymous memory (ours and the libraries' allocations alike), LLVM's code
+/// (llvmpipe compiles with it), Mesa's driver, the other shared libraries and
+/// the program itself.
+std::map<std::string, double> ResidentByMapping()
+{
+    std::map<std::string, double> groups;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string group = "heap and anonymous";
+    for (std::string line; std::getline(smaps, line);) {
+        if (0 == line.compare(0, 4, "Rss:")) {
+            groups[group] += atof(line.c_str() + 4) / 1024.0;
+            continue;
+        }
+        const size_t dash = line.find('-');
+        if (dash == std::string::npos || dash == 0 || !isxdigit(static_cast<unsigned char>(line[0]))) {
+            continue;
+        }
+        // A mapping's header line: the path, if any, is its sixth field.
+        const size_t slash = line.find('/');
+        const std::string path = slash == std::string::npos ? "" : line.substr(slash);
+        if (path.empty()) {
+            group = "heap and anonymous";
+        } else if (path.find("libLLVM") != std::string::npos) {
+            group = "LLVM";
+        } else if (path.find("/dri/") != std::string::npos || path.find("libglapi") != std::string::npos ||
+                   path.find("libgallium") != std::string::npos) {
+            group = "Mesa";
+        } else if (path.find(".so") != std::string::npos) {
+            group = "other libraries";
+        } else {
+            group = "program and files";
+        }
+    }
+    return groups;
+}
+
+/// The kernel's load average over the last minute.
+double LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0.0;
+    loadavg >> load;
+    return load;
+}
+
+/// Saves the back buffer as a PNG, to compare what is drawn before and
+/// after a change.
+void SaveBackBuffer(const char* path)
+{
+    gfx::Device* device = static_cast<kD3D9Server*>(kGfxServer2::Instance())->GetD3D9Device();
+    gfx::Surface* back = nullptr;
+    gfx::Surface* copy = nullptr;
+    if (gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back))) {
+        const gfx::SurfaceDesc desc = back->Desc();
+        if (gfx::Succeeded(device->CreateOffscreenPlainSurface(desc.width, desc.height, desc.format,
+                                                               gfx::POOL_SYSTEMMEM, &copy)) &&
+            gfx::Succeeded(device->GetRenderTargetData(back, copy)) &&
+            gfx::Succeeded(gfx::SaveSurfaceToFile(path, gfx::IFF_PNG, copy, nullptr))) {
+            printf("saved %s\n", path);
+        }
+    }
+    gfx::SafeRelease(copy);
+    gfx::SafeRelease(back);
+}
+
 bool StepUntil(RsApp& app, const char* state, int limit)
 {
     for (int i = 0; i < limit && app.GetCurrentState() != state; i++) {
@@ -133,9 +211,14 @@ void FillReplay(kInputReplay& replay)
 
 std::string levelState = "none";
 double residentMb = 0.0;
-/// For comparison: resident memory at the first main menu frame.
+std::map<std::string, double> residentGroups;
+/// For comparison: resident memory at the main menu, in a process that has
+/// already played the minute.
 double menuMb = 0.0;
 int framesInGame = 0;
+/// Processor seconds of all threads over the minute, and the load average.
+double minuteCpu = 0.0;
+double minuteLoad = 0.0;
 
 void StartToMainMenu(benchmark::State& state)
 {
@@ -198,14 +281,22 @@ void ReplayedMinute(benchmark::State& state)
         FillReplay(replay);
         replay.Play(kInputServer::Instance());
         framesInGame = 0;
+        const char* shot = getenv("KESTREL_BENCH_SHOT");
         const auto start = Clock::now();
+        const std::clock_t cpuStart = std::clock();
         for (int i = 0; i < ReplayFrames && app->GetCurrentState() != "Exit"; i++) {
             app->RunFrame();
             framesInGame += (app->GetCurrentState() == "Game");
+            if (shot && shot[0] && i == ReplayFrames / 2) {
+                SaveBackBuffer(shot);
+            }
         }
         state.SetIterationTime(Seconds(start));
+        minuteCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        minuteLoad = LoadAverage();
         levelState = app->GetCurrentState().Get();
         residentMb = ResidentMb();
+        residentGroups = ResidentByMapping();
         replay.Stop();
         app->Close();
     }
@@ -214,9 +305,9 @@ void ReplayedMinute(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(ReplayedMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToMainMenu)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(LevelLoad)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReplayedMinute)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -245,11 +336,16 @@ int main(int argc, char** argv)
                "%d of %d frames in the level, ended in '%s')\n",
                FpsGoal, fps / FpsGoal, fps, fps >= FpsGoal ? "within" : "BELOW",
                std::thread::hardware_concurrency(), framesInGame, ReplayFrames, levelState.c_str());
+        printf("processor time of all threads per frame: %.1f ms (load average %.1f)\n",
+               1000.0 * minuteCpu / ReplayFrames, minuteLoad);
     }
     if (residentMb > 0.0) {
-        printf("resident memory in the level / goal %.0f MB = %.2f (%.1f MB, %s; %.1f MB at the main menu)\n",
+        printf("resident memory in the level / goal %.0f MB = %.2f (%.1f MB, %s; %.1f MB at a later main menu)\n",
                MemoryGoalMb, residentMb / MemoryGoalMb, residentMb,
                residentMb <= MemoryGoalMb ? "within" : "ABOVE", menuMb);
+        for (const auto& group : residentGroups) {
+            printf("  resident %s: %.1f MB\n", group.first.c_str(), group.second);
+        }
     }
     benchmark::Shutdown();
     return 0;

@@ -26,10 +26,11 @@ const double OpenDelay = 0.8;
 /// The depth of the "start" shot when there is no player to fly at.
 const float AnimStartX = 4.5f;
 
+/// "O" turrets shoot at a plane that has passed them, to +z.
 bool
-FacesBack(RsTurrentEntity::Direction d)
+FacesForward(RsTurrentEntity::Direction d)
 {
-    return RsTurrentEntity::NW == d || RsTurrentEntity::SW == d;
+    return RsTurrentEntity::NO == d || RsTurrentEntity::SO == d;
 }
 } // namespace
 
@@ -197,7 +198,7 @@ matrix44
 RsTurrentEntity::GetAimMatrix(Direction d, const vector3& muzzle)
 {
     matrix44 m;
-    if (FacesBack(d)) {
+    if (FacesForward(d)) {
         m.RotateY(float(M_PI));
     }
     m.RotateX(GetAimAngle(d));
@@ -270,7 +271,7 @@ RsTurrentEntity::GetAnimStartMuzzle() const
 }
 
 //------------------------------------------------------------------------------
-/// Bullets travel against the direction they are given.
+/// Along the muzzle's z axis, as every enemy fires: the shot flies against it.
 void
 RsTurrentEntity::FireFrom(const matrix44& muzzle)
 {
@@ -279,7 +280,7 @@ RsTurrentEntity::FireFrom(const matrix44& muzzle)
     }
     const vector4 z = muzzle.GetRow(2);
     this->weapons[0]->SetTransform(muzzle);
-    this->weapons[0]->FireOnce(muzzle, vector3(-z.x, -z.y, -z.z));
+    this->weapons[0]->FireOnce(muzzle, vector3(z.x, z.y, z.z));
 }
 
 /// The turret's own "FireRate" spaces the shots, not the weapon's.

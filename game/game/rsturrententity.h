@@ -57,8 +57,8 @@ public:
 
     /// Radians about x that turn the facing into the line of fire.
     static float GetAimAngle(Direction d);
-    /// The facing turned by the aim angle, at a muzzle position: row 2 is
-    /// the line of fire.
+    /// The facing turned by the aim angle, at a muzzle position: the shot
+    /// flies against row 2.
     static matrix44 GetAimMatrix(Direction d, const vector3& muzzle);
     /// What the "start" shot adds to the muzzle joint's y and z.
     static vector3 GetAnimStartOffset(Direction d);

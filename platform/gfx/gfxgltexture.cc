@@ -1,7 +1,9 @@
-// Textures of the OpenGL back end. Every level keeps its copy in memory in
-// Direct3D's byte order and sends it at each unlock; DXT levels go as S3TC,
-// or decoded to RGBA where the driver lacks S3TC. Uploads bind on a unit
-// past the samplers, so they never disturb what the samplers read.
+// Textures of the OpenGL back end. A lock fills a memory copy of the level in
+// Direct3D's byte order and the unlock sends it; DXT levels go as S3TC, or
+// decoded to RGBA where the driver lacks S3TC. Managed levels that OpenGL can
+// give back free their copy after the upload and read it back at the next
+// lock, so a loaded texture is held once, by the driver. Uploads bind on a
+// unit past the samplers, so they never disturb what the samplers read.
 #include "platform/gfx/gfxformat.h"
 #include "platform/gfx/gfxgl.h"
 #include "platform/gfx/image/gfxdxt.h"
@@ -125,11 +127,7 @@ public:
     ~GlLevel() override { this->ReleaseDeviceObjects(); }
 
 protected:
-    Result Download() override
-    {
-        // Only render targets (which cannot be locked) are drawn by the device.
-        return OK;
-    }
+    Result Download() override;
     void Upload(const Rect& rect) override;
     void ReleaseDeviceObjects() override
     {
@@ -138,20 +136,77 @@ protected:
     }
 
 private:
+    /// True when OpenGL holds the level exactly as sent: managed (dynamic
+    /// levels are locked too often to read back), and no DXT decoded here.
+    bool DeviceKeepsPixels() const;
+    /// Binds the texture for an upload or read-back and gives the image
+    /// target of this level's face; false without storage or device.
+    bool BindForTransfer(GLenum& outTarget) const;
+    /// Reads the level from OpenGL into the memory copy.
+    void ReadBack();
+
     std::shared_ptr<GlStorage> storage;
     uint32_t face;
     uint32_t level;
     bool useS3tc;
+    /// The memory copy was freed; the level's pixels are only in OpenGL.
+    bool onDeviceOnly = false;
 };
 
-void GlLevel::Upload(const Rect& rect)
+bool GlLevel::DeviceKeepsPixels() const
+{
+    return this->desc.pool == POOL_MANAGED && (this->desc.usage & USAGE_DYNAMIC) == 0 &&
+           (!IsCompressedFormat(this->desc.format) || this->useS3tc);
+}
+
+Result GlLevel::Download()
+{
+    // Render targets (which cannot be locked) are the only levels the device draws.
+    if (this->onDeviceOnly) {
+        this->ReadBack();
+        this->onDeviceOnly = false;
+    }
+    return OK;
+}
+
+bool GlLevel::BindForTransfer(GLenum& outTarget) const
 {
     if (!this->storage || !this->GetDevice()) {
-        return;
+        return false;
     }
     this->GlOwner()->Use();
     this->storage->Bind();
-    const GLenum target = ImageTarget(this->storage->target, this->face);
+    outTarget = ImageTarget(this->storage->target, this->face);
+    return true;
+}
+
+void GlLevel::ReadBack()
+{
+    GLenum target = 0;
+    if (!this->BindForTransfer(target)) {
+        return;
+    }
+    const GLint lvl = GLint(this->level);
+    uint8_t* pixels = this->CpuPixels();
+    if (IsCompressedFormat(this->desc.format)) {
+        glGetCompressedTexImage(target, lvl, pixels);
+    } else {
+        GlFormat gl = {};
+        GetGlFormat(this->desc.format, gl);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ROW_LENGTH, GLint(this->CpuPitch() / BytesPerPixel(this->desc.format)));
+        glGetTexImage(target, lvl, gl.format, gl.type, pixels);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    }
+    glBindTexture(this->storage->target, 0);
+}
+
+void GlLevel::Upload(const Rect& rect)
+{
+    GLenum target = 0;
+    if (!this->BindForTransfer(target)) {
+        return;
+    }
     const GLint lvl = GLint(this->level);
     const Format format = this->desc.format;
     const GLsizei w = GLsizei(this->desc.width);
@@ -177,6 +232,10 @@ void GlLevel::Upload(const Rect& rect)
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     }
     glBindTexture(this->storage->target, 0);
+    if (this->DeviceKeepsPixels()) {
+        this->ReleaseCpuPixels();
+        this->onDeviceOnly = true;
+    }
 }
 
 template <class Base> class GlTexture : public Base

@@ -223,6 +223,11 @@ uint8_t* Surface::CpuPixels()
     return this->pixels.data();
 }
 
+void Surface::ReleaseCpuPixels()
+{
+    std::vector<uint8_t>().swap(this->pixels);
+}
+
 Result Surface::Download()
 {
     return OK;

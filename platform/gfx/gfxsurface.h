@@ -41,6 +41,8 @@ protected:
     virtual Result Download();
     /// Sends the CPU copy's rectangle to the device after a writing lock.
     virtual void Upload(const Rect& rect);
+    /// Frees the CPU copy; for levels whose pixels the device keeps.
+    void ReleaseCpuPixels();
 
     SurfaceDesc desc;
 

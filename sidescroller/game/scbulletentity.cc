@@ -29,6 +29,15 @@ namespace
 const vector3 XAxis(1.0f, 0.0f, 0.0f);
 const float RaketeTurnStep = 0.05f;
 const char* const SmokeLocation = "effects:Explosion:Rauch2";
+
+/// Whether a target lies ahead along z for a shot flying against its
+/// direction d: h = shot - target points along d when the target is ahead.
+/// Shots that fly to +z (the player's) have d.z below 0.
+bool
+IsAheadAlongZ(const vector3& d, const vector3& h)
+{
+    return d.z < 0.0f ? h.z < 0.0f : h.z > 0.0f;
+}
 bool SmokeReported = false;
 
 } // namespace
@@ -310,7 +319,7 @@ ScBulletEntity::MoveRakete(float step, matrix44& m, vector3& p)
             vector3 h = p - target->GetTransform().GetTranslation();
             h.Normalize();
             const float angle = AngleBetween(this->direction, h);
-            if (h.z > 0.0f && angle * float(180.0 / M_PI) < 90.0f) {
+            if (IsAheadAlongZ(this->direction, h) && angle * float(180.0 / M_PI) < 90.0f) {
                 this->homingDirection = h;
                 this->targetId = id;
                 this->needsTarget = false;

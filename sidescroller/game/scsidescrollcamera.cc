@@ -85,16 +85,15 @@ ScSidescrollCamera::SetDepthOffset(float offset)
 
 //------------------------------------------------------------------------------
 /**
-    The direction the camera looks (our cameras look down their -z axis)
-    turned about -y by 90 taken in radians (about 116.6 degrees): the
-    player's bullets are tuned to the sine of it along the scroll
-    direction.
+    The camera's own z axis, which points against its view, turned about -y
+    by 90 taken in radians (about 116.6 degrees). Bullets fly against their
+    direction, so the shots leave along the scroll at the sine of that angle.
 */
 void
 ScSidescrollCamera::GetScrollDirection(vector3& outDirection) const
 {
     const vector4 z = this->GetTransform().GetRow(2);
-    outDirection = vector3(-z.x, -z.y, -z.z);
+    outDirection = vector3(z.x, z.y, z.z);
     outDirection.Rotate(vector3(0.0f, -1.0f, 0.0f), 90.0f);
 }
 

@@ -7,6 +7,7 @@
     and the camera 100 units before it, so that entities within about 60
     units of the camera in y and z are on screen.
 */
+#include "game/game/rsplayerentity.h"
 #include "game/game/rsserver.h"
 #include "game/application/rsapp.h"
 #include "game/level.h"
@@ -16,6 +17,8 @@
 #include "graphics/server.h"
 #include "application/loadlevelhandler.h"
 #include "audio/server.h"
+#include "input/kinputevent.h"
+#include "input/kinputserver.h"
 #include "input/server.h"
 #include "vfx/server.h"
 #include "kernel/kfileserver2.h"
@@ -130,6 +133,34 @@ protected:
         vfx->EndScene();
     }
 
+    /// One key press through the plane's own input step, with space mapped
+    /// to "fireWeapon" and 1 to "fireWeaponSlot2".
+    void Press(Game::RsPlayerEntity* plane, int key)
+    {
+        kInputServer* input = kInputServer::Instance();
+        input->BeginMap();
+        input->Map("keyb0:space.down", "fireWeapon");
+        input->Map("keyb0:1.down", "fireWeaponSlot2");
+        input->EndMap();
+        this->Key(kInputEvent::KeyDown, key);
+        plane->HandleInput();
+        input->FlushEvents();
+        this->Key(kInputEvent::KeyUp, key);
+        input->FlushEvents();
+    }
+
+    /// A keyboard event, triggered a tenth of a second after the last.
+    void Key(kInputEvent::Type type, int key)
+    {
+        kInputServer* input = kInputServer::Instance();
+        kInputEvent* e = input->NewEvent();
+        e->SetType(type);
+        e->SetDeviceId(kInputEvent::Keyboard);
+        e->SetIndex(key);
+        input->LinkEvent(e);
+        input->Trigger(this->inputTime += 0.1);
+    }
+
     kTestTempDir dir;
     kTestScopedEnv tmp;
     kTestScopedEnv home;
@@ -143,6 +174,7 @@ protected:
     Ptr<Game::Level> level;
     Game::ScPlayerEntity* player = nullptr;
     Game::Entity* camera = nullptr;
+    double inputTime = 0.0;
 };
 
 #endif

@@ -111,34 +111,6 @@ protected:
         this->Key(kInputEvent::KeyUp, 13);
         input->FlushEvents();
     }
-
-    /// One key press through the plane's own input step.
-    void Press(RsPlayerEntity* plane, int key)
-    {
-        kInputServer* input = kInputServer::Instance();
-        input->BeginMap();
-        input->Map("keyb0:space.down", "fireWeapon");
-        input->Map("keyb0:1.down", "fireWeaponSlot2");
-        input->EndMap();
-        this->Key(kInputEvent::KeyDown, key);
-        plane->HandleInput();
-        input->FlushEvents();
-        this->Key(kInputEvent::KeyUp, key);
-        input->FlushEvents();
-    }
-
-    void Key(kInputEvent::Type type, int key)
-    {
-        kInputServer* input = kInputServer::Instance();
-        kInputEvent* e = input->NewEvent();
-        e->SetType(type);
-        e->SetDeviceId(kInputEvent::Keyboard);
-        e->SetIndex(key);
-        input->LinkEvent(e);
-        input->Trigger(this->inputTime += 0.1);
-    }
-
-    double inputTime = 0.0;
 };
 
 namespace

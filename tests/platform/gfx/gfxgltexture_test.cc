@@ -297,6 +297,90 @@ TEST_P(GlTextureTest, RenderTargetTextureIsSampledAsDrawn)
     target->Release();
 }
 
+// A lock returns the level as the earlier unlocks left it, also once the
+// memory copy has gone to the driver: a rectangle written over a filled
+// level keeps the rest, on every face and level and for every format kind.
+TEST_P(GlTextureTest, RelockingReturnsWhatTheUnlocksSent)
+{
+    struct RelockCase
+    {
+        const char* what;
+        Format format;
+        Pool pool;
+        uint32_t usage;
+        bool cube;
+        uint32_t face;
+        uint32_t level;
+    };
+    const RelockCase cases[] = {
+        {"A8R8G8B8", FMT_A8R8G8B8, POOL_MANAGED, 0, false, 0, 0},
+        {"X8R8G8B8 keeps its X bytes", FMT_X8R8G8B8, POOL_MANAGED, 0, false, 0, 0},
+        {"R5G6B5", FMT_R5G6B5, POOL_MANAGED, 0, false, 0, 0},
+        {"A8L8", FMT_A8L8, POOL_MANAGED, 0, false, 0, 0},
+        {"L8, odd row bytes", FMT_L8, POOL_MANAGED, 0, false, 0, 1},
+        {"R16F", FMT_R16F, POOL_MANAGED, 0, false, 0, 0},
+        {"DXT1", FMT_DXT1, POOL_MANAGED, 0, false, 0, 0},
+        {"DXT5 second level", FMT_DXT5, POOL_MANAGED, 0, false, 0, 1},
+        {"cube face -Y, second level", FMT_A8R8G8B8, POOL_MANAGED, 0, true, 3, 1},
+        {"dynamic", FMT_A8R8G8B8, POOL_DEFAULT, USAGE_DYNAMIC, false, 0, 0},
+        {"system memory", FMT_A8R8G8B8, POOL_SYSTEMMEM, 0, false, 0, 0},
+    };
+    const uint32_t side = 16;
+    for (const RelockCase& c : cases) {
+        BaseTexture* texture = nullptr;
+        Surface* surface = nullptr;
+        if (c.cube) {
+            CubeTexture* cube = nullptr;
+            ASSERT_EQ(OK, Dev()->CreateCubeTexture(side, 2, c.usage, c.format, c.pool, &cube)) << c.what;
+            ASSERT_EQ(OK, cube->GetCubeMapSurface(CubeMapFace(c.face), c.level, &surface)) << c.what;
+            texture = cube;
+        } else {
+            Texture* plain = nullptr;
+            ASSERT_EQ(OK, Dev()->CreateTexture(side, side, 2, c.usage, c.format, c.pool, &plain)) << c.what;
+            ASSERT_EQ(OK, plain->GetSurfaceLevel(c.level, &surface)) << c.what;
+            texture = plain;
+        }
+        const uint32_t size = side >> c.level;
+        const bool blocks = IsCompressedFormat(c.format);
+        const uint32_t rows = blocks ? size / 4 : size;
+        const uint32_t rowBytes = blocks ? size / 4 * BlockBytes(c.format) : size * BytesPerPixel(c.format);
+        std::vector<uint8_t> expected(size_t(rows) * rowBytes);
+        for (size_t i = 0; i < expected.size(); i++) {
+            expected[i] = uint8_t(i * 7 + 3);
+        }
+        LockedRect locked = {};
+        ASSERT_EQ(OK, surface->LockRect(locked, nullptr, 0)) << c.what;
+        for (uint32_t y = 0; y < rows; y++) {
+            memcpy(static_cast<uint8_t*>(locked.bits) + y * uint32_t(locked.pitch), &expected[y * rowBytes],
+                   rowBytes);
+        }
+        ASSERT_EQ(OK, surface->UnlockRect()) << c.what;
+        // The lower right quarter (whole blocks) written again.
+        const Rect quarter = {int32_t(size / 2), int32_t(size / 2), int32_t(size), int32_t(size)};
+        const uint32_t quarterRows = rows / 2;
+        const uint32_t quarterBytes = rowBytes / 2;
+        ASSERT_EQ(OK, surface->LockRect(locked, &quarter, 0)) << c.what;
+        for (uint32_t y = 0; y < quarterRows; y++) {
+            uint8_t* row = static_cast<uint8_t*>(locked.bits) + y * uint32_t(locked.pitch);
+            for (uint32_t x = 0; x < quarterBytes; x++) {
+                row[x] = uint8_t(0xA5 ^ (x + y));
+                expected[(rows / 2 + y) * rowBytes + rowBytes / 2 + x] = row[x];
+            }
+        }
+        ASSERT_EQ(OK, surface->UnlockRect()) << c.what;
+        ASSERT_EQ(OK, surface->LockRect(locked, nullptr, LOCK_READONLY)) << c.what;
+        std::vector<uint8_t> read(expected.size());
+        for (uint32_t y = 0; y < rows; y++) {
+            memcpy(&read[y * rowBytes], static_cast<const uint8_t*>(locked.bits) + y * uint32_t(locked.pitch),
+                   rowBytes);
+        }
+        surface->UnlockRect();
+        EXPECT_EQ(expected, read) << c.what;
+        surface->Release();
+        texture->Release();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, GlTextureTest,
                          ::testing::Values(Options{true, true}, Options{false, false}),
                          [](const ::testing::TestParamInfo<Options>& info) {

@@ -143,7 +143,8 @@ TEST_F(ScBulletTest, RaketeTakesOnlyATargetAhead)
 {
     // A bullet flies against its direction, so "ahead" is where
     // bullet - target lies within 90 degrees of the direction; the target
-    // must also lie at a lower z than the bullet.
+    // must also lie on the side of z the rakete flies to (lower z for a
+    // direction with z of 0 or more).
     const struct
     {
         const char* what;
@@ -158,6 +159,11 @@ TEST_F(ScBulletTest, RaketeTakesOnlyATargetAhead)
         { "below, at a higher z", vector3(0, 0, 1), vector3(0, -40, 10), false },
         { "lower z but behind the flight", vector3(0, 1, 0), vector3(0, 40, -4), false },
         { "lower z and ahead of the flight", vector3(0, 1, 0), vector3(0, -40, -4), true },
+        // The player's raketen fly to +z along the camera's scroll direction.
+        { "player's: ahead at +z", vector3(0.447f, 0, -0.894f), vector3(0, 0, 30), true },
+        { "player's: ahead and above", vector3(0.447f, 0, -0.894f), vector3(0, 12, 30), true },
+        { "player's: behind at -z", vector3(0.447f, 0, -0.894f), vector3(0, 0, -30), false },
+        { "to +z: below at a lower z", vector3(0, 0.6f, -0.8f), vector3(0, -40, -4), false },
     };
     for (const auto& c : cases) {
         Game::ScNpcEntity* enemy = this->AddEnemy(c.target);

@@ -75,11 +75,12 @@ TEST_F(ScCameraTest, ScrollDirectionOfACameraLookingAlongX)
     this->Camera()->SetTransform(m);
     vector3 d;
     this->Camera()->GetScrollDirection(d);
-    // The view direction (1, 0, 0) turned about -y by 90 radians.
-    EXPECT_NEAR(std::cos(90.0f), d.x, 1e-5f);
+    // Its z axis (-1, 0, 0) turned about -y by 90 radians. Bullets fly
+    // against the direction, so -0.894 sends them forward, to +z.
+    EXPECT_NEAR(-std::cos(90.0f), d.x, 1e-5f);
     EXPECT_NEAR(0.0f, d.y, 1e-5f);
-    EXPECT_NEAR(std::sin(90.0f), d.z, 1e-5f);
-    EXPECT_NEAR(0.894f, d.z, 1e-3f);
+    EXPECT_NEAR(-std::sin(90.0f), d.z, 1e-5f);
+    EXPECT_NEAR(-0.894f, d.z, 1e-3f);
 }
 
 TEST_F(ScCameraTest, TheLevelCameraScrollsAlongItsPathFromTheStartUntilStopped)

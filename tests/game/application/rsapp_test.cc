@@ -226,6 +226,24 @@ TEST_F(RsAppFixture, LoadProgressText)
     }
 }
 
+TEST_F(RsAppFixture, TheSmallestFontHeightShrinksWithSmallDisplaysOnly)
+{
+    const struct
+    {
+        int width, height, expected;
+    } cases[] = {
+        { 1024, 768, 12 }, { 1920, 1080, 12 },
+        // The smaller ratio counts, as for the game's fonts.
+        { 320, 240, 4 }, { 512, 768, 6 }, { 1024, 384, 6 },
+        { 64, 48, 1 }, { 1, 1, 1 },
+        // No display mode: left as it is.
+        { 0, 0, 12 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, RsApp::ScaledFontMinHeight(12, c.width, c.height)) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(RsAppFixture, OnLoadProgressDrawsOneFrameOfTheLoadingText)
 {
     this->Setup("");

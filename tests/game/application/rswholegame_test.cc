@@ -239,6 +239,8 @@ protected:
         ASSERT_TRUE(this->StepUntil("Game", 10)) << LevelName(index);
         EXPECT_STREQ(LevelName(index), this->app.GetStartLevel().Get());
         EXPECT_EQ(index, this->rules->GetLevelIndex());
+        // No effect of the part before runs on with its graphics.
+        EXPECT_EQ(0, this->rules->GetNumRunningEffects()) << LevelName(index);
         EXPECT_EQ(std::vector<std::string>(), ProblemLines(this->log->GetText())) << LevelName(index);
         this->log->Clear();
         this->app.RunFrame();

@@ -2,6 +2,7 @@
 #include "db/entity.h"
 #include "db/locator.h"
 #include "game/game/rsserver.h"
+#include "game/loader/rsgameschema.h"
 #include "game/sccharentity.h"
 #include "game/scweaponentity.h"
 #include "character/kcharacter2.h"
@@ -378,7 +379,7 @@ RsNpcEntity::RegisterKill()
 void
 RsNpcEntity::StartDeathEffect()
 {
-    this->deathEffect = RsServer::Instance()->CreateEffect("Explosion", this->GetTransform());
+    this->deathEffect = RsServer::Instance()->CreateEffect(RsBossExplosionEffect, this->GetTransform());
 }
 
 void

@@ -57,7 +57,7 @@ const int EnterKey = 6;
 std::vector<std::string> ProblemLines(const std::string& text)
 {
     static const char* const words[] = { "rror", "could not", "Could not", "not found", "missing",
-                                         "unknown", "failed", "invalid", "Invalid" };
+                                         "unknown", "failed", "invalid", "Invalid", "no effect named" };
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {

@@ -776,7 +776,7 @@ TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
 
 /// A formation of a row on the level path the first world's crows follow,
 /// with the level's member count when one is given.
-Ptr<Game::RsGroupNpcEntity>
+static Ptr<Game::RsGroupNpcEntity>
 AddPathGroup(Game::Level* level, const char* row, int columns = 0)
 {
     Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("GroupNPC");

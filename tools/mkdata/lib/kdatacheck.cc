@@ -446,6 +446,8 @@ private:
             }
         }
         this->Requires(ids, Game::RsEffectNames, "effects.xml", "effect", "creates");
+        const char* const bossEffects[] = { Game::RsBossExplosionEffect };
+        this->Requires(ids, bossEffects, "effects.xml", "effect", "creates");
     }
 
     void Sounds()

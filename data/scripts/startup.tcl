@@ -90,7 +90,8 @@ proc OnMapInput {} {
 #--- The game's screens ---------------------------------------------------------
 # The font heights are pixels of the 1024 x 768 display the screens are laid
 # out on. The GUI scales its art to the display, so the fonts follow it (by
-# the smaller ratio), and text keeps its place beside the art.
+# the smaller ratio, rounded down so that no text outgrows the art), and text
+# keeps its place beside the art.
 proc rsFontScale {} {
     if {![exists /sys/servers/gfx]} {
         return 1.0
@@ -120,7 +121,7 @@ proc OnGuiServerOpen {} {
         FontVt         "DejaVu Sans" 24 false
         FontLarge      Arial         48 true
     } {
-        set height [expr {max(6, round($height * $scale))}]
+        set height [expr {max(6, int(floor($height * $scale)))}]
         $gui.addsystemfont $font $typeface $height $bold false false
     }
     foreach skin {home:export/gui/systemskin.tcl home:export/gui/gameskin.tcl} {

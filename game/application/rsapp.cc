@@ -25,6 +25,8 @@
 #include "mathlib/matrix44.h"
 #include "util/kcmdlineargs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -162,7 +164,28 @@ RsApp::SetupGraphicsServer()
     graphics->SetDisplayMode(this->GetDisplayMode());
     graphics->SetRenderPath(this->GetRenderPath());
     graphics->SetWorldExtents(vector3(800.0f, 800.0f, 4000.0f));
-    return graphics->Startup();
+    if (!graphics->Startup()) {
+        return false;
+    }
+    // The fonts shrink with the display; the smallest height must as well,
+    // or it lifts the HUD's small fonts over their share of the screen.
+    kGfxServer2* gfx = kGfxServer2::Instance();
+    const kDisplayMode2& mode = this->GetDisplayMode();
+    gfx->SetFontMinHeight(ScaledFontMinHeight(gfx->GetFontMinHeight(), mode.GetWidth(), mode.GetHeight()));
+    return true;
+}
+
+int
+RsApp::ScaledFontMinHeight(int minHeight, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return minHeight;
+    }
+    const double scale = std::min(width / 1024.0, height / 768.0);
+    if (scale >= 1.0) {
+        return minHeight;
+    }
+    return std::max(1, int(std::lround(minHeight * scale)));
 }
 
 //------------------------------------------------------------------------------
@@ -347,6 +370,12 @@ void
 RsApp::OnLoadProgress(int current, int total)
 {
     const kString text = LoadProgressText(Game::RsServer::Instance()->GetCurrentLevelIndex() + 1, current, total);
+    // Presenting is most of a level's load time; a frame that would show the
+    // same text again shows nothing new.
+    if (current > 1 && text == this->loadProgressShown) {
+        return;
+    }
+    this->loadProgressShown = text;
     kGfxServer2* gfx = kGfxServer2::Instance();
     const vector2 extent = gfx->GetTextExtent(text);
     if (!gfx->BeginFrame()) {

@@ -88,6 +88,10 @@ public:
     /// "Loading Level <levelNumber> (<percent>% / 100%)" for current of
     /// total objects loaded; 0 % while the total is 0.
     static kString LoadProgressText(int levelNumber, int current, int total);
+    /// The graphics server's smallest font height on a display of that size:
+    /// the given one scaled like the game's fonts (by the smaller ratio to
+    /// 1024 x 768), never raised, at least 1.
+    static int ScaledFontMinHeight(int minHeight, int width, int height);
 
     /// Frames Run lets pass before it leaves for "Exit"; 0 runs until a
     /// state asks for "Exit".
@@ -115,6 +119,9 @@ private:
     kFixedArray<kString> menuTextureNames;
     kFixedArray<kString> effectNames;
     int frameLimit;
+    /// The loading text last drawn, so that a level of many objects draws a
+    /// frame only when the text changes.
+    kString loadProgressShown;
 };
 
 //------------------------------------------------------------------------------

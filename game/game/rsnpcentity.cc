@@ -2,7 +2,9 @@
 #include "db/entity.h"
 #include "db/locator.h"
 #include "game/game/rsserver.h"
+#include "game/loader/rsgameschema.h"
 #include "game/sccharentity.h"
+#include "game/scweaponentity.h"
 #include "character/kcharacter2.h"
 #include "physics/shape.h"
 #include "vfx/effect.h"
@@ -377,7 +379,7 @@ RsNpcEntity::RegisterKill()
 void
 RsNpcEntity::StartDeathEffect()
 {
-    this->deathEffect = RsServer::Instance()->CreateEffect("Explosion", this->GetTransform());
+    this->deathEffect = RsServer::Instance()->CreateEffect(RsBossExplosionEffect, this->GetTransform());
 }
 
 void
@@ -425,7 +427,38 @@ RsNpcEntity::Shoot()
     if (this->GetRowId() == "g3_ridingthebomb" && !this->IsPlayerWithinRadius()) {
         return;
     }
-    ScNpcEntity::Shoot();
+    if (this->IsPaused() || this->IsMarkedForRemoval()) {
+        return;
+    }
+    this->RunOnShootEvents();
+}
+
+//------------------------------------------------------------------------------
+/**
+    A shoot animation begun before the enemy died would otherwise fire from
+    its wreck.
+*/
+void
+RsNpcEntity::OnAnimStart()
+{
+    if (!this->isShooting || this->dying || this->dead || this->IsPaused() || this->IsMarkedForRemoval() ||
+        0 == this->weapons.Size()) {
+        return;
+    }
+    ScWeaponEntity* weapon = this->weapons[0].get();
+    matrix44 m;
+    vector3 direction;
+    this->GetFacing(m, direction);
+    if (this->shootAtHardpoint) {
+        m.SetTranslation(this->GetJointTransform(this->shootHardpoint).GetTranslation() + this->shootOffset);
+        weapon->SetTransform(m);
+        weapon->FireOnce(m, direction);
+        return;
+    }
+    const vector3 offset = weapon->GetBulletOffset();
+    const vector3 position = this->GetTransform().GetTranslation();
+    m.SetTranslation(this->flyRightToLeft ? position + offset : position - offset);
+    this->FireWeapon(m, direction);
 }
 
 //------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
     boss leaves. Enemies idle and shoot in turns, and drop items of the
     game's own table. An enemy dies once: hits on a dying or dead enemy
     neither score nor count again.
+
+    Shooting runs the OnShoot events, which play the "shoot" animation;
+    the shot itself leaves on that animation's event "start".
 */
 #include "foundation/ptr.h"
 #include "game/scnpcentity.h"
@@ -51,9 +54,12 @@ public:
     /// Once; a boss's first death plays its sequence.
     void Die() override;
     void GetRandomItemName(kString& outLocation) override;
-    /// Only enemies with "IsShooting", and not while they idle; the bomb
-    /// rider only with the player within "Radius".
+    /// The OnShoot events, only for enemies with "IsShooting" and not while
+    /// they idle; the bomb rider only with the player within "Radius".
     void Shoot() override;
+    /// The shot: from the enemy along its facing, rate-limited, or once
+    /// from the "HardpointNameShoot" joint; nothing once dying or dead.
+    void OnAnimStart() override;
     /// A boss's hit animation holds its hit list for the animation and
     /// "PauseAfterHit"; a running animation is not restarted and holds nothing.
     void RunOnHitEvents() override;

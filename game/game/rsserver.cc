@@ -1161,11 +1161,12 @@ RsServer::StopCameraScrolling()
     }
 }
 
-/// The running effects belong to the side-scroller server, which lets go
-/// of them when it closes.
+/// Called while the old graphics level is still current, so an effect
+/// that dies here takes its graphics out of that level.
 void
 RsServer::ReleaseRunningEffects()
 {
+    this->ClearRunningEffects();
 }
 
 //------------------------------------------------------------------------------

@@ -429,6 +429,10 @@ inline constexpr const char* RsEffectNames[] = {
     "Mega1 Shot",        "Mega1 Impact",   "Mega3 Shot",     "Mega2 Shot",
 };
 
+/// The effect a boss starts on its first death; the side-scroller bank has
+/// it besides the templates above.
+inline constexpr const char* RsBossExplosionEffect = "Explosion";
+
 /// Columns of the first worksheet of "tables:effects.xml".
 inline constexpr const char* RsEffectColumns[] = { "Name", "File", "Timeout" };
 /// Columns of the first worksheet of "data:tables/sound.xml".

@@ -135,9 +135,21 @@ RsHighscoreGui::PlaceNameEntry(int rank)
 {
     kGuiTextEntry* entry = this->refNameEntry.Get();
     rectangle r = entry->GetRect();
-    r.v0.x = 0.36f;
+    r.v0.x = 0.36f + this->NamesShift();
     r.v0.y = NameEntryTop(rank);
     entry->SetRect(r);
+}
+
+/// The table is centred, so a table widened past its given width for its
+/// texts moves its names by their column's distance from the centre.
+float
+RsHighscoreGui::NamesShift() const
+{
+    if (!this->statusTable.IsValid()) {
+        return 0.0f;
+    }
+    const float widened = this->statusTable->GetMinSize().x - TableWidth;
+    return widened > 0.0f ? (ColumnWidths[0] - 0.5f) * widened : 0.0f;
 }
 
 //------------------------------------------------------------------------------

@@ -56,6 +56,8 @@ public:
 private:
     /// A new record waits for its name and none was typed yet.
     bool IsNamePending() const;
+    /// How far the names moved left of where the given table width puts them.
+    float NamesShift() const;
     /// Stores the typed name and saves the list.
     void CommitName();
     /// Plays on from the level where the game ended (or anew after a won game).

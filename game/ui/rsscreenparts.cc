@@ -123,9 +123,13 @@ RsNewMoreButton(kGuiFormLayout* layout, const char* font)
 void
 RsShowTable(kGuiTextTable* table, const char* font, const float* relWidths, float width)
 {
+    // The columns share the width inside the borders; a widest cell
+    // measured against the whole width lost its first pixels to the clip.
+    table->SetBorder(RsTableBorder);
     for (int col = 0; col < table->GetNumColumns(); col++) {
         for (int row = 0; row < table->GetNumRows(); row++) {
-            const float needed = RsTextWidth(font, table->GetText(col, row)) / relWidths[col];
+            const float needed =
+                RsTextWidth(font, table->GetText(col, row)) / relWidths[col] + 2.0f * RsTableBorder;
             width = needed > width ? needed : width;
         }
     }

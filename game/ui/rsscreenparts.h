@@ -44,8 +44,11 @@ kGuiTextButton* RsNewMoreButton(kGuiFormLayout* layout, const char* font);
 /// Shows the table, its rows as high as its font makes them. Its width, in
 /// screen units, is the given one, or more where a cell's text in the font
 /// needs it: the columns are fractions of the width (relWidths, one per
-/// column), and a column cuts what does not fit.
+/// column, of the width less the border at both sides), and a column cuts
+/// what does not fit.
 void RsShowTable(kGuiTextTable* table, const char* font, const float* relWidths, float width);
+/// The border RsShowTable gives a table at its left and right, screen units.
+constexpr float RsTableBorder = 0.005f;
 /// The width of the text in the named font, in screen units.
 float RsTextWidth(const char* font, const char* text);
 /// A number in decimal, without separators.

@@ -5,10 +5,15 @@
     @class Graphics::ScCharEntity
     The character graphics entity of the side-scroller's enemies, turrets
     and riders. It runs its own animation clock, which advances by the
-    time factor times the frame time in each rendered frame while the
-    application is not paused, drives the character's "time" by it and
-    fires the character's animation events on it, to the server and to
-    its owner enemy. The owner is set before activation.
+    time factor times the frame time once a frame while the application
+    is not paused, drives the character's "time" by it and fires the
+    character's animation events on it, to the server and to its owner
+    enemy. The owner is set before activation.
+
+    Owners advance the clock in their frame step (UpdateAnimation), so
+    that their events fire whether or not the frame is drawn; a frame
+    drawn after that step neither advances nor fires again. Characters
+    nobody advances (riders) advance when they are drawn.
 */
 #include "graphics/charentity.h"
 
@@ -33,6 +38,11 @@ public:
     void UpdateRenderContextVariables() override;
     /// A side-scroller handler that knows the owner.
     void CreateAnimEventHandler() override;
+    /// The frame's animation step: ends an overlay that has run out, then
+    /// advances the clock, fires the events between the last and this
+    /// frame and picks the state to play, as drawing would; a new state's
+    /// clip weights, which weigh its events, are taken from an evaluation.
+    void UpdateAnimation();
 
     /// Not counted; receives the "start" and "stop" events.
     void SetOwner(Game::ScNpcEntity* owner);
@@ -41,8 +51,19 @@ public:
     double GetClock() const;
 
 private:
+    /// The clock one frame on, and the "time" variable set to it.
+    double AdvanceClock();
+    /// The state the render variables name, started at t when it changes
+    /// or restarts, as the skin animator does when drawing; true then.
+    bool SelectActiveState(double t);
+
     double clock;
     Game::ScNpcEntity* owner;
+    kVariable::Handle stateVarHandle;
+    kVariable::Handle offsetVarHandle;
+    kVariable::Handle restartVarHandle;
+    /// UpdateAnimation ran since the last drawing.
+    bool advanced;
 };
 
 //------------------------------------------------------------------------------

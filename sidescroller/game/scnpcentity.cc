@@ -579,21 +579,40 @@ ScNpcEntity::Shoot()
         return;
     }
     this->RunOnShootEvents();
-    matrix44 m = this->GetTransform();
+    matrix44 m;
+    vector3 direction;
+    this->GetFacing(m, direction);
+    if (this->GetRowId() != FixedDirectionRow) {
+        vector3 translation = m.GetTranslation();
+        translation.z += this->flyRightToLeft ? -4.0f : 4.0f;
+        m.SetTranslation(translation);
+    }
+    this->FireWeapon(m, direction);
+}
+
+void
+ScNpcEntity::GetFacing(matrix44& outMuzzle, vector3& outDirection) const
+{
+    outMuzzle = this->GetTransform();
     if (this->GetRowId() == FixedDirectionRow) {
-        this->FireWeapon(m, vector3(0.0f, -0.5f, 0.5f));
+        outDirection = vector3(0.0f, -0.5f, 0.5f);
         return;
     }
-    vector3 translation = m.GetTranslation();
     if (this->flyRightToLeft) {
-        m = TurnedAboutY(m);
-        translation.z -= 4.0f;
-    } else {
-        translation.z += 4.0f;
+        outMuzzle = TurnedAboutY(outMuzzle);
     }
-    m.SetTranslation(translation);
-    const vector4 z = m.GetRow(2);
-    this->FireWeapon(m, vector3(z.x, z.y, z.z));
+    const vector4 z = outMuzzle.GetRow(2);
+    outDirection = vector3(z.x, z.y, z.z);
+}
+
+//------------------------------------------------------------------------------
+void
+ScNpcEntity::OnUpdateGraphics()
+{
+    ScActorEntity::OnUpdateGraphics();
+    if (Graphics::ScCharEntity* character = this->GetCharEntity()) {
+        character->UpdateAnimation();
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -788,11 +807,16 @@ ScNpcEntity::GetCollideTransform() const
     if (!this->collideAtHardpoint) {
         return Translated(this->GetTransform(), this->collideBoxOffset);
     }
+    return this->GetJointTransform(this->collideHardpoint);
+}
+
+matrix44
+ScNpcEntity::GetJointTransform(const kString& name) const
+{
     matrix44 m = this->GetTransform();
     const Graphics::ScCharEntity* character = this->GetCharEntity();
-    const int joint = (character && character->GetCharacter() && !this->collideHardpoint.IsEmpty())
-                          ? character->GetJointIndexByName(this->collideHardpoint)
-                          : -1;
+    const int joint =
+        (character && character->GetCharacter() && !name.IsEmpty()) ? character->GetJointIndexByName(name) : -1;
     if (joint >= 0) {
         m.SetTranslation(m.TransformCoord(character->GetJointMatrix(joint).GetTranslation()));
     }

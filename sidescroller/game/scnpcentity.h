@@ -81,6 +81,9 @@ public:
     void OnAttachToLevel(Level* l) override;
     void OnBeginFrame() override;
     void OnMoveAfter() override;
+    /// The character's animation step, so that its events fire whether or
+    /// not the frame is drawn.
+    void OnUpdateGraphics() override;
     /// "anim": a not looping side-scroller path controller.
     void CreateMotionController() override;
     /// Sets a side-scroller path controller playing.
@@ -173,8 +176,15 @@ public:
     /// The enemy's transform moved to the collide hardpoint joint of the
     /// character, or by the collide box offset without a hardpoint.
     matrix44 GetCollideTransform() const;
+    /// The enemy's transform moved to the named joint of its character;
+    /// unmoved without such a joint.
+    matrix44 GetJointTransform(const kString& joint) const;
 
 protected:
+    /// Where shots leave: the enemy's transform, turned by pi about y when
+    /// flying right to left, and its z axis as the direction (a fixed one
+    /// for the row that fires down).
+    void GetFacing(matrix44& outMuzzle, vector3& outDirection) const;
     /// Seconds the named overlay runs; 0 when the character has no such
     /// animation.
     virtual float GetOverlayDuration(const kString& name) const;

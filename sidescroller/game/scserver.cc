@@ -212,6 +212,13 @@ ScServer::AddQueuedBullets()
 
 //------------------------------------------------------------------------------
 void
+ScServer::ClearRunningEffects()
+{
+    this->runningEffects.Clear();
+}
+
+//------------------------------------------------------------------------------
+void
 ScServer::UpdateEffects()
 {
     const double time = this->GetTime();

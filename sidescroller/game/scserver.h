@@ -121,6 +121,8 @@ protected:
     /// the matching exists flag, leaves the score alone.
     void SetPlayer(ScPlayerEntity* entity);
     void SetCamera(ScSidescrollCamera* entity);
+    /// Lets go of every running effect, so that none outlives its level.
+    void ClearRunningEffects();
 
 private:
     static ScServer* Singleton;

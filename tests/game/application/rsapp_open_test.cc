@@ -82,6 +82,7 @@ TEST_F(RsAppOpen, StartsWithTheIntroAndHoldsTexturesAndEffects)
 {
     this->Open("");
     EXPECT_STREQ("VeriVideo", this->app.GetCurrentState().Get());
+    EXPECT_EQ(12, kGfxServer2::Instance()->GetFontMinHeight());
     EXPECT_EQ(Game::RsServer::DifficultyNotSet, Game::RsServer::Instance()->GetDifficulty());
 
     const char* const states[] = {
@@ -283,6 +284,8 @@ TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)
 TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
 {
     this->Open("-w 320 -h 240");
+    // The smallest font shrinks with the display, as the fonts do.
+    EXPECT_EQ(4, kGfxServer2::Instance()->GetFontMinHeight());
     // Steps of 0.1 s: the three videos (3, 4 and 3 s) end within 150 frames.
     kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
     this->app.SetFrameLimit(150);

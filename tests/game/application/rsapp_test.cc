@@ -226,6 +226,24 @@ TEST_F(RsAppFixture, LoadProgressText)
     }
 }
 
+TEST_F(RsAppFixture, TheSmallestFontHeightShrinksWithSmallDisplaysOnly)
+{
+    const struct
+    {
+        int width, height, expected;
+    } cases[] = {
+        { 1024, 768, 12 }, { 1920, 1080, 12 },
+        // The smaller ratio counts, as for the game's fonts.
+        { 320, 240, 4 }, { 512, 768, 6 }, { 1024, 384, 6 },
+        { 64, 48, 1 }, { 1, 1, 1 },
+        // No display mode: left as it is.
+        { 0, 0, 12 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected, RsApp::ScaledFontMinHeight(12, c.width, c.height)) << c.width << "x" << c.height;
+    }
+}
+
 TEST_F(RsAppFixture, OnLoadProgressDrawsOneFrameOfTheLoadingText)
 {
     this->Setup("");
@@ -250,6 +268,37 @@ TEST_F(RsAppFixture, OnLoadProgressDrawsOneFrameOfTheLoadingText)
     this->app.OnLoadProgress(2, 2);
     ASSERT_EQ(2u, this->gfx->texts.size());
     EXPECT_EQ("Loading Level 7 (100% / 100%)", this->gfx->texts[1].text);
+    this->gfx->CloseDisplay();
+}
+
+TEST_F(RsAppFixture, OnLoadProgressDrawsOnlyWhenTheTextChanges)
+{
+    this->Setup("");
+    ASSERT_TRUE(this->gfx->OpenDisplay());
+    // Of 400 objects the first four read 0 % and the fourth 1 %; a new load
+    // draws its first object even when its text was the last one drawn.
+    const struct {
+        int current;
+        int total;
+        const char* drawn;
+    } cases[] = {
+        { 1, 400, "Loading Level 1 (0% / 100%)" },
+        { 2, 400, nullptr },
+        { 3, 400, nullptr },
+        { 4, 400, "Loading Level 1 (1% / 100%)" },
+        { 400, 400, "Loading Level 1 (100% / 100%)" },
+        { 1, 1, "Loading Level 1 (100% / 100%)" },
+    };
+    for (const auto& c : cases) {
+        const size_t before = this->gfx->texts.size();
+        this->app.OnLoadProgress(c.current, c.total);
+        if (nullptr == c.drawn) {
+            EXPECT_EQ(before, this->gfx->texts.size()) << c.current << " of " << c.total;
+        } else {
+            ASSERT_EQ(before + 1, this->gfx->texts.size()) << c.current << " of " << c.total;
+            EXPECT_EQ(c.drawn, this->gfx->texts.back().text);
+        }
+    }
     this->gfx->CloseDisplay();
 }
 

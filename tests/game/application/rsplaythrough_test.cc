@@ -24,36 +24,12 @@
 namespace
 {
 
-/// Notes each state entered.
-class PlayedRsApp : public RsRepoApp
-{
-public:
-    void DoStateTransition() override
-    {
-        RsApp::DoStateTransition();
-        this->states.push_back(this->GetCurrentState().Get());
-    }
-
-    std::vector<std::string> states;
-};
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-/// The one "highscore.xml" below the folder, or "".
-std::string FindHighscoreFile(const std::filesystem::path& dir)
-{
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-        if (entry.path().filename() == "highscore.xml") {
-            return entry.path();
-        }
-    }
-    return std::string();
 }
 
 } // namespace
@@ -72,7 +48,7 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     kTestScopedEnv config("XDG_CONFIG_HOME", nullptr);
     kTestScopedEnv gfx("KESTREL_GFX", "opengl");
 
-    PlayedRsApp app;
+    RsTracingApp app;
     kCmdLineArgs args("-w 320 -h 240");
     ASSERT_TRUE(app.PreOpen(args));
     ASSERT_TRUE(app.Open());
@@ -116,18 +92,8 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     ASSERT_LT(0, score);
     RecordProperty("score", score);
 
-    const std::string file = FindHighscoreFile(dir.Path());
-    ASSERT_FALSE(file.empty()) << "no highscore.xml below " << dir.Path();
-    const std::string xml = ReadFile(file);
-    // The records, best first, as "NAME score".
-    std::vector<std::string> records;
-    const std::string tag = "<Record Name=\"";
-    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
-        const size_t name = at + tag.size();
-        const size_t range = xml.find("Range=\"", name) + 7;
-        records.push_back(xml.substr(name, xml.find('"', name) - name) + " "
-                          + xml.substr(range, xml.find('"', range) - range));
-    }
+    const std::vector<std::string> records = RsHighscoreRecords(dir.Path());
+    ASSERT_FALSE(records.empty()) << "no highscore records below " << dir.Path();
     // The default table with ABC behind every record of more points, and
     // the last record dropped.
     const std::vector<std::pair<std::string, int>> defaults = {
@@ -147,7 +113,7 @@ TEST(RsPlayThrough, AReplayedGameStoresTheNameAtItsRank)
     }
     ranks.resize(defaults.size());
     ASSERT_GT(defaults.size(), expectedRank) << "score " << score;
-    EXPECT_EQ(ranks, records) << xml;
-    ASSERT_LT(expectedRank, records.size()) << xml;
-    EXPECT_EQ("ABC " + std::to_string(score), records[expectedRank]) << xml;
+    EXPECT_EQ(ranks, records);
+    ASSERT_LT(expectedRank, records.size());
+    EXPECT_EQ("ABC " + std::to_string(score), records[expectedRank]);
 }

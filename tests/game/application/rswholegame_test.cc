@@ -57,7 +57,7 @@ const int EnterKey = 6;
 std::vector<std::string> ProblemLines(const std::string& text)
 {
     static const char* const words[] = { "rror", "could not", "Could not", "not found", "missing",
-                                         "unknown", "failed", "invalid", "Invalid" };
+                                         "unknown", "failed", "invalid", "Invalid", "no effect named" };
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -239,6 +239,8 @@ protected:
         ASSERT_TRUE(this->StepUntil("Game", 10)) << LevelName(index);
         EXPECT_STREQ(LevelName(index), this->app.GetStartLevel().Get());
         EXPECT_EQ(index, this->rules->GetLevelIndex());
+        // No effect of the part before runs on with its graphics.
+        EXPECT_EQ(0, this->rules->GetNumRunningEffects()) << LevelName(index);
         EXPECT_EQ(std::vector<std::string>(), ProblemLines(this->log->GetText())) << LevelName(index);
         this->log->Clear();
         this->app.RunFrame();

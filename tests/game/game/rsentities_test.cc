@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,41 @@ TEST_F(RsEntitiesTest, AChainedPartGetsTheWeaponsOfTheLastOneBack)
     EXPECT_EQ(2, plane->GetCurrentWeaponIndex(2));
 }
 
+namespace
+{
+
+/// Shoot, then a third of a second of the character's animation without a
+/// drawn frame: true when a bullet left on the way.
+bool ShotLeaves(Game::RsServer* rules, RsNpcEntity* npc)
+{
+    const int queued = rules->GetNumQueuedBullets();
+    npc->Shoot();
+    for (int i = 0; i < 20; i++) {
+        npc->GetCharEntity()->UpdateAnimation();
+    }
+    return rules->GetNumQueuedBullets() > queued;
+}
+
+/// A balloon at depth 20 in the level, one bool of its row overridden.
+Ptr<RsNpcEntity>
+AddBalloonWith(Game::Level* level, const char* attr, bool value)
+{
+    Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("NPC");
+    entity->SetDbEntity(kNew(Db::Entity));
+    entity->SetDbLocation("db:NPC:g1_ballon");
+    kVariant v;
+    v.SetBool(value);
+    entity->SetAttr(attr, v);
+    matrix44 m;
+    m.SetTranslation(vector3(0.0f, 0.0f, 20.0f));
+    entity->SetTransform(m);
+    Ptr<RsNpcEntity> npc(static_cast<RsNpcEntity*>(entity));
+    level->AddEntity(npc);
+    return npc;
+}
+
+} // namespace
+
 TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
 {
     this->AddPlayerAndCamera();
@@ -491,13 +527,146 @@ TEST_F(RsEntitiesTest, AnIdlingEnemyHoldsItsFire)
     ASSERT_EQ(0, npc->GetIdlePhase());
     // Well past the weapon's interval: only the idle phase holds the shot.
     this->rules->SetTime(3.5);
-    const int queued = this->rules->GetNumQueuedBullets();
-    npc->Shoot();
-    EXPECT_EQ(queued, this->rules->GetNumQueuedBullets());
+    EXPECT_FALSE(ShotLeaves(this->rules, npc));
     npc->UpdateIdleCycle(3.5);
     ASSERT_EQ(1, npc->GetIdlePhase());
+    EXPECT_TRUE(ShotLeaves(this->rules, npc));
+}
+
+TEST_F(RsEntitiesTest, AShotLeavesOnTheShootAnimationsStartEvent)
+{
+    this->AddPlayerAndCamera();
+    Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, 0.0f, 20.0f));
+    this->Frame(1.0);
+    this->rules->SetTime(3.5);
+    npc->UpdateIdleCycle(3.5);
+    ASSERT_EQ(1, npc->GetIdlePhase());
+    Graphics::ScCharEntity* character = npc->GetCharEntity();
+    const int queued = this->rules->GetNumQueuedBullets();
     npc->Shoot();
-    EXPECT_GT(this->rules->GetNumQueuedBullets(), queued);
+    kString playing;
+    npc->GetAnimationName(playing);
+    EXPECT_STREQ("shoot", playing.Get());
+    EXPECT_EQ(queued, this->rules->GetNumQueuedBullets()) << "shooting only starts the animation";
+    // The generated "shoot" fires "start" 0.2 s in: the shot leaves in the
+    // animation step that passes it, at 60 steps a second.
+    int steps = 0;
+    while (this->rules->GetNumQueuedBullets() == queued && steps < 60) {
+        character->UpdateAnimation();
+        steps++;
+    }
+    EXPECT_GE(steps, 12);
+    EXPECT_LE(steps, 14);
+    EXPECT_EQ(queued + 1, this->rules->GetNumQueuedBullets());
+    // "start" of a dying balloon, or of one without "IsShooting", fires
+    // nothing.
+    const struct
+    {
+        bool dies;
+        bool shooting;
+        bool fires;
+    } rows[] = {
+        { false, true, true },
+        { true, true, false },
+        { false, false, false },
+    };
+    double t = 10.0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.dies) + " " + std::to_string(r.shooting));
+        Ptr<RsNpcEntity> other = AddBalloonWith(this->level, "IsShooting", r.shooting);
+        t += 10.0;
+        this->Frame(t);
+        if (r.dies) {
+            other->Die();
+        }
+        const int before = this->rules->GetNumQueuedBullets();
+        other->OnAnimStart();
+        EXPECT_EQ(r.fires, this->rules->GetNumQueuedBullets() > before);
+        this->level->RemoveEntity(other);
+    }
+}
+
+TEST_F(RsEntitiesTest, AShotFromTheShootJointIgnoresTheWeaponsRate)
+{
+    this->AddPlayerAndCamera();
+    // shoot joint, bullets from two "start" events 0.1 s apart
+    const struct
+    {
+        bool atJoint;
+        int bullets;
+    } rows[] = {
+        { false, 1 },
+        { true, 2 },
+    };
+    double t = 10.0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.atJoint);
+        Ptr<RsNpcEntity> npc = AddBalloonWith(this->level, "HasHardpointForShoot", r.atJoint);
+        t += 10.0;
+        this->Frame(t);
+        const int queued = this->rules->GetNumQueuedBullets();
+        npc->OnAnimStart();
+        this->rules->SetTime(t + 0.1);
+        npc->OnAnimStart();
+        EXPECT_EQ(queued + r.bullets, this->rules->GetNumQueuedBullets());
+        this->level->RemoveEntity(npc);
+    }
+}
+
+namespace
+{
+
+/// The first level's balloon on its path, with the camera following it so
+/// that it stays on screen: the times of the frames (1/60 s from time 1,
+/// none drawn) in which its bullets leave.
+std::vector<double>
+ShotTimes(RsRepoApp& app, Game::RsServer* rules, Game::Level* level, Game::Entity* camera, double until)
+{
+    Game::Entity* npc = rules->CreateEntity("NPC");
+    npc->SetDbEntity(kNew(Db::Entity));
+    npc->SetDbLocation("db:NPC:g1_ballon");
+    kVariant anim;
+    anim.SetString("anims:levels/scrollevel1_part1/balloon_084.kanim2");
+    npc->SetAttr("anim", anim);
+    Ptr<Game::Entity> held(npc);
+    level->AddEntity(npc);
+    std::vector<double> shots;
+    const double dt = 1.0 / 60.0;
+    for (int i = 0; 1.0 + i * dt < until; i++) {
+        const double t = 1.0 + i * dt;
+        matrix44 m;
+        m.SetTranslation(npc->GetTransform().GetTranslation() + vector3(-100.0f, 0.0f, 0.0f));
+        camera->SetTransform(m);
+        const int queued = rules->GetNumQueuedBullets();
+        app.SetTime(t);
+        rules->SetTime(t);
+        rules->SetFrameTime(dt);
+        rules->OnFrame();
+        if (rules->GetNumQueuedBullets() > queued) {
+            shots.push_back(t);
+        }
+        rules->Trigger();
+    }
+    level->RemoveEntity(npc);
+    return shots;
+}
+
+} // namespace
+
+TEST_F(RsEntitiesTest, AnEnemyShootsOnItsAnimationInItsShootingPhases)
+{
+    this->AddPlayerAndCamera();
+    this->player->SetImmortal(true);
+    // Idle from 1 to 3, shooting to 5, idle to 7, shooting to 9 (each phase
+    // begins a frame late). Each "shoot" animation (0.6 s) fires "start"
+    // 0.2 s in; the weapon (1.4 s) lets the first of a phase through and
+    // the fourth, begun just before the phase ends.
+    const double expected[] = { 3.233, 5.1, 7.25, 9.1 };
+    const std::vector<double> shots = ShotTimes(this->app, this->rules, this->level, this->camera, 9.5);
+    ASSERT_EQ(std::size(expected), shots.size());
+    for (size_t i = 0; i < shots.size(); i++) {
+        EXPECT_NEAR(expected[i], shots[i], 0.02) << i;
+    }
 }
 
 TEST_F(RsEntitiesTest, ABossHitAnimationHoldsItsHitListForTheAnimationAndThePause)
@@ -627,9 +796,7 @@ TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
             npc->UpdateIdleCycle(t - 2.5);
             npc->UpdateIdleCycle(t);
             ASSERT_EQ(1, npc->GetIdlePhase());
-            const int queued = this->rules->GetNumQueuedBullets();
-            npc->Shoot();
-            const bool fired = this->rules->GetNumQueuedBullets() > queued;
+            const bool fired = ShotLeaves(this->rules, npc);
             EXPECT_EQ(npc == rider.get() ? r.fires : true, fired) << npc->GetDbLocation().Get();
         }
     }
@@ -637,7 +804,7 @@ TEST_F(RsEntitiesTest, TheBombRiderFiresOnlyWithThePlayerWithinItsRadius)
 
 /// A formation of a row on the level path the first world's crows follow,
 /// with the level's member count when one is given.
-Ptr<Game::RsGroupNpcEntity>
+static Ptr<Game::RsGroupNpcEntity>
 AddPathGroup(Game::Level* level, const char* row, int columns = 0)
 {
     Game::Entity* entity = Game::RsServer::Instance()->CreateEntity("GroupNPC");

@@ -3,7 +3,11 @@
 #include "game/game/rsserver.h"
 #include "game/game/rsfixture.h"
 
+#include "vfx/effect.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -265,4 +269,31 @@ TEST_F(RsServerFixture, PausedRulesDoNothing)
     this->Rules().SetPaused(true);
     this->Frame(100.0);
     EXPECT_DOUBLE_EQ(360.0, this->Rules().GetRemainingTime());
+}
+
+// An effect left running would start the next level with the old level's
+// graphics and, on that level's younger clock, run on for minutes.
+TEST_F(RsServerFixture, LevelChangesLetGoOfTheRunningEffects)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(Game::RsServer&)> change;
+    } cases[] = {
+        { "LoadLevel", [](Game::RsServer& r) { r.LoadLevel("levels:scrollevel1_part5.xml"); } },
+        { "FinishLevel", [](Game::RsServer& r) { r.SetCurrentLevelIndex(3); r.FinishLevel(); } },
+        { "ResetForNewGame", [](Game::RsServer& r) { r.ResetForNewGame(); } },
+    };
+    for (const auto& c : cases) {
+        this->Frame(137.0);
+        matrix44 at;
+        Ptr<VFX::Effect> effect = this->Rules().CreateEffect("Default Explosion", at);
+        ASSERT_TRUE(effect) << c.name;
+        ASSERT_EQ(1, this->Rules().GetNumRunningEffects()) << c.name;
+        c.change(this->Rules());
+        EXPECT_EQ(0, this->Rules().GetNumRunningEffects()) << c.name;
+        EXPECT_EQ(1, effect->GetRefCount()) << c.name;
+        this->Frame(1.0);
+        EXPECT_EQ(0, this->Rules().GetNumRunningEffects()) << c.name;
+    }
 }

@@ -101,6 +101,8 @@ public:
         this->Step();
         npc->UpdateIdleCycle(this->time + 2.5);
         npc->Shoot();
+        // The shot leaves on the "start" of the "shoot" that Shoot plays.
+        npc->OnAnimStart();
     }
 
     /// The first bullet that joins the level within a few frames.

@@ -62,11 +62,13 @@ TEST_F(RsFontScaleTest, FontsFollowTheSmallerRatioOfTheDisplayTo1024By768)
         // The display the screens are laid out on keeps the heights.
         { 1024, 768, "{FontRsIngame28 24} {FontRsIngame32 32} {FontRsIngame42 42} {FontVt 24} "
                      "{FontLarge 48}" },
-        { 320, 240, "{FontRsIngame28 8} {FontRsIngame32 10} {FontRsIngame42 13} {FontVt 8} "
+        // Heights round down, so no text outgrows the art beside it
+        // (7.5 pixels would be 8).
+        { 320, 240, "{FontRsIngame28 7} {FontRsIngame32 10} {FontRsIngame42 13} {FontVt 7} "
                     "{FontLarge 15}" },
         // A wide display scales by its height, a tall one by its width.
-        { 1920, 1080, "{FontRsIngame28 34} {FontRsIngame32 45} {FontRsIngame42 59} {FontVt 34} "
-                      "{FontLarge 68}" },
+        { 1920, 1080, "{FontRsIngame28 33} {FontRsIngame32 45} {FontRsIngame42 59} {FontVt 33} "
+                      "{FontLarge 67}" },
         { 512, 768, "{FontRsIngame28 12} {FontRsIngame32 16} {FontRsIngame42 21} {FontVt 12} "
                     "{FontLarge 24}" },
         // Never below 6 pixels.

@@ -11,6 +11,7 @@
 #include "game/application/rsguipackage.h"
 #include "game/game/rsserver.h"
 #include "game/ui/rsonscreengui.h"
+#include "game/ui/rsscreenparts.h"
 #include "game/ui/rsstatuswindow.h"
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiformlayout.h"
@@ -95,6 +96,8 @@ protected:
         mode.SetHeight(ushort(Height));
         server->SetDisplayMode(mode);
         ASSERT_TRUE(server->OpenDisplay());
+        // What the game's application does once its display is open.
+        server->SetFontMinHeight(RsApp::ScaledFontMinHeight(server->GetFontMinHeight(), Width, Height));
 
         gui = static_cast<kGuiServer*>(ks->New("kguiserver", "/sys/servers/gui"));
         ASSERT_TRUE(gui->Open());
@@ -205,10 +208,11 @@ protected:
         }
     }
 
-    /// Every filled cell fits its column (relative widths of the table).
+    /// Every filled cell fits its column (relative widths of the table
+    /// inside its borders).
     void ExpectCellsFit(kGuiTextTable* table, const char* font, const std::vector<float>& widths)
     {
-        const float tableWidth = table->GetScreenSpaceRect().Width();
+        const float tableWidth = table->GetScreenSpaceRect().Width() - 2.0f * UI::RsTableBorder;
         for (int col = 0; col < table->GetNumColumns(); col++) {
             for (int row = 0; row < table->GetNumRows(); row++) {
                 const char* text = table->GetText(col, row);
@@ -396,6 +400,11 @@ TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     const rectangle rows = RowsRect(table);
     const float row = rows.v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
     EXPECT_NEAR(row, 0.5f * (entry.v0.y + entry.v1.y), 0.5f * table->GetLineHeight());
+    // ... and starts where the names do, after their two blanks.
+    const rectangle cells = table->GetScreenSpaceRect();
+    const float names = cells.v0.x + UI::RsTableBorder +
+                        0.1f * (cells.Width() - 2.0f * UI::RsTableBorder) + TextWidth("FontRsIngame32", "  ");
+    EXPECT_NEAR(names, entry.v0.x, 2.0f / float(Width));
 }
 
 TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)
@@ -406,8 +415,9 @@ TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)
         int levelIndex;
         double time;
     };
-    // An ordinary part and the timed last part of a world.
-    const Case cases[] = { { "tally", 2, 0.0 }, { "tallytimed", 5, 360.0 } };
+    // An ordinary part and the timed last part of a world; a time bonus
+    // whose first digit is the narrow "1".
+    const Case cases[] = { { "tally", 2, 0.0 }, { "tallytimed", 5, 360.0 }, { "tallytimed189", 11, 189.0 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
         rules.kills = 7;
@@ -489,12 +499,7 @@ TEST_P(RsScreenshotTest, TheHudAndAMessageOverTheGame)
     EXPECT_LT(Brightness(0.3f, 0.7f), 30);
 
     // The HUD's texts keep clear of one another and of the screen's edges,
-    // and each figure stays inside the frame drawn for it. Not on the small
-    // display: there the graphics server's smallest font (12 pixels) makes
-    // the HUD's 8-pixel font half as wide again as its share of the screen.
-    if (Height < 768) {
-        return;
-    }
+    // and each figure stays inside the frame drawn for it, on both displays.
     struct Text
     {
         W::Widget label;

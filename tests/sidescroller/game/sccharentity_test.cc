@@ -108,6 +108,79 @@ TEST_F(ScCharTest, PausedApplicationStopsTheClockAndItsEvents)
     Graphics::Server::Instance()->GetLevel()->RemoveEntity(e);
 }
 
+TEST_F(ScCharTest, TheAnimationStepFiresEventsOnceWhetherDrawnOrNot)
+{
+    // One second of frames of 0.05 s: stepped by the owner's animation step
+    // or not, drawn or not. The crow's "shoot" overlay fires "start" at
+    // 0.2 s and "stop" at 0.5 s; only the step picks the state headless.
+    const struct
+    {
+        bool stepped;
+        bool drawn;
+        bool paused;
+        int starts;
+        double clock;
+    } cases[] = {
+        { true, false, false, 1, 1.0 },
+        { true, true, false, 1, 1.0 },
+        { true, false, true, 0, 0.0 },
+        { false, true, false, 0, 1.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stepped) + std::to_string(c.drawn) + std::to_string(c.paused));
+        Ptr<CountingNpc> owner = kNew(CountingNpc);
+        Ptr<Graphics::ScCharEntity> e = this->Crow(owner);
+        e->SetFrameTime(0.05);
+        e->SetTime(0.0);
+        e->SetOverlayAnimation("shoot");
+        this->app.SetPaused(c.paused);
+        this->server->sounds.clear();
+        for (int i = 1; i <= 20; i++) {
+            e->SetTime(0.05 * i);
+            if (c.stepped) {
+                e->UpdateAnimation();
+            }
+            if (c.drawn) {
+                Render();
+            }
+        }
+        this->app.SetPaused(false);
+        EXPECT_NEAR(c.clock, e->GetClock(), 1e-9);
+        EXPECT_EQ(c.starts, owner->starts);
+        EXPECT_EQ(c.starts, owner->stops);
+        EXPECT_EQ(size_t(2 * c.starts), this->server->sounds.size()) << "once per event";
+        Graphics::Server::Instance()->GetLevel()->RemoveEntity(e);
+    }
+}
+
+TEST_F(ScCharTest, AnOverlayThatRanOutGivesWayToTheBaseInTheAnimationStep)
+{
+    Ptr<Graphics::ScCharEntity> e = this->Crow();
+    e->SetFrameTime(0.05);
+    e->SetTime(0.0);
+    const int base = e->GetBaseAnimationIndex();
+    e->SetOverlayAnimation("shoot");
+    const int shoot = e->GetOverlayAnimationIndex();
+    ASSERT_NE(base, shoot);
+    const double length = e->GetOverlayAnimationDuration();
+    // entity time, state played afterwards
+    const struct
+    {
+        double time;
+        int state;
+    } steps[] = {
+        { 0.05, shoot },
+        { length - 0.05, shoot },
+        { length + 0.05, base },
+    };
+    for (const auto& s : steps) {
+        e->SetTime(s.time);
+        e->UpdateAnimation();
+        EXPECT_EQ(s.state, e->GetCharacter()->GetActiveStateIndex()) << s.time;
+    }
+    Graphics::Server::Instance()->GetLevel()->RemoveEntity(e);
+}
+
 TEST_F(ScCharTest, EventsGoToCameraServerAndOwner)
 {
     this->AddPlayerAndCamera();

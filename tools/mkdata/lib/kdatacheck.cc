@@ -171,6 +171,7 @@ private:
             }
         }
         this->PlayerWeapons();
+        this->Shooters();
     }
 
     void Table(const kDataTable& table, const RsTableSchema& schema)
@@ -365,6 +366,37 @@ private:
         }
     }
 
+    /// An enemy's shot leaves on the event "start" of its "shoot" animation,
+    /// so a shooter (or a formation of shooters, which runs the group's
+    /// scripts) whose OnShoot does not play it never fires.
+    void Shooters()
+    {
+        const kDataTable* npc = this->data.FindDbTable("NPC");
+        if (!npc || npc->ColumnIndex("IsShooting") < 0 || npc->ColumnIndex("OnShoot") < 0) {
+            return;
+        }
+        const auto shoots = [npc](int r) { return npc->Cell(r, "IsShooting") == kBoolCell(true); };
+        const std::string shootAnimation = "PlayAnimation(shoot)";
+        for (int r = 0; r < npc->GetNumRows(); r++) {
+            if (shoots(r) && npc->Cell(r, "OnShoot").find(shootAnimation) == std::string::npos) {
+                this->problems.Add("db.xml: table NPC: row " + npc->GetId(r) + ": column OnShoot",
+                                   "shoots, but plays no \"shoot\" animation, whose \"start\" fires the shot");
+            }
+        }
+        const kDataTable* groups = this->data.FindDbTable("GroupNPC");
+        if (!groups || groups->ColumnIndex("OnShoot") < 0) {
+            return;
+        }
+        for (int g = 0; g < groups->GetNumRows(); g++) {
+            const int member = npc->FindRow(groups->GetId(g));
+            if (member >= 0 && shoots(member) &&
+                groups->Cell(g, "OnShoot").find(shootAnimation) == std::string::npos) {
+                this->problems.Add("db.xml: table GroupNPC: row " + groups->GetId(g) + ": column OnShoot",
+                                   "its members shoot, but it plays no \"shoot\" animation, whose \"start\" fires the shot");
+            }
+        }
+    }
+
     //--- the other tables ----------------------------------------------------------
     /// The ids of a plain table, after checking its columns and that no id
     /// comes twice.
@@ -414,6 +446,8 @@ private:
             }
         }
         this->Requires(ids, Game::RsEffectNames, "effects.xml", "effect", "creates");
+        const char* const bossEffects[] = { Game::RsBossExplosionEffect };
+        this->Requires(ids, bossEffects, "effects.xml", "effect", "creates");
     }
 
     void Sounds()

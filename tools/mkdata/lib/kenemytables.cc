@@ -4,11 +4,14 @@
 #include "kgametables.h"
 
 #include <map>
+#include <string>
 
 namespace
 {
 
 const char* const Nothing = "Nothing(0);";
+/// A shooter's shot leaves on its "shoot" animation's event "start".
+const char* const ShootAnimation = "PlayAnimation(shoot);";
 
 struct Enemy
 {
@@ -86,14 +89,14 @@ const Enemy Enemies[] = {
 };
 
 void FillEvents(kDataTable::RowWriter row, const char* onDeath, const char* onHit, const char* onEnterScreen,
-                const char* onNextTo)
+                const char* onNextTo, bool shooting)
 {
     row.Set("OnDeath", onDeath)
         .Set("OnHit", onHit)
         .Set("OnEnterScreen", onEnterScreen)
         .Set("OnOnScreen", Nothing)
         .Set("OnLeftScreen", Nothing)
-        .Set("OnShoot", Nothing)
+        .Set("OnShoot", shooting ? ShootAnimation : Nothing)
         .Set("OnNextTo", onNextTo ? onNextTo : Nothing)
         .Set("OnFarTo", Nothing);
 }
@@ -124,7 +127,7 @@ void FillEnemy(kDataTable::RowWriter row, const Enemy& e, float boxFactor)
         .Set("PauseTime", kFloatCell(1.0f))
         .Set("IsShooting", kBoolCell(e.shooting))
         .Set("Radius", kIntCell(e.radius));
-    FillEvents(row, e.onDeath, e.onHit, e.onEnterScreen, e.onNextTo);
+    FillEvents(row, e.onDeath, e.onHit, e.onEnterScreen, e.onNextTo, e.shooting);
 }
 
 void AddEnemies(kGameData& data)
@@ -157,6 +160,18 @@ const Formation Formations[] = {
     { "g5_plane1", 1, 4, 3, 0, "db:Items:Health Item", true, "CreateGold(30);", "explo2" },
 };
 
+/// Members run their group's scripts, so a group of shooters plays the
+/// members' "shoot" animation.
+bool MemberShoots(const char* member)
+{
+    for (const Enemy& e : Enemies) {
+        if (std::string(e.id) == member) {
+            return e.shooting;
+        }
+    }
+    return false;
+}
+
 void AddFormations(kGameData& data)
 {
     kDataTable& groups = kNewDbTable(data, "GroupNPC");
@@ -177,7 +192,7 @@ void AddFormations(kGameData& data)
             .Set("EffectRadius", kIntCell(0))
             .Set("PauseAfterHit", kFloatCell(0.3f))
             .Set("ExplosionSound", f.explosionSound);
-        FillEvents(row, f.onDeath, "PlayAnimation(hit);", Nothing, nullptr);
+        FillEvents(row, f.onDeath, "PlayAnimation(hit);", Nothing, nullptr, MemberShoots(f.member));
     }
 }
 

@@ -110,6 +110,7 @@ void AddEffects(kGameData& data)
     for (size_t i = 0; i < std::size(Game::RsEffectNames); i++) {
         data.effects.AddCells({ Game::RsEffectNames[i], EffectFiles[i].resource, kFloatCell(EffectFiles[i].timeout) });
     }
+    data.effects.AddCells({ Game::RsBossExplosionEffect, "effects/explosion_big", kFloatCell(2.5f) });
 }
 
 void AddSounds(kGameData& data)

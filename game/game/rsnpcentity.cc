@@ -254,7 +254,7 @@ RsNpcEntity::UpdateIdleCycle(double now)
     if (0 == this->idlePhase && elapsed > this->idleInterval) {
         this->idlePhase = 1;
     } else if (1 == this->idlePhase && (0.0 == this->idlePhaseStart || elapsed > IdleCycleLength)) {
-        this->idleInterval = this->boss ? float(rand() % 5) : 2.0f;
+        this->idleInterval = this->boss ? float(kRand() % 5) : 2.0f;
         this->idlePhaseStart = now;
         this->idlePhase = 0;
         this->PlayIdleAnimation();
@@ -409,7 +409,7 @@ RsNpcEntity::ExplodeBombRider()
 void
 RsNpcEntity::GetRandomItemName(kString& outLocation)
 {
-    outLocation = GameRandomItems[rand() % NumRandomItems];
+    outLocation = GameRandomItems[kRand() % NumRandomItems];
 }
 
 //------------------------------------------------------------------------------

@@ -233,15 +233,24 @@ TEST_F(RsEntitiesTest, ABossDiesOnceThroughItsDeathSequence)
 TEST_F(RsEntitiesTest, TheGameDropTableHasTwelveRows)
 {
     Ptr<RsNpcEntity> npc(kNew(RsNpcEntity));
-    srand(7);
-    for (int i = 0; i < 200; i++) {
-        kString location;
-        npc->GetRandomItemName(location);
+    // The drops come from the game's seeded generator, so a replay drops
+    // the same items again.
+    std::vector<std::string> drops[2];
+    for (auto& run : drops) {
+        kSeedRand(7);
+        for (int i = 0; i < 200; i++) {
+            kString location;
+            npc->GetRandomItemName(location);
+            run.push_back(location.Get());
+        }
+    }
+    EXPECT_EQ(drops[0], drops[1]);
+    for (const std::string& location : drops[0]) {
         bool known = false;
         for (const char* row : RsNpcEntity::GameRandomItems) {
             known = known || location == row;
         }
-        EXPECT_TRUE(known) << location.Get();
+        EXPECT_TRUE(known) << location;
     }
 }
 

@@ -146,6 +146,16 @@ public:
         }
     }
 
+    void RemoveShooters()
+    {
+        for (int i = this->level->GetNumEntities() - 1; i >= 0; i--) {
+            Game::Entity* e = this->level->GetEntityAt(i);
+            if (e->IsA(RsTurrentEntity::RTTI) || e->IsA(RsNpcEntity::RTTI) || e->IsA(Game::RsGroupNpcEntity::RTTI)) {
+                this->level->RemoveEntity(e);
+            }
+        }
+    }
+
     vector3 PlanePos() const { return this->plane->GetTransform().GetTranslation(); }
 
     RsPlayerEntity* plane = nullptr;
@@ -215,12 +225,7 @@ TEST_F(RsShotDirectionTest, ShotsFlyForwardFromThePlaneAndAtThePlaneFromEnemies)
             EXPECT_GT(to.z - this->PlanePos().z, ahead + 1.0f) << "the shot gains on the plane";
         }
         // The shooters leave; their shots are gone after the next frames.
-        for (int i = this->level->GetNumEntities() - 1; i >= 0; i--) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(RsTurrentEntity::RTTI) || e->IsA(RsNpcEntity::RTTI) || e->IsA(Game::RsGroupNpcEntity::RTTI)) {
-                this->level->RemoveEntity(e);
-            }
-        }
+        this->RemoveShooters();
     }
 }
 
@@ -325,11 +330,6 @@ TEST_F(RsShotDirectionTest, GeneratedEnemiesFireAtThePlane)
         const vector3 to = bullet->GetTransform().GetTranslation();
         EXPECT_LT(to.z, from.z - 0.5f) << "toward the plane";
         EXPECT_LT(std::fabs(to.z - this->PlanePos().z), std::fabs(from.z - this->PlanePos().z));
-        for (int i = this->level->GetNumEntities() - 1; i >= 0; i--) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(RsNpcEntity::RTTI) || e->IsA(Game::RsGroupNpcEntity::RTTI)) {
-                this->level->RemoveEntity(e);
-            }
-        }
+        this->RemoveShooters();
     }
 }

@@ -822,6 +822,11 @@ AddPathGroup(Game::Level* level, const char* row, int columns = 0)
     kVariant anim;
     anim.SetString("anims:levels/scrollevel1_part1/flock_099.kanim2");
     entity->SetAttr("anim", anim);
+    // The generated rows face their members the way they fly; these cases
+    // pin the turned, right-to-left order.
+    kVariant turned;
+    turned.SetBool(true);
+    entity->SetAttr("FlyRightToLeft", turned);
     if (columns > 0) {
         kVariant count;
         count.SetInt(columns);

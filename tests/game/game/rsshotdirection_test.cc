@@ -2,6 +2,7 @@
 // themselves, under a camera turned and scrolling as the levels have it:
 // the plane forward (+z, screen right), enemies and turrets at the plane.
 #include "game/game/rslevelfixture.h"
+#include "game/game/rsgroupnpcentity.h"
 #include "game/game/rsnpcentity.h"
 #include "game/game/rsplayerentity.h"
 #include "game/game/rsturrententity.h"
@@ -97,6 +98,23 @@ public:
         const vector3 p = this->PlanePos() + vector3(0.0f, 10.0f, 25.0f);
         Ptr<RsNpcEntity> npc = this->Add<RsNpcEntity>("NPC", "db:NPC:g1_ballon", vector3(0.0f, p.y, p.z));
         npc->SetFlyRightToLeft(rightToLeft);
+        this->Shoots(npc);
+    }
+
+    /// An enemy, as a level places it, ahead of the plane; formations
+    /// give their first member.
+    RsNpcEntity* AddEnemyAhead(const char* category, const char* location)
+    {
+        const vector3 p = this->PlanePos() + vector3(0.0f, 10.0f, 25.0f);
+        Game::Entity* e = this->Add(category, location, vector3(0.0f, p.y, p.z));
+        if (e->IsA(Game::RsGroupNpcEntity::RTTI)) {
+            return static_cast<Game::RsGroupNpcEntity*>(e)->GetMember(0);
+        }
+        return e->IsA(RsNpcEntity::RTTI) ? static_cast<RsNpcEntity*>(e) : nullptr;
+    }
+
+    void Shoots(RsNpcEntity* npc)
+    {
         // Its first frame starts the idle phase; 2.5 s on it shoots.
         this->Step();
         npc->UpdateIdleCycle(this->time + 2.5);
@@ -125,6 +143,16 @@ public:
     {
         for (int i = 0; i < this->level->GetNumEntities(); i++) {
             this->seen.insert(this->level->GetEntityAt(i)->GetUniqueId());
+        }
+    }
+
+    void RemoveShooters()
+    {
+        for (int i = this->level->GetNumEntities() - 1; i >= 0; i--) {
+            Game::Entity* e = this->level->GetEntityAt(i);
+            if (e->IsA(RsTurrentEntity::RTTI) || e->IsA(RsNpcEntity::RTTI) || e->IsA(Game::RsGroupNpcEntity::RTTI)) {
+                this->level->RemoveEntity(e);
+            }
         }
     }
 
@@ -197,12 +225,7 @@ TEST_F(RsShotDirectionTest, ShotsFlyForwardFromThePlaneAndAtThePlaneFromEnemies)
             EXPECT_GT(to.z - this->PlanePos().z, ahead + 1.0f) << "the shot gains on the plane";
         }
         // The shooters leave; their shots are gone after the next frames.
-        for (int i = this->level->GetNumEntities() - 1; i >= 0; i--) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(RsTurrentEntity::RTTI) || (e->IsA(RsNpcEntity::RTTI))) {
-                this->level->RemoveEntity(e);
-            }
-        }
+        this->RemoveShooters();
     }
 }
 
@@ -271,5 +294,42 @@ TEST_F(RsShotDirectionTest, LaunchersShootAlongTheirDirection)
         const vector3 to = bullet->GetTransform().GetTranslation();
         EXPECT_EQ(c.z, Sign(to.z - from.z, 0.5f));
         EXPECT_EQ(c.y, Sign(to.y - from.y, 0.5f));
+    }
+}
+
+//------------------------------------------------------------------------------
+/**
+    The shooting enemies of the generated levels, placed as the levels place
+    them (single enemies and formations, whose rows decide the facing),
+    fire at the plane they fly toward: their shots move to -z.
+*/
+TEST_F(RsShotDirectionTest, GeneratedEnemiesFireAtThePlane)
+{
+    const struct
+    {
+        const char* category;
+        const char* location;
+    } cases[] = {
+        { "NPC", "db:NPC:g1_ballon" },
+        { "NPC", "db:NPC:g2_go_kart" },
+        { "GroupNPC", "db:GroupNPC:g2_rotor" },
+        { "GroupNPC", "db:GroupNPC:g5_plane1" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.location);
+        this->ForgetBullets();
+        RsNpcEntity* npc = this->AddEnemyAhead(c.category, c.location);
+        ASSERT_NE(nullptr, npc);
+        this->Shoots(npc);
+        Ptr<ScBulletEntity> bullet = this->NextBullet();
+        ASSERT_TRUE(bullet.isvalid());
+        const vector3 from = bullet->GetTransform().GetTranslation();
+        for (int frame = 0; frame < 6; frame++) {
+            this->Step();
+        }
+        const vector3 to = bullet->GetTransform().GetTranslation();
+        EXPECT_LT(to.z, from.z - 0.5f) << "toward the plane";
+        EXPECT_LT(std::fabs(to.z - this->PlanePos().z), std::fabs(from.z - this->PlanePos().z));
+        this->RemoveShooters();
     }
 }

@@ -5,7 +5,10 @@
 #include "game/loader/rsgameschema.h"
 #include "kdatacheck.h"
 #include "kdatatree.h"
+#include "kencounters.h"
 #include "kgamelevels.h"
+#include "mathlib/matrix44.h"
+#include "mathlib/quaternion.h"
 #include "common/ktestkernel.h"
 #include "common/ktesttempdir.h"
 
@@ -329,4 +332,59 @@ TEST_F(GameDataTest, PartsGrowHarderWithinEachWorldAndFromWorldToWorld)
         EXPECT_GT(mean, previousMean) << "world " << w;
         previousMean = mean;
     }
+}
+
+/// The turret art stands on the floor with its guns to -z; each level
+/// object's turn must stand it as its "Direction" says: "N" on the floor,
+/// "S" hanging from the roof, "W" aiming at the coming plane (-z), "O" after
+/// it (+z).
+TEST_F(GameDataTest, EveryTurretIsTurnedAsItsDirectionSays)
+{
+    const struct
+    {
+        const char* direction;
+        float upY, gunZ; // where the art's up and gun line end up
+    } cases[] = {
+        { "NW", 1.0f, -1.0f },
+        { "NO", 1.0f, 1.0f },
+        { "SW", -1.0f, -1.0f },
+        { "SO", -1.0f, 1.0f },
+    };
+    const auto expectStands = [&cases](const std::string& direction, const vector4& rot) {
+        matrix44 m;
+        m.FromQuaternion(quaternion(rot.x, rot.y, rot.z, rot.w));
+        const vector3 up = m.TransformCoord(vector3(0.0f, 1.0f, 0.0f));
+        const vector3 gun = m.TransformCoord(vector3(0.0f, 0.0f, -1.0f));
+        bool known = false;
+        for (const auto& c : cases) {
+            if (direction == c.direction) {
+                known = true;
+                EXPECT_NEAR(c.upY, up.y, 1e-4f);
+                EXPECT_NEAR(c.gunZ, gun.z, 1e-4f);
+                EXPECT_NEAR(0.0f, gun.x, 1e-4f) << "the gun stays in the flight plane";
+            }
+        }
+        EXPECT_TRUE(known);
+    };
+    // Every direction, placed in the levels or not.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        expectStands(c.direction, kTurretTurn(c.direction));
+    }
+    int placed = 0;
+    for (const kLevelData& level : Generated().levels) {
+        for (const kLevelWriter::Object& o : level.objects) {
+            if (0 != o.loc.rfind("db:Geschuetz:", 0)) {
+                continue;
+            }
+            std::string direction = "NW";
+            for (const kLevelWriter::Attr& a : o.attrs) {
+                direction = (a.name == "Direction") ? a.value : direction;
+            }
+            SCOPED_TRACE(level.file + " " + o.name + " " + direction);
+            expectStands(direction, o.rot);
+            placed++;
+        }
+    }
+    EXPECT_GT(placed, 0);
 }

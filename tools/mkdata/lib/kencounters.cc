@@ -1,5 +1,6 @@
 #include "kencounters.h"
 #include "content/kgameartlist.h"
+#include "mathlib/quaternion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,9 @@ void PlaceTurret(kLevelBuilder& b, const kEncounterSpot& spot, const char* row, 
     const bool behind = b.Random().Unit() < 0.3f;
     kLevelWriter::Object& o =
         b.Place(std::string("db:Geschuetz:") + row, prefix, vector3(0.0f, StandY(resource, hanging), spot.z + 30.0f));
-    kLevelBuilder::Override(o, "Direction", hanging ? (behind ? "SO" : "SW") : (behind ? "NO" : "NW"));
+    const char* direction = hanging ? (behind ? "SO" : "SW") : (behind ? "NO" : "NW");
+    kLevelBuilder::Override(o, "Direction", direction);
+    o.rot = kTurretTurn(direction);
 }
 
 void PlaceFlock(kLevelBuilder& b, const kEncounterSpot& spot, const char* row, int columns, float y, float speed,
@@ -145,6 +148,20 @@ void PlaceFlock(kLevelBuilder& b, const kEncounterSpot& spot, const char* row, i
 }
 
 } // namespace
+
+vector4 kTurretTurn(const std::string& direction)
+{
+    const bool hanging = !direction.empty() && direction[0] == 'S';
+    const bool behind = direction.size() > 1 && direction[1] == 'O';
+    if (!hanging && !behind) {
+        return vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    const vector3 axis = hanging ? (behind ? vector3(1.0f, 0.0f, 0.0f) : vector3(0.0f, 0.0f, 1.0f))
+                                 : vector3(0.0f, 1.0f, 0.0f);
+    quaternion q;
+    q.FromAxisAngle(axis, float(M_PI));
+    return vector4(q.x, q.y, q.z, q.w);
+}
 
 //--- the first world -------------------------------------------------------------
 void kMineScatter(kLevelBuilder& b, const kEncounterSpot& spot)

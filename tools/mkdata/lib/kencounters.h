@@ -20,6 +20,12 @@ struct kEncounterSpot
     bool roofed;
 };
 
+/// The turn of a turret for its "Direction". The turret art stands on the
+/// floor with its guns to -z ("NW"); a half turn about y faces it to +z
+/// ("NO"), about z hangs it from the roof facing -z ("SW"), about x hangs it
+/// facing +z ("SO").
+vector4 kTurretTurn(const std::string& direction);
+
 using kEncounterFunction = void (*)(kLevelBuilder& b, const kEncounterSpot& spot);
 
 struct kEncounter

@@ -91,8 +91,11 @@ TEST_F(kSceneServerTest, NodesOfOnePriorityDrawInTheOrderTheyWereMadeWhereverThe
         addresses.push_back(Add<kTestShapeNode>("ktestshapenode", name.c_str(), vector3(0, 0, -10.0f - i)));
         expected.push_back("geometry " + name);
     }
-    ASSERT_FALSE(std::is_sorted(addresses.begin(), addresses.end(), std::less<const void*>()))
-        << "the fixture needs nodes lying out of the order they were made";
+    if (std::is_sorted(addresses.begin(), addresses.end(), std::less<const void*>())) {
+        // A sanitizer's allocator holds freed memory back, so nothing here
+        // lies out of order and the test would show nothing.
+        GTEST_SKIP() << "the allocator gave the nodes addresses in the order they were made";
+    }
 
     Frame();
 

@@ -7,10 +7,12 @@
 #include "game/game/rsnpcentity.h"
 #include "game/game/rsplayerentity.h"
 #include "game/scbulletentity.h"
+#include "game/scsidescrollcamera.h"
 #include "loader/server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -204,16 +206,46 @@ const ShooterCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GeneratedLevels, RsEnemyFireTest, ::testing::ValuesIn(Cases));
 
-// The bosses come on screen as the camera reaches the arena, but about a
-// second later the camera's path runs out and the camera starts again
-// from the part's beginning, leaving them behind before their first shot.
-// Enabled once the camera holds at its path's end.
+// The bosses come on screen as the camera reaches the arena, which it must
+// hold: the meadows' boss idles its first seconds there.
 const ShooterCase BossCases[] = {
     { 5, "Megaendgegner3_1_6", false },
     { 11, "Megaendgegner1_2_6", false },
     { 11, "Megaendgegner2_2_6", false },
 };
 
-INSTANTIATE_TEST_SUITE_P(DISABLED_BossArenas, RsEnemyFireTest, ::testing::ValuesIn(BossCases));
+INSTANTIATE_TEST_SUITE_P(BossArenas, RsEnemyFireTest, ::testing::ValuesIn(BossCases));
+
+// A part's camera flies its path once and holds at its end: a boss part's
+// camera stays at the arena until the part's time runs out.
+class RsCameraPathTest : public RsEnemyFireTest
+{
+};
+
+TEST_P(RsCameraPathTest, TheCameraNeverGoesBack)
+{
+    const int index = GetParam().levelIndex;
+    this->LoadLevel(index);
+    auto* plane = static_cast<Game::RsPlayerEntity*>(this->rules->GetPlayer());
+    this->KeepOnly({});
+    const double end = this->rules->GetLevelInfo(index).timeLimit - 5.0;
+    float furthest = 0.0f;
+    float lowest = 0.0f;
+    for (double time = 0.0; time < end && this->app.GetRequestedState().IsEmpty(); time += FrameTime) {
+        plane->SetHitpoints(100.0f);
+        plane->AddFuel(plane->GetMaxFuel() - plane->GetFuel());
+        this->GameFrame(time, FrameTime);
+        const float z = this->rules->GetCamera()->GetTransform().GetTranslation().z;
+        furthest = std::max(furthest, z);
+        lowest = std::min(lowest, z - furthest);
+    }
+    EXPECT_GT(furthest, 100.0f);
+    EXPECT_GT(lowest, -1.0f) << "the camera went back from z " << furthest;
+}
+
+// The three boss parts.
+INSTANTIATE_TEST_SUITE_P(BossParts, RsCameraPathTest,
+                         ::testing::Values(ShooterCase { 5, "", false }, ShooterCase { 11, "", false },
+                                           ShooterCase { 16, "", false }));
 
 } // namespace

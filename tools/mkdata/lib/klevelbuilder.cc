@@ -49,6 +49,10 @@ void kLevelBuilder::SetCameraPath(float endZ, float speed)
     kLevelWriter::Object& camera =
         this->Place("db:SideScrollCamera:Default SideScrollCamera", "camera", vector3(CameraX, 0.0f, 0.0f));
     camera.rot = vector4(look.x, look.y, look.z, look.w);
+    // The camera entity reads "animLoop" from its own attributes, not from
+    // its row; without it the path starts over after its end, and a boss
+    // part's camera left the arena (level files write bools as numbers).
+    Override(camera, "animLoop", "0");
     this->Follow(camera, 0.0f, endZ / speed + KeyTime,
                  [this](float t) { return vector3(0.0f, 0.0f, this->CameraZ(t)); });
     this->data.paths.back().rotation = camera.rot;

@@ -106,19 +106,6 @@ protected:
         }
     }
 
-    /// Bullets that joined the level since the last call.
-    std::vector<vector3> NewBullets()
-    {
-        std::vector<vector3> found;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(Game::ScBulletEntity::RTTI) && this->seen.insert(e->GetUniqueId()).second) {
-                found.push_back(e->GetTransform().GetTranslation());
-            }
-        }
-        return found;
-    }
-
     /// The live enemy or turret nearest to where a bullet appeared, within
     /// a muzzle's reach, or null.
     const Game::ScNpcEntity* NearestShooter(const vector3& bullet) const
@@ -143,8 +130,6 @@ protected:
     {
         return std::sqrt((a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
     }
-
-    std::set<int> seen;
 };
 
 TEST_P(RsEnemyFireTest, AShooterOnScreenFiresByItself)
@@ -164,7 +149,7 @@ TEST_P(RsEnemyFireTest, AShooterOnScreenFiresByItself)
         plane->SetHitpoints(100.0f);
         plane->AddFuel(plane->GetMaxFuel() - plane->GetFuel());
         this->GameFrame(time, FrameTime);
-        const std::vector<vector3> bullets = this->NewBullets();
+        const std::vector<Game::ScBulletEntity*> bullets = this->NewBullets();
         for (RsNpcEntity* npc : shooters) {
             Watch& w = watches[npc];
             if (npc->IsDying() || npc->IsDead() || npc->IsMarkedForRemoval()) {
@@ -174,8 +159,8 @@ TEST_P(RsEnemyFireTest, AShooterOnScreenFiresByItself)
             if (onScreen && w.firstOnScreen < 0.0) {
                 w.firstOnScreen = time;
             }
-            for (const vector3& b : bullets) {
-                if (onScreen && this->NearestShooter(b) == npc) {
+            for (const Game::ScBulletEntity* b : bullets) {
+                if (onScreen && this->NearestShooter(b->GetTransform().GetTranslation()) == npc) {
                     w.firstShot = time;
                     fired = true;
                 }

@@ -34,19 +34,6 @@ namespace
 class RsGeneratedLevelTest : public RsLevelFixture
 {
 protected:
-    template <class T>
-    std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(T::RTTI)) {
-                found.push_back(static_cast<T*>(e));
-            }
-        }
-        return found;
-    }
-
     /// Loads the first generated part as the current level, on an empty
     /// server as the game's loading state does, so that the camera's input
     /// focus lands in the loaded level.
@@ -68,7 +55,7 @@ protected:
     std::set<int> EnemyKinds() const
     {
         std::set<int> kinds;
-        for (Game::RsNpcEntity* npc : this->All<Game::RsNpcEntity>()) {
+        for (Game::RsNpcEntity* npc : this->AllOf<Game::RsNpcEntity>()) {
             if (Game::RsNpcEntity::NoKind != npc->GetEnemyKind()) {
                 kinds.insert(npc->GetEnemyKind());
             }
@@ -325,13 +312,13 @@ TEST_F(RsGeneratedLevelTest, TheFirstPartEndsAtItsExitWithEveryKindKilled)
     this->camera = this->rules->GetCamera();
     // The test flies the camera itself instead of along its path.
     this->rules->GetCamera()->StopScrolling();
-    const auto exits = this->All<Game::RsLoadLevelEntity>();
+    const auto exits = this->AllOf<Game::RsLoadLevelEntity>();
     ASSERT_EQ(1u, exits.size());
     EXPECT_EQ(1, exits[0]->GetNextLevelIndex());
     const float exitZ = exits[0]->GetTransform().GetTranslation().z;
-    EXPECT_EQ(2u, this->All<Game::RsFillingStationEntity>().size());
+    EXPECT_EQ(2u, this->AllOf<Game::RsFillingStationEntity>().size());
     EXPECT_EQ(2, this->rules->GetNumStations());
-    ASSERT_EQ(1u, this->All<Game::RsGroupNpcEntity>().size());
+    ASSERT_EQ(1u, this->AllOf<Game::RsGroupNpcEntity>().size());
 
     const std::set<int> kinds = this->EnemyKinds();
     ASSERT_FALSE(kinds.empty());
@@ -340,7 +327,7 @@ TEST_F(RsGeneratedLevelTest, TheFirstPartEndsAtItsExitWithEveryKindKilled)
     for (float z = 0.0f; z < exitZ + 20.0f && this->app.GetRequestedState().IsEmpty(); z += 1.0f) {
         time += 1.0 / 60.0;
         this->Frame(time, z);
-        for (Game::RsNpcEntity* npc : this->All<Game::RsNpcEntity>()) {
+        for (Game::RsNpcEntity* npc : this->AllOf<Game::RsNpcEntity>()) {
             if (npc->IsOnScreen()) {
                 npc->Die();
             }
@@ -353,7 +340,7 @@ TEST_F(RsGeneratedLevelTest, TheFirstPartEndsAtItsExitWithEveryKindKilled)
     }
     // Both stations came on screen and were left behind.
     EXPECT_EQ(0, this->rules->GetNumStations());
-    for (Game::RsFillingStationEntity* station : this->All<Game::RsFillingStationEntity>()) {
+    for (Game::RsFillingStationEntity* station : this->AllOf<Game::RsFillingStationEntity>()) {
         EXPECT_FALSE(station->IsActive());
     }
 }
@@ -368,7 +355,7 @@ TEST_F(RsReplayedLevelTest, AReplayedFlightRefuelsKillsEveryKindLosesALifeAndEnd
     const std::set<int> kinds = this->EnemyKinds();
     ASSERT_FALSE(kinds.empty());
     auto* plane = static_cast<Game::RsPlayerEntity*>(this->rules->GetPlayer());
-    const auto exits = this->All<Game::RsLoadLevelEntity>();
+    const auto exits = this->AllOf<Game::RsLoadLevelEntity>();
     ASSERT_EQ(1u, exits.size());
     const float exitZ = exits[0]->GetTransform().GetTranslation().z;
 

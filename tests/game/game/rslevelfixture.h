@@ -11,6 +11,7 @@
 #include "game/game/rsserver.h"
 #include "game/application/rsapp.h"
 #include "game/level.h"
+#include "game/scbulletentity.h"
 #include "game/scplayerentity.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/level.h"
@@ -33,7 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 class RsLevelFixture : public ::testing::Test
 {
@@ -85,6 +88,32 @@ protected:
         entity->SetTransform(m);
         this->level->AddEntity(entity);
         return static_cast<T*>(entity);
+    }
+
+    /// The level's entities of a class, in level order.
+    template <class T>
+    std::vector<T*> AllOf() const
+    {
+        std::vector<T*> found;
+        for (int i = 0; i < this->level->GetNumEntities(); i++) {
+            Game::Entity* e = this->level->GetEntityAt(i);
+            if (e->IsA(T::RTTI)) {
+                found.push_back(static_cast<T*>(e));
+            }
+        }
+        return found;
+    }
+
+    /// The bullets that joined the level since the last call, in level order.
+    std::vector<Game::ScBulletEntity*> NewBullets()
+    {
+        std::vector<Game::ScBulletEntity*> found;
+        for (Game::ScBulletEntity* bullet : this->AllOf<Game::ScBulletEntity>()) {
+            if (this->seenBullets.insert(bullet->GetUniqueId()).second) {
+                found.push_back(bullet);
+            }
+        }
+        return found;
     }
 
     void AddPlayerAndCamera()
@@ -175,6 +204,8 @@ protected:
     Game::ScPlayerEntity* player = nullptr;
     Game::Entity* camera = nullptr;
     double inputTime = 0.0;
+    /// The bullets NewBullets has handed out.
+    std::set<int> seenBullets;
 };
 
 #endif

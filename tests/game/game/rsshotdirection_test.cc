@@ -128,23 +128,16 @@ public:
     {
         for (int frame = 0; frame < 4; frame++) {
             this->Step();
-            for (int i = 0; i < this->level->GetNumEntities(); i++) {
-                Game::Entity* e = this->level->GetEntityAt(i);
-                if (e->IsA(ScBulletEntity::RTTI) && this->seen.insert(e->GetUniqueId()).second) {
-                    return static_cast<ScBulletEntity*>(e);
-                }
+            const std::vector<ScBulletEntity*> fresh = this->NewBullets();
+            if (!fresh.empty()) {
+                return fresh.front();
             }
         }
         return nullptr;
     }
 
     /// Bullets already there are not the shot looked for.
-    void ForgetBullets()
-    {
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            this->seen.insert(this->level->GetEntityAt(i)->GetUniqueId());
-        }
-    }
+    void ForgetBullets() { this->NewBullets(); }
 
     void RemoveShooters()
     {
@@ -161,7 +154,6 @@ public:
     RsPlayerEntity* plane = nullptr;
     float cameraZ = 0.0f;
     double time = 1.0;
-    std::set<int> seen;
 };
 
 int Sign(float v, float eps)

@@ -47,19 +47,6 @@ protected:
         return turret;
     }
 
-    /// The bullets that joined the level since the last call.
-    std::vector<Game::ScBulletEntity*> NewBullets()
-    {
-        std::vector<Game::ScBulletEntity*> found;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(Game::ScBulletEntity::RTTI) && this->seen.insert(e->GetUniqueId()).second) {
-                found.push_back(static_cast<Game::ScBulletEntity*>(e));
-            }
-        }
-        return found;
-    }
-
     /// The world position of the turret's shoot joint, from its character.
     static vector3 JointPosition(const RsTurrentEntity* turret)
     {
@@ -68,8 +55,6 @@ protected:
         EXPECT_GE(joint, 0);
         return turret->GetTransform().TransformCoord(c->GetJointMatrix(joint).GetTranslation());
     }
-
-    std::set<int> seen;
 };
 
 } // namespace

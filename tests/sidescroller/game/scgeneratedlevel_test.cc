@@ -26,19 +26,6 @@ protected:
         this->level = loaded;
     }
 
-    template <class T>
-    std::vector<T*> All() const
-    {
-        std::vector<T*> found;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(T::RTTI)) {
-                found.push_back(static_cast<T*>(e));
-            }
-        }
-        return found;
-    }
-
     void Run(int frames, double& time)
     {
         for (int i = 0; i < frames; i++) {
@@ -54,11 +41,11 @@ TEST_F(ScGeneratedLevelTest, ItemsPlatformAndSceneryOfALevel)
 {
     this->Frame(0.0);
     this->Load("levels:scrollevel1_part3.xml");
-    const auto items = this->All<Game::ScItemEntity>();
-    const auto platforms = this->All<Game::ScPlatformEntity>();
+    const auto items = this->AllOf<Game::ScItemEntity>();
+    const auto platforms = this->AllOf<Game::ScPlatformEntity>();
     ASSERT_FALSE(items.empty());
     ASSERT_FALSE(platforms.empty());
-    EXPECT_FALSE(this->All<Game::ScSimpleEntity>().empty());
+    EXPECT_FALSE(this->AllOf<Game::ScSimpleEntity>().empty());
     ASSERT_TRUE(this->server->HasPlayer());
     ASSERT_TRUE(this->server->HasCamera());
 
@@ -82,7 +69,7 @@ TEST_F(ScGeneratedLevelTest, ItemsPlatformAndSceneryOfALevel)
 
     double t = 0.0;
     this->Run(10 * 60, t);
-    const auto after = this->All<Game::ScItemEntity>();
+    const auto after = this->AllOf<Game::ScItemEntity>();
     ASSERT_EQ(items.size(), after.size()) << "still items never expire";
     for (size_t i = 0; i < items.size(); i++) {
         EXPECT_TRUE(items[i]->GetTransform().GetTranslation().IsEqual(placed[i], 0.0f));
@@ -95,7 +82,7 @@ TEST_F(ScGeneratedLevelTest, DroppedItemsDriftAndExpire)
     this->Load("levels:scrollevel1_part1.xml");
     // The camera scrolls from the start; here the items are watched in place.
     this->server->GetCamera()->StopScrolling();
-    const size_t levelItems = this->All<Game::ScItemEntity>().size();
+    const size_t levelItems = this->AllOf<Game::ScItemEntity>().size();
     const vector3 player = this->server->GetPlayer()->GetTransform().GetTranslation();
     const float extent = this->server->GetScreenExtent();
 
@@ -106,7 +93,7 @@ TEST_F(ScGeneratedLevelTest, DroppedItemsDriftAndExpire)
     crow->CreateItem("db:Items:Health Item");
     Game::ScItemEntity* offScreen = crow->CreateItemAt("db:Items:Power");
     offScreen->SetTransform(At(player.x, 0.0f, player.z + extent + 20.0f));
-    const auto dropped = this->All<Game::ScItemEntity>();
+    const auto dropped = this->AllOf<Game::ScItemEntity>();
     ASSERT_EQ(levelItems + 2, dropped.size());
     Game::ScItemEntity* item = dropped[dropped.size() - 2];
     const Ptr<Game::Entity> holdItem(item);
@@ -126,7 +113,7 @@ TEST_F(ScGeneratedLevelTest, DroppedItemsDriftAndExpire)
     EXPECT_TRUE(this->InLevel(item));
     this->Run(90, t);
     EXPECT_FALSE(this->InLevel(item));
-    EXPECT_EQ(levelItems, this->All<Game::ScItemEntity>().size());
+    EXPECT_EQ(levelItems, this->AllOf<Game::ScItemEntity>().size());
 }
 
 TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
@@ -149,7 +136,7 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     this->level->AddEntity(crow);
     // On the girder's lower face: a mesh touches what crosses its surface.
     Game::Entity* girder = nullptr;
-    for (Game::ScSimpleEntity* piece : this->All<Game::ScSimpleEntity>()) {
+    for (Game::ScSimpleEntity* piece : this->AllOf<Game::ScSimpleEntity>()) {
         if (piece->GetName() == "roof_013") {
             girder = piece;
         }
@@ -158,7 +145,7 @@ TEST_F(ScGeneratedLevelTest, ItemsStickToTheLevelsRoofs)
     const float bottom = girder->GetGraphicsEntityAt(0)->GetBox().vmin.y;
     crow->SetItemOffset(bottom - 34.0f);
     crow->CreateItem("db:Items:Health Item");
-    const auto items = this->All<Game::ScItemEntity>();
+    const auto items = this->AllOf<Game::ScItemEntity>();
     // Held here: the checks below may outlive its place in the level.
     Ptr<Game::ScItemEntity> item = items.back();
     ASSERT_TRUE(item->IsMoving());

@@ -63,6 +63,28 @@ protected:
         dir.Write(std::string(alias) + ".fx", text);
         return LoadShader(alias, file.c_str());
     }
+    /// One frame of a node drawn as the scene server draws it, over a red
+    /// clear with identity transforms.
+    void DrawNode(kSceneNode* node, kRenderContext* rc)
+    {
+        gfx->SetTransform(kGfxServer2::View, matrix44());
+        gfx->SetTransform(kGfxServer2::Projection, matrix44());
+        gfx->SetTransform(kGfxServer2::Model, matrix44());
+        ASSERT_TRUE(gfx->BeginFrame());
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(kGfxServer2::AllBuffers, 1, 0, 0, 1, 1, 0);
+        ASSERT_TRUE(node->ApplyShader(sceneServer));
+        kShader2* shader = gfx->GetShader();
+        ASSERT_TRUE(node->RenderShader(sceneServer, rc));
+        ASSERT_EQ(1, shader->Begin(true));
+        shader->BeginPass(0);
+        ASSERT_TRUE(node->ApplyGeometry(sceneServer));
+        ASSERT_TRUE(node->RenderGeometry(sceneServer, rc));
+        shader->EndPass();
+        shader->End();
+        gfx->EndScene();
+        gfx->EndFrame();
+    }
     /// Draws the mesh's group 0 with the shader in the current scene.
     void Draw(kShader2* shader, kMesh2* mesh)
     {
@@ -90,24 +112,8 @@ TEST_F(kSpecialNodesGlTest, TwoTargetsAtHalfWeightDrawTheirMiddle)
     auto* node = static_cast<kBlendShapeNode*>(kernel->Lookup("/usr/b"));
     ASSERT_TRUE(node->LoadResources()) << kernel.log.GetText();
 
-    gfx->SetTransform(kGfxServer2::View, matrix44());
-    gfx->SetTransform(kGfxServer2::Projection, matrix44());
-    gfx->SetTransform(kGfxServer2::Model, matrix44());
-    ASSERT_TRUE(gfx->BeginFrame());
-    ASSERT_TRUE(gfx->BeginScene());
-    gfx->Clear(kGfxServer2::AllBuffers, 1, 0, 0, 1, 1, 0);
     kRenderContext rc;
-    ASSERT_TRUE(node->ApplyShader(sceneServer));
-    kShader2* shader = gfx->GetShader();
-    ASSERT_TRUE(node->RenderShader(sceneServer, &rc));
-    ASSERT_EQ(1, shader->Begin(true));
-    shader->BeginPass(0);
-    ASSERT_TRUE(node->ApplyGeometry(sceneServer));
-    ASSERT_TRUE(node->RenderGeometry(sceneServer, &rc));
-    shader->EndPass();
-    shader->End();
-    gfx->EndScene();
-    gfx->EndFrame();
+    DrawNode(node, &rc);
 
     // Columns 16..47 are the quad (unlit and untextured: black), the rest the clear.
     for (int x : {2, 13, 50, 61}) {
@@ -153,26 +159,10 @@ TEST_F(kSpecialNodesGlTest, TheSwingNodesStemLeansWithTheWind)
         wind.SetFloat4(c.wind);
         rc.AddVariable(wind);
 
-        gfx->SetTransform(kGfxServer2::View, matrix44());
-        gfx->SetTransform(kGfxServer2::Projection, matrix44());
-        gfx->SetTransform(kGfxServer2::Model, matrix44());
-        ASSERT_TRUE(gfx->BeginFrame());
-        ASSERT_TRUE(gfx->BeginScene());
-        gfx->Clear(kGfxServer2::AllBuffers, 1, 0, 0, 1, 1, 0);
-        ASSERT_TRUE(node->ApplyShader(sceneServer));
-        kShader2* shader = gfx->GetShader();
-        ASSERT_TRUE(node->RenderShader(sceneServer, &rc));
-        ASSERT_EQ(1, shader->Begin(true));
-        shader->BeginPass(0);
-        ASSERT_TRUE(node->ApplyGeometry(sceneServer));
-        ASSERT_TRUE(node->RenderGeometry(sceneServer, &rc));
-        shader->EndPass();
-        shader->End();
-        gfx->EndScene();
+        DrawNode(node, &rc);
         const std::string shot = dir / "swing.png";
         SaveBackBufferPng(gfx->GetD3D9Device(), shot);
         KeepShot(shot, c.wind.x > 0 ? "swing_x.png" : "swing_minus_x.png");
-        gfx->EndFrame();
 
         // The foot stays at the bottom centre; halfway up the stem is downwind
         // (unlit and untextured: black on the red clear).

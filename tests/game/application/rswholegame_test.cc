@@ -475,6 +475,16 @@ TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart
     ASSERT_NO_FATAL_FAILURE(this->Open(1));
     ASSERT_TRUE(this->StepUntil("Game", 10));
     this->app.RunFrame();
+    this->Shot("TMPSTART1");
+    {
+        const matrix44& cm = this->rules->GetCamera()->GetTransform();
+        const vector3 pp = this->Plane()->GetTransform().GetTranslation();
+        printf("TMP cam %f %f %f player %f %f %f fov %f\n", cm.m[3][0], cm.m[3][1], cm.m[3][2], pp.x, pp.y, pp.z, this->rules->GetCamera()->GetFov());
+        for (int r = 0; r < 3; r++) printf("TMP row %f %f %f\n", cm.m[r][0], cm.m[r][1], cm.m[r][2]);
+        printf("TMP img %d\n", int(this->rules->IsImageShown()));
+    }
+    this->app.RunFrame();
+    this->Shot("TMPSTART2");
     std::vector<int> lives = { this->rules->GetLives() };
     bool gameOverShown = false;
     for (int i = 0; i < 200 && this->app.GetCurrentState() == "Game"; i++) {

@@ -190,6 +190,7 @@ TEST_F(RsHighscoreTest, APendingNameIsAskedForAndAClickOnAButtonTakesIt)
         rules.levelIndex = 7;
         NewRecord(0, score += 1000);
         UI::RsHighscoreGui* screen = Show();
+        ASSERT_NE(nullptr, Prompt());
         EXPECT_TRUE(PromptSays("name"));
         Type("zed");
         rules.Take();

@@ -643,18 +643,12 @@ TEST_F(RsWholeGame, ANewRecordAsksForTheNameAndAClickOnAButtonTakesIt)
 // the log names the file, and the file keeps the list it held.
 TEST_F(RsWholeGame, AHighscoreThatCannotBeSavedIsToldAndTheFileKeptWhole)
 {
-    auto read = [](const std::string& file) {
-        std::ifstream in(file);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
     ASSERT_NO_FATAL_FAILURE(this->PlaySecondPart());
     // The list saved once; then the temporary file that a save writes
     // first cannot be made, as in a folder the player may not write to.
     ASSERT_TRUE(this->rules->SaveHighscore());
     const std::string path = kFileServer2::Instance()->ManglePath(Game::RsServer::HighscoreFileName).Get();
-    const std::string before = read(path);
+    const std::string before = kTestTempDir::ReadFile(path);
     ASSERT_NE(std::string::npos, before.find("<Record")) << path;
     ASSERT_TRUE(std::filesystem::create_directory(path + ".tmp"));
     kGuiWindow* screen = this->LoseWithARecord(36000);
@@ -670,6 +664,6 @@ TEST_F(RsWholeGame, AHighscoreThatCannotBeSavedIsToldAndTheFileKeptWhole)
     EXPECT_NE(std::string::npos, std::string(Prompt(screen)->GetText()).find("could not be saved"))
         << Prompt(screen)->GetText();
     EXPECT_NE(std::string::npos, this->log->GetText().find("highscore.xml")) << this->log->GetText();
-    EXPECT_EQ(before, read(path));
+    EXPECT_EQ(before, kTestTempDir::ReadFile(path));
     EXPECT_STREQ("Highscore", this->app.GetCurrentState().Get());
 }

@@ -16,6 +16,25 @@ namespace
 
 using Log = std::vector<std::string>;
 
+/// What a click on each button asks of the rules (with the level index 7);
+/// highscore does nothing on its own screen.
+struct ButtonAction
+{
+    const char* button;
+    Log calls;
+};
+
+const ButtonAction ButtonActions[] = {
+    { "startbutton", { "StopNamedSound PRRSTitel", "StartNewGame", "PlayNamedSound button_select" } },
+    { "helpbutton", { "SetReturnState MainMenu", "SetRequestedState Help", "PlayNamedSound button_select" } },
+    { "creditsbutton", { "SetRequestedState CreditsMenu", "PlayNamedSound button_select" } },
+    { "quitbutton", { "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" } },
+    { "highscorebutton", {} },
+    { "continuebutton",
+      { "StopNamedSound PRRSTitel", "ResetForNewGame", "SetCurrentLevelIndex 7", "LoadCurrentLevel",
+        "SetAppTime 0", "SetPaused false", "PlayNamedSound button_select" } },
+};
+
 class RsHighscoreTest : public RsScreenFixture
 {
 protected:
@@ -170,22 +189,8 @@ TEST_F(RsHighscoreTest, APendingNameIsAskedForAndAClickOnAButtonTakesIt)
     // Each button takes the typed name as Return does, then does its own
     // work; highscore, which does nothing here, only takes the name.
     const Log taken = { "SetHighscoreName zed 0", "SaveHighscore" };
-    struct Case
-    {
-        const char* button;
-        Log calls;
-    };
-    const Case cases[] = {
-        { "startbutton", { "StopNamedSound PRRSTitel", "StartNewGame", "PlayNamedSound button_select" } },
-        { "quitbutton",
-          { "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" } },
-        { "continuebutton",
-          { "StopNamedSound PRRSTitel", "ResetForNewGame", "SetCurrentLevelIndex 7", "LoadCurrentLevel",
-            "SetAppTime 0", "SetPaused false", "PlayNamedSound button_select" } },
-        { "highscorebutton", {} },
-    };
     int score = 50000;
-    for (const Case& c : cases) {
+    for (const ButtonAction& c : ButtonActions) {
         SCOPED_TRACE(c.button);
         rules.levelIndex = 7;
         NewRecord(0, score += 1000);
@@ -252,24 +257,7 @@ TEST_F(RsHighscoreTest, ASaveThatFailsSaysSoAndKeepsTheScreen)
 
 TEST_F(RsHighscoreTest, EachButtonActsThenClosesAndSounds)
 {
-    struct Case
-    {
-        const char* button;
-        Log calls;
-    };
-    const Case cases[] = {
-        { "startbutton", { "StopNamedSound PRRSTitel", "StartNewGame", "PlayNamedSound button_select" } },
-        { "helpbutton",
-          { "SetReturnState MainMenu", "SetRequestedState Help", "PlayNamedSound button_select" } },
-        { "creditsbutton", { "SetRequestedState CreditsMenu", "PlayNamedSound button_select" } },
-        { "quitbutton",
-          { "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" } },
-        { "highscorebutton", {} },
-        { "continuebutton",
-          { "StopNamedSound PRRSTitel", "ResetForNewGame", "SetCurrentLevelIndex 7",
-            "LoadCurrentLevel", "SetAppTime 0", "SetPaused false", "PlayNamedSound button_select" } },
-    };
-    for (const Case& c : cases) {
+    for (const ButtonAction& c : ButtonActions) {
         SCOPED_TRACE(c.button);
         rules.levelIndex = 7;
         Show();

@@ -1,12 +1,12 @@
 // The help page's controls against what the keys do: every input mapping of
 // the start-up script is on the page, on the line of what its input state
 // does in the game, and the page says what the README's controls table says.
+#include "common/ktesttempdir.h"
 #include "content/kgameartlist.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -15,14 +15,6 @@
 
 namespace
 {
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 /// One mapping of OnMapInput: "keyb0:esc.down escape" gives device
 /// "keyb0", input "esc" and state "escape".
@@ -35,7 +27,7 @@ struct Mapping
 
 std::vector<Mapping> InputMappings()
 {
-    const std::string script = ReadText(KESTREL_SOURCE_DIR "/data/scripts/startup.tcl");
+    const std::string script = kTestTempDir::ReadFile(KESTREL_SOURCE_DIR "/data/scripts/startup.tcl");
     const size_t begin = script.find("proc OnMapInput");
     const size_t end = script.find("$input.endmap", begin);
     EXPECT_NE(std::string::npos, begin);
@@ -174,7 +166,7 @@ TEST(kGameArtList, TheHelpPageSaysWhatTheReadmesControlsTableSays)
 {
     // The rows of the table under "| Action", as action, keyboard, mouse
     // and controller.
-    const std::string readme = ReadText(KESTREL_SOURCE_DIR "/README.md");
+    const std::string readme = kTestTempDir::ReadFile(KESTREL_SOURCE_DIR "/README.md");
     const size_t table = readme.find("| Action");
     ASSERT_NE(std::string::npos, table);
     std::istringstream in(readme.substr(table));

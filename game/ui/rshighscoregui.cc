@@ -306,7 +306,7 @@ RsHighscoreGui::CommitName()
     if (saved) {
         RsReveal(this->refPrompt.Get(), false);
     } else {
-        // The rules server logged the file; the player hears it here.
+        // The rules server logged the file; the screen tells the player.
         this->ShowPrompt(SaveFailedText, FailureColour);
     }
     return saved;

@@ -3,6 +3,8 @@
 // The game opened in tests on the repository's generated data, with its
 // user folders in a temporary directory, on the OpenGL back end.
 #include "game/application/rsapp.h"
+#include "gui/kguiclientwindow.h"
+#include "gui/kguiformlayout.h"
 #include "kernel/kfileserver2.h"
 
 #include "common/ktestenv.h"
@@ -60,6 +62,14 @@ inline std::vector<std::string> RsHighscoreRecords(const std::filesystem::path& 
                           + xml.substr(range, xml.find('"', range) - range));
     }
     return records;
+}
+
+/// A widget of a screen's form layout, or null.
+inline kGuiWidget* RsScreenChild(kGuiWindow* window, const char* name)
+{
+    auto* client = static_cast<kGuiClientWindow*>(window);
+    kGuiFormLayout* layout = client ? client->GetFormLayout() : nullptr;
+    return layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
 }
 
 /// A temporary directory holding the user's folders; a base of fixtures,

@@ -194,13 +194,7 @@ protected:
         }
     }
 
-    /// A widget of a screen's form layout.
-    static kGuiWidget* Child(kGuiWindow* window, const char* name)
-    {
-        auto* client = static_cast<kGuiClientWindow*>(window);
-        kGuiFormLayout* layout = client ? client->GetFormLayout() : nullptr;
-        return layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
-    }
+    static kGuiWidget* Child(kGuiWindow* window, const char* name) { return RsScreenChild(window, name); }
 
     /// A left click in the middle of the widget, through the input server,
     /// over the frames the GUI needs to see press and release.

@@ -6,6 +6,7 @@
 #include "gui/kguiclientwindow.h"
 #include "gui/kguiformlayout.h"
 #include "kernel/kfileserver2.h"
+#include "kernel/ktimeserver.h"
 
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
@@ -39,6 +40,16 @@ public:
 
     std::vector<std::string> states;
 };
+
+/// Fixed steps of game time from 0, as a replay runs them. Locking alone
+/// goes on from the time the start took, and the steps then round
+/// differently in the sums of time the rules compare.
+inline void RsLockSteps(double step)
+{
+    kTimeServer* time = kTimeServer::Instance();
+    time->LockDeltaT(step);
+    time->SetTime(0.0);
+}
 
 /// The records of the "highscore.xml" below a folder, best first, as
 /// "NAME points"; none without the file.

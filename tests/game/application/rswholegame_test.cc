@@ -22,8 +22,6 @@
 #include "gfx2/kgfxserver2.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
-#include "kernel/kkernelserver.h"
-#include "kernel/ktimeserver.h"
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
@@ -99,7 +97,7 @@ protected:
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
         this->log.reset(new kTestLogCapture);
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(FrameTime);
+        RsLockSteps(FrameTime);
         this->rules = Game::RsServer::Instance();
         if (levelIndex > 0) {
             return;

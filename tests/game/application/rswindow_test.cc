@@ -7,8 +7,6 @@
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "gui/kguiwidget.h"
-#include "kernel/kkernelserver.h"
-#include "kernel/ktimeserver.h"
 #include "platform/window/winwindow.h"
 #include "util/kcmdlineargs.h"
 
@@ -54,7 +52,7 @@ protected:
         kCmdLineArgs args(cmdLine);
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+        RsLockSteps(0.1);
         auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
         this->window = d3d9->GetWindowHandler().GetWindow();
         ASSERT_NE(nullptr, this->window);

@@ -30,7 +30,6 @@
 #include "foundation/server.h"
 #include "game/loader/rsgameschema.h"
 #include "vfx/effect.h"
-#include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
 #include "tests/engine/kernel/kfakeclock.h"
@@ -46,25 +45,8 @@
 namespace
 {
 
-class RsAppOpen : public ::testing::Test, protected RsAppTestEnv
+class RsAppOpen : public RsAppFixture
 {
-protected:
-    ~RsAppOpen() override
-    {
-        if (this->app.IsOpen()) {
-            this->app.Close();
-        }
-    }
-
-    /// PreOpen and Open with that command line.
-    void Open(const char* cmdLine)
-    {
-        kCmdLineArgs args(cmdLine);
-        ASSERT_TRUE(this->app.PreOpen(args));
-        ASSERT_TRUE(this->app.Open());
-    }
-
-    RsTracingApp app;
 };
 
 /// The handler of a state is exactly of that class.

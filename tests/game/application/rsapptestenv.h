@@ -7,9 +7,12 @@
 #include "gui/kguiformlayout.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/ktimeserver.h"
+#include "util/kcmdlineargs.h"
 
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -103,6 +106,29 @@ protected:
     kTestScopedEnv docs;
     kTestScopedEnv config;
     kTestScopedEnv gfx;
+};
+
+/// A base of fixtures: the tracing game on the test's folders, opened from
+/// a command line and closed before they go.
+class RsAppFixture : public ::testing::Test, protected RsAppTestEnv
+{
+protected:
+    ~RsAppFixture() override
+    {
+        if (this->app.IsOpen()) {
+            this->app.Close();
+        }
+    }
+
+    /// PreOpen and Open with that command line.
+    void Open(const char* cmdLine)
+    {
+        kCmdLineArgs args(cmdLine);
+        ASSERT_TRUE(this->app.PreOpen(args));
+        ASSERT_TRUE(this->app.Open());
+    }
+
+    RsTracingApp app;
 };
 
 #endif

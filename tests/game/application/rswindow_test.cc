@@ -8,7 +8,6 @@
 #include "gfx2/kgfxserver2.h"
 #include "gui/kguiwidget.h"
 #include "platform/window/winwindow.h"
-#include "util/kcmdlineargs.h"
 
 #include "tests/engine/gfx2/windowtestevents.h"
 #include "tests/game/application/rsapptestenv.h"
@@ -37,21 +36,12 @@ struct ClickCase
     const char* next;
 };
 
-class RsWindow : public ::testing::Test, protected RsAppTestEnv
+class RsWindow : public RsAppFixture
 {
 protected:
-    ~RsWindow() override
-    {
-        if (this->app.IsOpen()) {
-            this->app.Close();
-        }
-    }
-
     void Open(const char* cmdLine)
     {
-        kCmdLineArgs args(cmdLine);
-        ASSERT_TRUE(this->app.PreOpen(args));
-        ASSERT_TRUE(this->app.Open());
+        ASSERT_NO_FATAL_FAILURE(RsAppFixture::Open(cmdLine));
         RsLockSteps(0.1);
         auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
         this->window = d3d9->GetWindowHandler().GetWindow();
@@ -107,7 +97,6 @@ protected:
         this->Frames(1);
     }
 
-    RsRepoApp app;
     win::Window* window = nullptr;
     int64_t hwnd = 0;
 };

@@ -103,7 +103,7 @@ protected:
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
         this->log.reset(new kTestLogCapture);
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(FrameTime);
+        RsLockSteps(FrameTime);
         this->rules = Game::RsServer::Instance();
         if (levelIndex > 0) {
             return;
@@ -284,13 +284,7 @@ protected:
         return static_cast<kGuiTextLabel*>(Child(screen, "promptlabel"));
     }
 
-    /// A widget of a screen's form layout.
-    static kGuiWidget* Child(kGuiWindow* window, const char* name)
-    {
-        auto* client = static_cast<kGuiClientWindow*>(window);
-        kGuiFormLayout* layout = client ? client->GetFormLayout() : nullptr;
-        return layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
-    }
+    static kGuiWidget* Child(kGuiWindow* window, const char* name) { return RsScreenChild(window, name); }
 
     /// A left click in the middle of the widget, through the input server,
     /// over the frames the GUI needs to see press and release.

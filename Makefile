@@ -5,6 +5,8 @@ FUZZ_DIR  ?= build/fuzz
 JOBS      ?= $(shell nproc)
 CMAKE     ?= cmake
 CTEST_ARGS ?=
+# Sanitized runs know the leaks of system libraries.
+LSAN_ENV  = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
 .PHONY: all deps build test bench play asan fuzz clean
 
@@ -32,7 +34,7 @@ play: build
 asan: deps
 	$(CMAKE) -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_BENCH=OFF
 	$(CMAKE) --build $(ASAN_DIR) -j $(JOBS)
-	cd $(ASAN_DIR) && LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	cd $(ASAN_DIR) && $(LSAN_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
 FUZZ_SECONDS ?= 60
@@ -40,11 +42,11 @@ fuzz:
 	@cmake/install-deps.sh --with-clang
 	$(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF
-	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS)
+	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@for f in $$(cat $(FUZZ_DIR)/fuzzers.txt); do \
 		name=$$(basename $$f); corpus=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$corpus; \
 		echo "== $$name"; \
-		$$f -max_total_time=$(FUZZ_SECONDS) $$corpus tests/fuzz/seeds/$$name || exit 1; \
+		$(LSAN_ENV) $$f -max_total_time=$(FUZZ_SECONDS) $$corpus tests/fuzz/seeds/$$name || exit 1; \
 	done
 
 clean:

@@ -8,15 +8,17 @@ CTEST_ARGS ?=
 # Sanitized runs know the leaks of system libraries.
 LSAN_ENV  = LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
 
-.PHONY: all deps build test bench play asan fuzz clean
+.PHONY: all deps configure build test bench play asan fuzz clean
 
 all: build
 
 deps:
 	@cmake/install-deps.sh
 
-build: deps
-	$(CMAKE) -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+configure: deps
+	CMAKE=$(CMAKE) cmake/configure.sh $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+
+build: configure
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
@@ -25,14 +27,16 @@ test: build
 bench: build
 	@for b in $$(cat $(BUILD_DIR)/benches.txt); do echo "== $$(basename $$b)"; $$b || exit 1; done
 
-# The game through its launcher, as players start it (see README.md). The
-# build writes the data; without a display, or with KESTREL_NONINTERACTIVE=1,
+# The game through its launcher, as players start it (see README.md). It
+# builds only the programs and the data they read; `make test` builds the
+# rest in the same folder. Without a display, or with KESTREL_NONINTERACTIVE=1,
 # the game ends on its own after a few hundred frames.
-play: build
+play: configure
+	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS) --target game
 	./langstart
 
 asan: deps
-	$(CMAKE) -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_BENCH=OFF
+	CMAKE=$(CMAKE) cmake/configure.sh $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DKESTREL_SANITIZE=ON -DKESTREL_BENCH=OFF
 	$(CMAKE) --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(LSAN_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
@@ -40,7 +44,7 @@ asan: deps
 FUZZ_SECONDS ?= 60
 fuzz:
 	@cmake/install-deps.sh --with-clang
-	$(CMAKE) -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	CMAKE=$(CMAKE) cmake/configure.sh $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@for f in $$(cat $(FUZZ_DIR)/fuzzers.txt); do \

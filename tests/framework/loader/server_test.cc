@@ -310,7 +310,7 @@ TEST_F(LoaderFixture, RefusedLevelsNameTheFileAndChangeNothing)
         { "", "not a Tollgate level (invalid root element!)" },
         { "<Level/>", "not a Tollgate level (invalid root element!)" },
         { "<tollgatelevel AppName='Tollgate' Version='1.0'><Level/></tollgatelevel>", "invalid root element" },
-        { "<TollgateLevel AppName='Mangalore' Version='1.0'><Level/>" + end, "level file is not for this app!" },
+        { "<TollgateLevel AppName='Other' Version='1.0'><Level/>" + end, "level file is not for this app!" },
         { "<TollgateLevel AppName='Tollgate' Version='2.0'><Level/>" + end, "level file has incompatible version!" },
         // Judged in file order: the version comes first here.
         { "<TollgateLevel Version='1.1' AppName='Other'><Level/>" + end, "incompatible version" },

@@ -40,7 +40,8 @@ asan: deps
 	$(CMAKE) --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(LSAN_ENV) ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-# libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus.
+# libFuzzer targets, each run for FUZZ_SECONDS on its seed corpus; an input
+# that crashes one is kept in $(FUZZ_DIR)/artifacts.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@cmake/install-deps.sh --with-clang
@@ -48,9 +49,10 @@ fuzz:
 		-DKESTREL_FUZZ=ON -DKESTREL_TESTS=OFF -DKESTREL_BENCH=OFF
 	$(CMAKE) --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	@for f in $$(cat $(FUZZ_DIR)/fuzzers.txt); do \
-		name=$$(basename $$f); corpus=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$corpus; \
+		name=$$(basename $$f); corpus=$(FUZZ_DIR)/corpus/$$name; mkdir -p $$corpus $(FUZZ_DIR)/artifacts; \
 		echo "== $$name"; \
-		$(LSAN_ENV) $$f -max_total_time=$(FUZZ_SECONDS) $$corpus tests/fuzz/seeds/$$name || exit 1; \
+		$(LSAN_ENV) $$f -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/artifacts/$$name- \
+			$$corpus tests/fuzz/seeds/$$name || exit 1; \
 	done
 
 clean:

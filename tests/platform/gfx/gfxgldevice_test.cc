@@ -1,6 +1,7 @@
 // Pixel tests of the OpenGL back end on small targets. Every convention is
 // checked with glClipControl and with the programs' own fix-up.
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include "platform/gfx/gfxd3dx.h"
 #include "platform/window/winwindow.h"
@@ -44,7 +45,7 @@ protected:
         GlOptions options;
         options.clipControl = GetParam();
         if (!gfxtest::OpenGlDevice(options, Size, this->driver, this->kit.device)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
         this->kit.Build();
         this->Clear(0xFF000000);
@@ -480,7 +481,7 @@ TEST(GlTwoDevices, CallsReachTheirOwnDevice)
 {
     Driver* driver = CreateGlDriver(GlOptions());
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     PresentParameters params = gfxtest::SmallParams(16, 16);
     gfxtest::DrawKit a;
@@ -524,7 +525,7 @@ protected:
     {
         this->driver = CreateGlDriver(GlOptions());
         if (!this->driver) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
         win::WindowDesc desc;
         desc.title = "gfx test";

@@ -3,6 +3,7 @@
 #include "game/lightentity.h"
 #include "mathlib/matrix44.h"
 #include "common/ktestmath.h"
+#include "common/ktestskip.h"
 
 #include <clocale>
 #include <cmath>
@@ -394,7 +395,7 @@ TEST_F(LoaderFixture, ANumberIsReadTheSameInEveryLocale)
     setlocale(LC_NUMERIC, before.c_str());
     EXPECT_FLOAT_EQ(2.75f, this->Find("crow")->GetDbEntity()->GetAttr("Speed").GetFloat());
     if (!switched) {
-        GTEST_SKIP() << "no German locale here; read in the C locale only";
+        K_TEST_CANNOT_RUN() << "no German locale here; read in the C locale only";
     }
 }
 

@@ -191,7 +191,7 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
 TEST_F(kSceneScreenshotTest, TheMaterialEffectLightsPerPixelExceptWhereItsDirectionalStandInDrawsTheSame)
 {
     if (!OpenGl("", 128, 128)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     // A flat box and a smooth ball, lit from the upper right.
     kMeshBuilder box;

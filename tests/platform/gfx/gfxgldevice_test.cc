@@ -462,7 +462,7 @@ TEST_P(GlDeviceTest, OcclusionQueryCountsVisibleSamples)
 TEST_P(GlDeviceTest, FragmentsQueryCountsTheFragmentsDrawsShade)
 {
     if (Failed(Dev()->CreateQuery(QUERYTYPE_FRAGMENTS, nullptr))) {
-        GTEST_SKIP() << "this OpenGL has no pipeline statistics";
+        K_TEST_CANNOT_RUN() << "this OpenGL has no pipeline statistics";
     }
     Query* fragments = nullptr;
     Query* occlusion = nullptr;

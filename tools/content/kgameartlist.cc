@@ -278,7 +278,9 @@ const int kArtCharacterEventsSize = int(sizeof(kArtCharacterEvents) / sizeof(kAr
 
 const char* const kArtJoints[] = { "root", "muzzle" };
 const int kArtJointsSize = int(sizeof(kArtJoints) / sizeof(kArtJoints[0]));
-const char* const kArtCollidingScenery[] = { "levels/w2_ceiling", "levels/w3_girder" };
+const char* const kArtCollidingScenery[] = { "levels/w1_ground", "levels/w2_ground",  "levels/w3_ground",
+                                             "levels/w2_ceiling", "levels/w3_girder", "levels/w2_rock",
+                                             "levels/w3_tower" };
 const int kArtCollidingScenerySize = int(sizeof(kArtCollidingScenery) / sizeof(kArtCollidingScenery[0]));
 
 namespace

@@ -153,7 +153,10 @@ void AddScenery(kLevelBuilder& b, const Plan& p)
             b.Place(simple + s.roof, "roof", vector3(0.0f, kLevelBuilder::CeilingBottom + 6.0f, z));
         }
     }
-    for (float z = -200.0f; z < last; z += 200.0f) {
+    // Backdrop panels join end to end: a panel laid over its neighbour
+    // shows both ridges and their edges.
+    const float farLength = kFindArtResource(s.far)->z;
+    for (float z = -200.0f; z < last; z += farLength) {
         b.Place(simple + s.far, "far", vector3(150.0f, StandY(s.far) - 8.0f, z));
     }
     for (float z = -400.0f; z < last + 400.0f; z += 400.0f) {

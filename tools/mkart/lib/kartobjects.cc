@@ -282,19 +282,20 @@ void Item(kArtFiles& files, const kArtResource& r)
         }
         glow = vector4(0.25f, 0.2f, 0.02f, 1);
     } else if (name == "items/repairkit") {
-        kArtBox(b, "white", 0, -0.2f, 0, 1.0f, 1.1f, 1.6f);
-        kArtBox(b, "red", -0.52f, -0.2f, 0, 0.05f, 0.35f, 1.0f);
-        kArtBox(b, "red", -0.52f, -0.2f, 0, 0.05f, 0.85f, 0.35f);
-        kArtBox(b, "grey", 0, 0.45f, 0, 0.2f, 0.2f, 0.8f);
-        // The wrench across the top.
-        b.Push().Translate(0, 0.75f, 0).RotateX(30.0f);
-        kArtBox(b, "steel_light", 0, 0, 0, 0.15f, 0.15f, 1.8f);
-        kArtPaint(b, "steel_light");
-        b.Push().Translate(0, 0, 0.95f);
-        b.Torus(0.22f, 0.08f, 10, 4);
-        b.Pop();
-        b.Pop();
-        glow = vector4(0.2f, 0.08f, 0.08f, 1);
+        // A first-aid case: turned any way on its spin it shows a red
+        // cross, never a grey box with a barrel.
+        kArtBox(b, "white", 0, -0.1f, 0, 1.3f, 1.3f, 1.6f);
+        for (float side : { -1.0f, 1.0f }) {
+            kArtBox(b, "red", side * 0.67f, -0.1f, 0, 0.05f, 0.3f, 1.0f);
+            kArtBox(b, "red", side * 0.67f, -0.1f, 0, 0.05f, 0.85f, 0.3f);
+            kArtBox(b, "red", 0, -0.1f, side * 0.82f, 0.85f, 0.3f, 0.05f);
+            kArtBox(b, "red", 0, -0.1f, side * 0.82f, 0.3f, 0.85f, 0.05f);
+        }
+        // The handle on top.
+        kArtBox(b, "red", 0, 0.65f, -0.4f, 0.25f, 0.25f, 0.15f);
+        kArtBox(b, "red", 0, 0.65f, 0.4f, 0.25f, 0.25f, 0.15f);
+        kArtBox(b, "red", 0, 0.8f, 0, 0.25f, 0.12f, 0.95f);
+        glow = vector4(0.35f, 0.3f, 0.3f, 1);
     } else if (name == "items/hourglass") {
         kArtPaint(b, "wood");
         for (int s = -1; s <= 1; s += 2) {

@@ -20,6 +20,8 @@
 #include "graphics/server.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
+#include "kernel/kkernelserver.h"
+#include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
 

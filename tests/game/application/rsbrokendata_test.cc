@@ -81,6 +81,12 @@ void Mirror(const fs::path& from, const fs::path& to, const fs::path& broken, co
     }
 }
 
+/// The game's log in the user folders below `dir`.
+std::string GameLog(const kTestTempDir& dir)
+{
+    return kTestTempDir::ReadFile(dir / "user/share/TamberWorks/Kestrel2/Pennyroyal - Gale Rigs.log");
+}
+
 class RsBrokenData : public ::testing::TestWithParam<Case>, protected RsAppTestEnv
 {
 protected:
@@ -97,11 +103,20 @@ protected:
         return home.string();
     }
 
-    std::string Log() const
+    std::string Log() const { return GameLog(this->dir); }
+};
+
+/// A system without fonts: fontconfig reads a configuration of no folders.
+class RsWithoutFonts : public ::testing::Test, protected RsAppTestEnv
+{
+protected:
+    RsWithoutFonts() : fonts("FONTCONFIG_FILE", (this->dir / "fonts.conf").c_str())
     {
-        return kTestTempDir::ReadFile(this->dir / ("user/share/TamberWorks/Kestrel2/"
-                                                   "Pennyroyal - Gale Rigs.log"));
+        this->dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                          (this->dir / "fontcache") + "</cachedir></fontconfig>\n");
     }
+
+    kTestScopedEnv fonts;
 };
 
 /// Runs frames until `state` is current, then `afterwards` more; a bounded
@@ -255,6 +270,20 @@ TEST_P(RsBrokenData, EndsOnTheLoadersFatalErrorNamingTheFile)
     const std::string tail = log.substr(log.size() > 1500 ? log.size() - 1500 : 0);
     EXPECT_TRUE(std::regex_search(log, std::regex(GetParam().message))) << tail;
     EXPECT_EQ(std::string::npos, log.find("KESTREL ASSERTION")) << tail;
+}
+
+// The game names no font file: its fonts are the system's typefaces, with a
+// fallback. Without any, the default font's fatal error follows the line
+// that names the typeface.
+TEST_F(RsWithoutFonts, EndsOnTheDefaultFontsFatalErrorNamingTheTypeface)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "fast";
+    EXPECT_EXIT(Play(KESTREL_SOURCE_DIR, Stage::Start), ::testing::KilledBySignal(SIGABRT), "");
+    const std::string log = GameLog(this->dir);
+    EXPECT_TRUE(std::regex_search(log, std::regex("no face for 'Arial' and no fallback face\n"
+                                                  "(.*\n)*kD3D9Server: Failed to load default font!")))
+        << log;
+    EXPECT_EQ(std::string::npos, log.find("KESTREL ASSERTION")) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(GameData, RsBrokenData, ::testing::ValuesIn(Cases));

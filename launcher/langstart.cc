@@ -60,13 +60,15 @@ int Run(const std::string& commandLine, const std::string& ownPath, const TraceF
     show("...got this back: " + plan.relativePath);
     show("About to launch process\n\nfile: " + plan.gamePath + "\n\ndirectory: " + plan.gameFolder);
 
-    // The game gets nothing but its own path; its exit code is not passed on.
+    // The game gets nothing but its own path. Its exit code is passed on, so
+    // that a game that could not open ends the launcher with a failure too.
     std::string error;
-    if (!os::RunProcess(plan.gamePath, { plan.gamePath }, plan.gameFolder, nullptr, &error)) {
+    int gameExitCode = 0;
+    if (!os::RunProcess(plan.gamePath, { plan.gamePath }, plan.gameFolder, &gameExitCode, &error)) {
         fprintf(stderr, "langstart: cannot start '%s': %s\n", plan.gamePath.c_str(), error.c_str());
         return 1;
     }
-    return 0;
+    return gameExitCode;
 }
 
 } // namespace Launcher

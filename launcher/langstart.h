@@ -37,8 +37,8 @@ LaunchPlan MakePlan(const std::string& ownPath);
 void ShowTrace(std::string text);
 
 /// The launcher's steps for the launcher at `ownPath`: the traces go to
-/// `trace` when the command line asks for them. 0 once the game has ended,
-/// 1 when it could not be started.
+/// `trace` when the command line asks for them. The game's exit code once it
+/// has ended, 1 when it could not be started.
 int Run(const std::string& commandLine, const std::string& ownPath, const TraceFunc& trace);
 
 } // namespace Launcher

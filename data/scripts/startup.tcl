@@ -105,6 +105,19 @@ proc rsFontScale {} {
     return [expr {min($width / 1024.0, $height / 768.0)}]
 }
 
+# A skin script ends by returning the skin it made. A missing file, an error
+# in it, or a file cut short (which returns something else) ends the game
+# here with the file's name, not later at the first window without a skin.
+proc rsLoadSkin {skin} {
+    set file [/sys/servers/file2.manglepath $skin]
+    if {[catch {source $file} result]} {
+        error "rsLoadSkin: could not load the skin file '$file': $result"
+    }
+    if {$result eq "" || ![exists $result]} {
+        error "rsLoadSkin: the skin file '$file' ends before it makes its skin"
+    }
+}
+
 # Run by the GUI server when it opens: the fonts of the game's screens, the
 # skins (the system GUI's from the skin generator; the game's, with the
 # brushes of its screens, from the art generator, which makes it current),
@@ -125,10 +138,7 @@ proc OnGuiServerOpen {} {
         $gui.addsystemfont $font $typeface $height $bold false false
     }
     foreach skin {home:export/gui/systemskin.tcl home:export/gui/gameskin.tcl} {
-        set file [/sys/servers/file2.manglepath $skin]
-        if {[file exists $file]} {
-            source $file
-        }
+        rsLoadSkin $skin
     }
     set cwd [psel]
     sel [$gui.getrootpath]

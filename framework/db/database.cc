@@ -24,7 +24,14 @@ Database::~Database()
 kString
 Database::GetFileName() const
 {
-    return kString("data:tables/") + this->name + ".xml";
+    return FileNameOf(this->name);
+}
+
+//------------------------------------------------------------------------------
+kString
+Database::FileNameOf(const kString& databaseName)
+{
+    return kString("data:tables/") + databaseName + ".xml";
 }
 
 //------------------------------------------------------------------------------

@@ -29,6 +29,8 @@ public:
     const kString& GetName() const;
     /// "data:tables/" + name + ".xml".
     kString GetFileName() const;
+    /// The file of the database of that name.
+    static kString FileNameOf(const kString& databaseName);
 
     /// Reads the file's tables; true, or a fatal error naming the file.
     bool Open();

@@ -23,7 +23,8 @@ Entity::Activate()
 {
     k_assert(!this->isActive);
     if (!this->locator.IsValid()) {
-        kError("Db::Entity: Invalid database entry '%s'!\n", this->locator.GetString().Get());
+        kError("Db::Entity: Invalid database entry '%s'!\n(%s)\n", this->locator.GetString().Get(),
+               this->locator.GetFailure().Get());
     }
     this->isActive = true;
 }

@@ -100,6 +100,25 @@ Locator::IsValid() const
 }
 
 //------------------------------------------------------------------------------
+kString
+Locator::GetFailure() const
+{
+    kString text;
+    if (!this->GetDatabase()) {
+        // The application opens only the database files that exist.
+        text.Format("no database '%s' is open; its file would be '%s'", this->dbName.Get(),
+                    Database::FileNameOf(this->dbName).Get());
+    } else if (!this->GetTable()) {
+        text.Format("the database file '%s' has no table '%s'",
+                    this->database->GetFileName().Get(), this->tableName.Get());
+    } else if (-1 == this->GetRow()) {
+        text.Format("table '%s' of the database file '%s' has no row '%s'",
+                    this->tableName.Get(), this->database->GetFileName().Get(), this->rowId.Get());
+    }
+    return text;
+}
+
+//------------------------------------------------------------------------------
 bool
 Locator::HasAttr(const char* name) const
 {
@@ -119,8 +138,8 @@ Locator::GetAttr(const char* name) const
     k_assert(name);
     const int r = this->GetRow();
     if (-1 == r) {
-        kError("Db::Locator::GetAttr(): no database entry '%s' to read '%s' from!\n",
-               this->GetString().Get(), name);
+        kError("Db::Locator::GetAttr(): no database entry '%s' to read '%s' from!\n(%s)\n",
+               this->GetString().Get(), name, this->GetFailure().Get());
     }
     return this->table->GetCell(r, name);
 }

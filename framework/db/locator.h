@@ -44,6 +44,10 @@ public:
     /// a column its table lacks is a fatal error.
     const kVariant& GetAttr(const char* name) const;
 
+    /// Why the location does not resolve, naming the database's file; empty
+    /// when it does.
+    kString GetFailure() const;
+
     /// The resolved database, table and data row, or null and -1.
     Database* GetDatabase() const;
     Table* GetTable() const;

@@ -42,11 +42,14 @@ public:
     ~kTestTempDir()
     {
         std::error_code ec;
-        // Read-only test files must not keep the folder alive.
+        // Read-only test files must not keep the folder alive. A link is
+        // left as it is: the change would reach the file it points to.
         for (auto it = std::filesystem::recursive_directory_iterator(this->path, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
-                                         std::filesystem::perm_options::add, ec);
+            if (!it->is_symlink(ec)) {
+                std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::add, ec);
+            }
         }
         std::filesystem::remove_all(this->path, ec);
     }

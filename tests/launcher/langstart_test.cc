@@ -17,7 +17,7 @@ const char* const StubGame =
     "#!/bin/sh\n"
     "sleep 0.2\n"
     "{ pwd; echo \"args=$#\"; } > \"$(dirname \"$0\")/record.txt\"\n"
-    "exit 3\n";
+    "exit ";
 
 class LangstartTree : public ::testing::Test
 {
@@ -26,9 +26,11 @@ protected:
     std::string Root() const { return this->dir / "Games/Run"; }
     std::string Game() const { return this->Root() + "/bin/linux/tumblerun"; }
 
-    void InstallGame() const
+    /// The stand-in game, ending with that exit code.
+    void InstallGame(int exitCode = 0) const
     {
-        this->dir.Write("Games/Run/bin/linux/tumblerun", StubGame);
+        this->dir.Write("Games/Run/bin/linux/tumblerun",
+                        StubGame + std::to_string(exitCode) + "\n");
         std::filesystem::permissions(this->Game(), std::filesystem::perms::owner_all);
     }
     std::string Record() const { return this->dir.Read("Games/Run/bin/linux/record.txt"); }
@@ -69,13 +71,13 @@ TEST(LangstartPlan, GameLiesTwoLevelsBelowTheLauncherInItsOwnCase)
 
 TEST_F(LangstartTree, VerboseShowsThreeStepsThenWaitsForTheGame)
 {
-    this->InstallGame();
+    this->InstallGame(3);
     std::vector<std::string> traces;
     const int rc = Launcher::Run("-difficulty 1 /v", this->Root() + "/langstart",
                                  [&](const std::string& t) { traces.push_back(t); });
 
-    // The game's own exit code (3) is not passed on.
-    EXPECT_EQ(0, rc);
+    // A game that failed makes the launcher fail with the game's exit code.
+    EXPECT_EQ(3, rc);
     EXPECT_EQ(this->Root() + "/bin/linux\nargs=0\n", this->Record());
     ASSERT_EQ(3u, traces.size());
     EXPECT_EQ("...got this back: bin/linux/tumblerun", traces[1]);

@@ -61,16 +61,16 @@ const kArtResource kArtResources[] = {
     K_CLOUD_FRAMES("c", "a tall black thunder cloud"),
 
     // Bullets.
-    K_OBJ("bullets/player_shot", 1, 0.5f, 1.5f, "a small glowing yellow bolt"),
-    K_OBJ("bullets/player_heavy", 1, 0.8f, 2, "a large orange bolt"),
+    K_OBJ("bullets/player_shot", 1, 0.8f, 2.2f, "a glowing yellow bolt with a white-hot core"),
+    K_OBJ("bullets/player_heavy", 1, 1.2f, 2.6f, "a large orange bolt"),
     K_OBJ("bullets/player_rocket", 1, 1, 2.5f, "a small rocket with a flame"),
-    K_OBJ("bullets/player_bomb", 1.2f, 1.2f, 1.2f, "a round black bomb"),
-    K_OBJ("bullets/enemy_shot", 1, 0.8f, 0.8f, "a red glowing ball"),
-    K_OBJ("bullets/enemy_heavy", 1, 1, 1.5f, "a large red tracer"),
-    K_OBJ("bullets/enemy_shell", 1.2f, 1.2f, 2, "a grey shell"),
-    K_OBJ("bullets/laser", 0.6f, 0.4f, 3, "a green laser streak"),
-    K_OBJ("bullets/zapper", 1, 1, 1.5f, "a blue electric ball"),
-    K_OBJ("bullets/fireball", 2, 2, 2, "a burning fireball"),
+    K_OBJ("bullets/player_bomb", 1.6f, 1.6f, 1.6f, "a round black bomb in a hot ring"),
+    K_OBJ("bullets/enemy_shot", 1, 1.8f, 1.8f, "a red glowing ball with a white-hot core in a dark rim"),
+    K_OBJ("bullets/enemy_heavy", 1, 1.6f, 2.4f, "a large red tracer in a dark rim"),
+    K_OBJ("bullets/enemy_shell", 1.2f, 1.8f, 2.8f, "a grey shell glowing at both ends"),
+    K_OBJ("bullets/laser", 0.6f, 1.1f, 3.6f, "a green laser streak"),
+    K_OBJ("bullets/zapper", 1, 2.2f, 2.2f, "a blue electric ball"),
+    K_OBJ("bullets/fireball", 2, 2.4f, 2.4f, "a burning fireball"),
     // Weapon models on the player's kite; enemy weapons are never shown.
     K_OBJ("weapons/mg_light", 1, 0.6f, 2, "a light machine gun"),
     K_OBJ("weapons/mg_medium", 1, 0.8f, 2.5f, "a twin machine gun"),
@@ -307,7 +307,9 @@ const int kArtCharacterEventsSize = int(sizeof(kArtCharacterEvents) / sizeof(kAr
 
 const char* const kArtJoints[] = { "root", "muzzle" };
 const int kArtJointsSize = int(sizeof(kArtJoints) / sizeof(kArtJoints[0]));
-const char* const kArtCollidingScenery[] = { "levels/w2_ceiling", "levels/w3_girder" };
+const char* const kArtCollidingScenery[] = { "levels/w1_ground", "levels/w2_ground",  "levels/w3_ground",
+                                             "levels/w2_ceiling", "levels/w3_girder", "levels/w2_rock",
+                                             "levels/w3_tower" };
 const int kArtCollidingScenerySize = int(sizeof(kArtCollidingScenery) / sizeof(kArtCollidingScenery[0]));
 
 namespace

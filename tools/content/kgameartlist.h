@@ -87,10 +87,12 @@ extern const int kArtCharacterEventsSize;
 /// Joints the tables name as hardpoints.
 extern const char* const kArtJoints[];
 extern const int kArtJointsSize;
-/// The scenery in the player's plane (the roofs): each has a collide mesh
-/// "meshes:<name>_c_0.kvx2", a closed hull from its bottom up.
+/// The scenery in the player's plane (grounds, roofs, rocks, towers): each
+/// has a collide mesh "meshes:<name>_c_0.kvx2", a closed hull.
 extern const char* const kArtCollidingScenery[];
 extern const int kArtCollidingScenerySize;
+/// How far a ground's hull lies below its drawn top.
+const float kArtGroundSink = 1.0f;
 
 /// A framed panel drawn on a full-screen page, in pixels of its 1024 x 768
 /// picture: the screen's texts are laid out to sit inside it.

@@ -10,10 +10,12 @@
     bundle's entry) it reads either format, told apart by the binary magic.
 
     A file that cannot be opened, a text file of another type or with an
-    unknown keyword, and a binary file without its magic are fatal errors.
-    Other broken files fail the load with a line naming the file; a loaded
-    animation's keyed curves only ever address keys that exist. Bad data in
-    a byte range is never fatal: the load fails with a line.
+    unknown keyword, and a binary file without its magic are fatal errors,
+    and so is any other file that cannot be read (cut short, counts that do
+    not hold): a line says what is wrong, then the fatal error names the
+    file. A loaded animation's keyed curves only ever address keys that
+    exist. Bad data in a byte range is never fatal: the load fails with a
+    line.
 
     Sampling steps, blends linearly or spherically (Quat curves) between
     the two frames around the time, and allocates nothing.

@@ -17,9 +17,10 @@
       registered is the one unregistered, even when the description
       changed in between.
 
-    A font file that cannot be registered and a device font that cannot be
-    made stop the program (assertions), after a line naming the file or the
-    typeface.
+    A font file that cannot be registered stops the program (an assertion)
+    after a line naming the file. A device font that cannot be made (no
+    face for the typeface, nor a fallback) does not load, after a line
+    naming the typeface.
 */
 #include "gfx2/kfont2.h"
 #include "kernel/kautoref.h"
@@ -54,6 +55,8 @@ protected:
 private:
     /// Registers the font file; returns its number of faces (0: none).
     int RegisterFontFile(const kString& mangledPath);
+    /// Unregisters the font file registered by loading, if any.
+    void UnregisterFontFile();
 
     kAutoRef<kD3D9Server> refGfxServer;
     gfx::Font* d3dFont;

@@ -12,10 +12,12 @@
     Loading: a mesh without a file name gets empty buffers of the counts and
     components set before (state Empty, for code that fills it); else a
     resource loader object fills it when one is set; else the file is read
-    by its extension ("kvx2" binary, "k3d2" text). A file that cannot be
-    opened, or is not a mesh file of its kind, is a fatal error; a mesh file
-    whose content does not hold together fails to load with a line naming
-    it. Group boxes are computed from the vertices the group's indices use.
+    by its extension ("kvx2" binary, "k3d2" text). A file that the reader
+    cannot open (missing, not a mesh file of its kind, cut short, a header
+    that does not hold together) is a fatal error after the reader's line;
+    a mesh whose data cannot be drawn (no triangles, indices out of range)
+    fails to load with a line naming it. Group boxes are computed from the
+    vertices the group's indices use.
 */
 #include "gfx2/kmeshgroup.h"
 #include "gfx2/kvertexcomponents.h"
@@ -143,8 +145,8 @@ protected:
     virtual void CreateEdgeBuffer();
 
     /// Opens the loader (index width set here) and fills the mesh; false
-    /// (with a line) when the content cannot be used. An Open failure that
-    /// is not malformed content is fatal when asked so.
+    /// (with a line) when the content cannot be used. An Open failure, a
+    /// missing, foreign or cut-short file alike, is fatal when asked so.
     bool LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal);
     /// Drops what a failed load left behind; the mesh is Unloaded again.
     void AbandonLoad();

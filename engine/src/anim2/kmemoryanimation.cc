@@ -119,9 +119,10 @@ bool kMemoryAnimation::LoadKanim2(const kString& fileName)
         kError("kMemoryAnimation::LoadKanim2(): Unknown keyword %s in kanim2 file %s\n", word.Get(),
                fileName.Get());
     }
+    // The reader has said what is wrong; a named file that cannot be read
+    // is as fatal as one that cannot be opened.
     if (kAnimFileOk != result) {
-        this->DropData();
-        return false;
+        kError("kMemoryAnimation::LoadKanim2(): Could not read file %s\n", fileName.Get());
     }
     return true;
 }
@@ -145,8 +146,7 @@ bool kMemoryAnimation::LoadKax2(const kString& fileName)
         kError("kMemoryAnimation::LoadKax2(): File %s is not a KAX2 file!", fileName.Get());
     }
     if (kAnimFileOk != result) {
-        this->DropData();
-        return false;
+        kError("kMemoryAnimation::LoadKax2(): Could not read file %s!", fileName.Get());
     }
     return true;
 }

@@ -105,7 +105,12 @@ bool kD3D9Font::LoadResource()
                                            desc.GetItalic(), gfx::DEFAULT_CHARSET, gfx::OUT_DEFAULT_PRECIS, quality,
                                            gfx::DEFAULT_PITCH | gfx::FF_DONTCARE, desc.GetTypeFace(), &this->d3dFont);
     kDxTrace(hr, "D3DXCreateFont() failed!");
-    k_assert(this->d3dFont);
+    if (!this->d3dFont) {
+        // The caller decides: the server's default font is fatal with its
+        // own message, a widget's font draws nothing.
+        this->UnregisterFontFile();
+        return false;
+    }
     this->SetState(Valid);
     return true;
 }
@@ -120,12 +125,17 @@ void kD3D9Font::UnloadResource()
     }
     this->d3dFont->Release();
     this->d3dFont = nullptr;
+    this->UnregisterFontFile();
+    this->SetState(Unloaded);
+}
+
+void kD3D9Font::UnregisterFontFile()
+{
     if (!this->registeredFile.IsEmpty()) {
         const int res = gfx::RemoveFontMemResource(this->registeredFile.Get()) ? 1 : 0;
         k_assert(0 != res);
         this->registeredFile.Delete();
     }
-    this->SetState(Unloaded);
 }
 
 void kD3D9Font::OnLost()

@@ -319,7 +319,7 @@ bool kMesh2::LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal)
     k_assert(this->IsUnloaded());
     meshLoader->SetIndexType(kMeshLoader::Index16);
     if (!meshLoader->Open(this->refFileServer.Get())) {
-        if (openFailureIsFatal && !meshLoader->IsMalformed()) {
+        if (openFailureIsFatal) {
             kError("kMesh2: could not open file '%s'!\n", meshLoader->GetFilename().Get());
         }
         return false;

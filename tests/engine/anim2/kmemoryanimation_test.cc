@@ -209,7 +209,7 @@ TEST_F(kMemoryAnimationTest, UnloadDropsTheDataAndReloadReadsItAgain)
 
 // Broken files fail the load with a line that names the file; the animation
 // stays unloaded and empty.
-TEST_F(kMemoryAnimationTest, BrokenFilesFailWithALine)
+TEST_F(kMemoryAnimationTest, BrokenFilesAreFatalAfterALineThatSaysWhy)
 {
     const std::string head = "type kanim2\nnumgroups 1\nnumkeys 2\n";
     const std::string keys = "key 0 0 0 0\nkey 1 0 0 0\n";
@@ -278,13 +278,29 @@ TEST_F(kMemoryAnimationTest, BrokenFilesFailWithALine)
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string range = "range" + std::to_string(i);
         const std::string name = "broken" + std::to_string(i++) + "." + c.ext;
+        this->dir.Write(name, c.bytes);
+        // A file loaded by its name that cannot be read ends the program.
+        // The death test runs in a folder of its own: the name is matched.
+        const std::string reader = (std::string("kax2") == c.ext) ? "LoadKax2" : "LoadKanim2";
+        const std::string fatal = reader + "\\(\\): Could not read file .*/" + name;
+        EXPECT_DEATH(this->LoadFile(name), fatal);
+
+        // The reader's line says what is wrong; shown here through the same
+        // bytes as a byte range, which only fails the load.
         this->kernel.log.Mute();
         this->kernel.log.Clear();
-        EXPECT_EQ(nullptr, this->LoadBytes(c.bytes, name));
-        const std::string line = "kMemoryAnimation: file '" + (this->dir / name) + "': ";
+        kFile* file = kFileServer2::Instance()->NewFileObject();
+        ASSERT_TRUE(file->Open((this->dir / name).c_str(), "rb"));
+        kAnimation* anim = this->anims->NewMemoryAnimation(range.c_str());
+        EXPECT_FALSE(anim->Load(file, 0, int(c.bytes.size())));
+        EXPECT_TRUE(anim->IsUnloaded());
+        const std::string line = "kMemoryAnimation: '" + range + "' (bytes 0 to ";
         EXPECT_TRUE(this->kernel.log.Contains(line.c_str())) << this->kernel.log.GetText();
         EXPECT_TRUE(this->kernel.log.Contains(c.problem)) << this->kernel.log.GetText();
+        anim->Release();
+        file->Release();
     }
 }
 

@@ -171,6 +171,29 @@ TEST_F(kD3D9FontTest, UnreadableFontFileStopsWithItsName)
     EXPECT_DEATH(junk->Load(), "numFonts > 0");
 }
 
+// A font the device cannot make is a failed load, not an assertion: the
+// caller reports it. The font file it registered is let go again.
+TEST_F(kD3D9FontTest, AFontTheDeviceCannotMakeDoesNotLoad)
+{
+    const std::string path = this->WriteTestFont("fonts/test.ttf");
+    kFontDesc desc;
+    desc.SetTypeFace("KestrelTest");
+    desc.SetFilename(path.c_str());
+    // Beyond the tallest size the device offers.
+    desc.SetHeight(4096);
+    kD3D9Font* font = this->NewFont("toolarge", desc);
+    kernel.log.Clear();
+    EXPECT_FALSE(font->Load());
+    EXPECT_TRUE(kernel.log.Contains("D3DXCreateFont() failed!")) << kernel.log.GetText();
+    EXPECT_EQ(kResource::Unloaded, font->GetState());
+    EXPECT_EQ(nullptr, font->GetD3DFont());
+    EXPECT_EQ(0u, gfx::FontMemResourceCount(path.c_str()));
+    desc.SetHeight(16);
+    font->SetFontDesc(desc);
+    ASSERT_TRUE(font->Load());
+    EXPECT_EQ(1u, gfx::FontMemResourceCount(path.c_str()));
+}
+
 TEST_F(kD3D9FontTest, UnloadingTheCurrentFontUnsetsIt)
 {
     kD3D9Font* font = this->NewFont("current", kFontDesc());

@@ -466,8 +466,6 @@ TEST_F(kD3D9MeshTest, BrokenFileFailsToLoadWithItsName)
         kMeshData data;
         const char* message;
     } cases[] = {
-        { "bad_group.kvx2", [] { kMeshData d = TwoGroupMesh(kMesh2::Coord); d.groups[1].numVertices = 9; return d; }(),
-          "group 1 (vertices 4 + 9" },
         { "no_triangles.k3d2", [] { kMeshData d = TwoGroupMesh(kMesh2::Coord); d.indices.clear(); d.edges.clear();
                                     d.groups = { { 0, 7, 0, 0, 0, 0 } }; return d; }(),
           "holds no vertices or no triangles" },
@@ -491,12 +489,21 @@ TEST_F(kD3D9MeshTest, BrokenFileFailsToLoadWithItsName)
     }
 }
 
-TEST_F(kD3D9MeshDeathTest, FilesThatAreNoMeshFilesAreFatal)
+// Files that are no mesh files, and mesh files that the reader cannot open
+// because they are cut short or their header does not hold together.
+TEST_F(kD3D9MeshDeathTest, FilesTheReaderCannotOpenAreFatal)
 {
     Open();
     dir.Write("ship.obj", "v 1 2 3\n");
     dir.Write("notkvx2.kvx2", "KVX2 backwards is 2XVK");
     dir.Write("type.k3d2", "type obj\n");
+    const std::string binary = kMeshWriter::ToKvx2(TwoGroupMesh(kMesh2::Coord));
+    const std::string text = kMeshWriter::ToK3d2(TwoGroupMesh(kMesh2::Coord));
+    dir.Write("cut.kvx2", binary.substr(0, binary.size() - 10));
+    dir.Write("cut.k3d2", text.substr(0, text.size() / 2));
+    kMeshData badGroup = TwoGroupMesh(kMesh2::Coord);
+    badGroup.groups[1].numVertices = 9;
+    WriteMesh(dir, "bad_group.kvx2", badGroup);
     const struct
     {
         const char* file;
@@ -506,6 +513,9 @@ TEST_F(kD3D9MeshDeathTest, FilesThatAreNoMeshFilesAreFatal)
         { "meshes:missing.kvx2", "kMesh2: could not open file 'meshes:missing.kvx2'!" },
         { "meshes:notkvx2.kvx2", "kMesh2: could not open file 'meshes:notkvx2.kvx2'!" },
         { "meshes:type.k3d2", "kMesh2: could not open file 'meshes:type.k3d2'!" },
+        { "meshes:cut.kvx2", "kMesh2: could not open file 'meshes:cut.kvx2'!" },
+        { "meshes:cut.k3d2", "kMesh2: could not open file 'meshes:cut.k3d2'!" },
+        { "meshes:bad_group.kvx2", "kMesh2: could not open file 'meshes:bad_group.kvx2'!" },
     };
     for (const auto& c : cases) {
         kD3D9Mesh* mesh = NewMesh(nullptr);

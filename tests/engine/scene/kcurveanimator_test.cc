@@ -177,8 +177,6 @@ TEST_F(kCurveAnimatorTest, AnimatorsWithoutAFittingAnimationDoNothing)
         {false, walk, -1, "has no group -1 of 3 curves (object 'tc')"},
         {true, "", 0, ""},
         {true, (dir / "faces.nope"), 0, "kBlendShapeAnimator: Error loading animation '"},
-        // A truncated file fails the load, not the program.
-        {true, (dir / "cut.kax2"), 0, "kBlendShapeAnimator: Error loading animation '"},
         {true, faces, 2,
          "kBlendShapeAnimator: animation '" + faces + "' has no group 2 (object 'bs')"},
         {true, faces, -1, "has no group -1 (object 'bs')"},
@@ -215,6 +213,12 @@ TEST_F(kCurveAnimatorTest, AnimatorsWithoutAFittingAnimationDoNothing)
     }
     kResourceServer* rs = static_cast<kResourceServer*>(kernel->Lookup("/sys/servers/resource"));
     EXPECT_EQ(0, rs->GetNumResources(kResource::Animation));
+
+    // A file cut short cannot be read: that ends the program, naming it.
+    kBlendShapeNode* cut = NewBlendShapeNode(2, dir / "cut.kax2", 0);
+    EXPECT_DEATH(AnimateAt(cut, kAnimator::BlendShape, 0.5f),
+                 "LoadKax2\\(\\): Could not read file .*/cut.kax2!");
+    cut->Release();
 }
 
 TEST_F(kCurveAnimatorTest, ATransformAnimatorMovesANodeOfAScriptBuiltScene)
@@ -291,8 +295,10 @@ TEST_F(kCurveAnimatorTest, BlendShapeCurvesSetTheTargetWeights)
 
 TEST_F(kCurveAnimatorTest, AFailedBlendShapeLoadIsTriedAgainForANewName)
 {
-    const std::string late = dir / "late.kanim2";
-    dir.Write("late.kanim2", "type kanim2\nnumgroups 1\ncurve linear 0 0 0 0 0\n");
+    // No reader takes this extension: the load fails without ending the
+    // program (a file that cannot be read would end it).
+    const std::string late = dir / "late.kanim";
+    ASSERT_EQ(0, std::rename(faces.c_str(), late.c_str()));
     kBlendShapeNode* node = NewBlendShapeNode(1, late, 0);
     kBlendShapeAnimator* bs = static_cast<kBlendShapeAnimator*>(kernel->Lookup("/usr/b/bs"));
     kernel.log.Mute();
@@ -300,15 +306,16 @@ TEST_F(kCurveAnimatorTest, AFailedBlendShapeLoadIsTriedAgainForANewName)
     EXPECT_FALSE(bs->AreResourcesValid());
     EXPECT_EQ(nullptr, bs->GetLoadedAnimation());
 
-    // Mended on disk, the file is not read again every frame...
-    ASSERT_EQ(0, std::rename(faces.c_str(), late.c_str()));
+    // The name is not tried again every frame...
     kernel.log.Clear();
     AnimateAt(node, kAnimator::BlendShape, 0.5f);
     EXPECT_EQ("", kernel.log.GetText());
     EXPECT_EQ(100.0f, node->GetWeightAt(0));
 
-    // ...but once it is named again.
-    Run("/usr/b/bs.setanimation \"" + late + "\"");
+    // ...but a new one is.
+    const std::string mended = dir / "late.kanim2";
+    ASSERT_EQ(0, std::rename(late.c_str(), mended.c_str()));
+    Run("/usr/b/bs.setanimation \"" + mended + "\"");
     AnimateAt(node, kAnimator::BlendShape, 0.5f);
     EXPECT_EQ(5.0f, node->GetWeightAt(0));
     EXPECT_TRUE(bs->AreResourcesValid());

@@ -471,8 +471,10 @@ TEST_F(kSkinningTest, EachContextHasItsOwnCharacterUntilItGoes)
 
 TEST_F(kSkinningTest, MissingAnimationOrAnimatorIsReported)
 {
-    dir.Write("broken.kanim2", "type kanim2\nnumgroups -4\n");
-    Run(Replace(animatorScript, "ANIMFILE", dir / "broken.kanim2"));
+    // No reader takes this extension, so the load fails without ending the
+    // program (a file that cannot be read would end it).
+    dir.Write("broken.kanim", "type kanim2\nnumgroups 1\n");
+    Run(Replace(animatorScript, "ANIMFILE", dir / "broken.kanim"));
     this->animator = static_cast<kSkinAnimator*>(kernel->Lookup("/usr/skin/anim"));
     this->node = static_cast<kSkinShapeNode*>(kernel->Lookup("/usr/skin/body"));
     EXPECT_TRUE(this->animator->LoadResources());

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace
 {
 
@@ -86,11 +88,30 @@ TEST_F(LocatorDeathTest, LocationsNeedThreeNames)
     }
 }
 
+// The message says which of the three names does not resolve, and in which
+// file; a database that is not open names the file it would be read from.
 TEST_F(LocatorDeathTest, ValuesOfAMissingRowAreFatal)
 {
     WriteSampleDb();
-    const Db::Locator loc("db:NPC:Nobody");
-    EXPECT_DEATH(loc.GetAttr("Speed"), "no database entry 'db:NPC:Nobody' to read 'Speed' from");
+    const struct
+    {
+        const char* location;
+        const char* failure;
+    } cases[] = {
+        {"db:NPC:Nobody",
+         "table 'NPC' of the database file 'data:tables/db.xml' has no row 'Nobody'"},
+        {"db:Boss:Luftmine", "the database file 'data:tables/db.xml' has no table 'Boss'"},
+        {"level:NPC:Luftmine",
+         "no database 'level' is open; its file would be 'data:tables/level.xml'"},
+    };
+    for (const auto& c : cases) {
+        const Db::Locator loc(c.location);
+        EXPECT_STREQ(c.failure, loc.GetFailure().Get()) << c.location;
+        EXPECT_DEATH(loc.GetAttr("Speed"), std::string("no database entry '") + c.location +
+                                               "' to read 'Speed' from!\n\\(" + c.failure)
+            << c.location;
+    }
+    EXPECT_STREQ("", Db::Locator("db:NPC:Kraehe").GetFailure().Get());
 }
 
 TEST_F(LocatorDeathTest, TableWithoutStringIdIsFatal)

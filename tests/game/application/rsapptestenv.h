@@ -20,15 +20,27 @@
 #include <string>
 #include <vector>
 
-/// The game with "home:" at the repository, where the generated data lie.
-class RsRepoApp : public RsApp
+/// The game with "home:" at a folder that holds data/ and export/.
+class RsHomeApp : public RsApp
 {
 public:
+    explicit RsHomeApp(const std::string& home) : home(home + "/") {}
+
     void SetupFoundationServer() override
     {
-        kFileServer2::Instance()->SetAssign("home", KESTREL_SOURCE_DIR "/");
+        kFileServer2::Instance()->SetAssign("home", this->home.c_str());
         RsApp::SetupFoundationServer();
     }
+
+private:
+    std::string home;
+};
+
+/// The game with "home:" at the repository, where the generated data lie.
+class RsRepoApp : public RsHomeApp
+{
+public:
+    RsRepoApp() : RsHomeApp(KESTREL_SOURCE_DIR) {}
 };
 
 /// The repository game that notes each state it enters.

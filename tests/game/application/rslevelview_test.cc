@@ -2,9 +2,14 @@
 // headless on the OpenGL back end, a few frames past the load fade. Its
 // screenshots stay in the build folder ("levelview*.png").
 #include "game/application/rsapp.h"
+#include "game/game/rsnpcentity.h"
+#include "game/game/rsplayerentity.h"
+#include "game/game/rsserver.h"
 #include "game/entity.h"
 #include "game/level.h"
 #include "game/lightentity.h"
+#include "game/scbulletentity.h"
+#include "game/scnpcentity.h"
 #include "game/scsidescrollcamera.h"
 #include "game/scsimpleentity.h"
 #include "game/server.h"
@@ -15,6 +20,8 @@
 #include "graphics/server.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
+#include "kernel/kkernelserver.h"
+#include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
 
@@ -23,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,6 +84,15 @@ void ExpectScenery(const std::vector<uint8_t>& pixels, bool meadow)
         EXPECT_GT(GreenPixels(pixels, 560, 640), Width / 4 * 80 * 8 / 10)
             << "sky shows between the hills and the ground";
     }
+}
+
+/// Where a point at x in front of the camera shows on the screen of the
+/// side-scroll camera at its translation.
+vector2 OnScreen(const vector3& p, const vector3& camera, float fov)
+{
+    const float half = std::tan(kDegToRad(fov) * 0.5f) * (p.x - camera.x);
+    return vector2(Width * 0.5f * (1.0f + (p.z - camera.z) / (half * Width / Height)),
+                   Height * 0.5f * (1.0f - (p.y - camera.y) / half));
 }
 
 /// The level's entities of a class.
@@ -166,6 +184,29 @@ protected:
         return pixels;
     }
 
+    /// Runs the level at half-second frames, the plane kept flying, until
+    /// the camera has held its arena for the seconds given.
+    void PlayIntoArena(double seconds)
+    {
+        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.5);
+        Game::RsServer* rules = Game::RsServer::Instance();
+        float lastZ = -1.0f;
+        double held = 0.0;
+        for (int i = 0; i < 1000 && held < seconds && this->app.GetCurrentState() == "Game"; i++) {
+            if (rules->HasPlayer() && rules->GetPlayer()->IsA(Game::RsPlayerEntity::RTTI)) {
+                auto* plane = static_cast<Game::RsPlayerEntity*>(rules->GetPlayer());
+                plane->SetHitpoints(plane->GetMaxHitpointsValue());
+                // Filled up whatever the frame's factor (0 on a first frame).
+                plane->AddFuel(plane->GetMaxFuel());
+            }
+            this->app.RunFrame();
+            const float z = rules->GetCamera()->GetTransform().GetTranslation().z;
+            held = (std::fabs(z - lastZ) < 0.01f) ? held + 0.5 : 0.0;
+            lastZ = z;
+        }
+        ASSERT_GE(held, seconds) << "the camera never held its arena";
+    }
+
     bool StepUntil(const char* state, int limit)
     {
         for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
@@ -238,3 +279,345 @@ TEST_F(RsLevelView, TheThirdWorldsArtDraws)
     this->OpenLevel("levels:scrollevel3_part1.xml");
     ExpectScenery(this->StandInShot("levelview_standin_world3.png"), false);
 }
+
+namespace
+{
+
+/// How much the picture changes across column x (from x - 1 to x + 1),
+/// over rows y0 to y1: a mean colour difference, 0 to 765.
+double ColumnStep(const std::vector<uint8_t>& pixels, int x, int y0, int y1)
+{
+    long sum = 0;
+    for (int y = y0; y < y1; y++) {
+        const uint8_t* a = &pixels[(size_t(y) * Width + size_t(x - 1)) * 4];
+        const uint8_t* b = &pixels[(size_t(y) * Width + size_t(x + 1)) * 4];
+        sum += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    }
+    return double(sum) / double(y1 - y0);
+}
+
+} // namespace
+
+/// The bosses of the last part fight side by side, apart.
+TEST_F(RsLevelView, TheLastPartsBossesFightApart)
+{
+    this->OpenLevel("levels:scrollevel3_part5.xml");
+    this->PlayIntoArena(34.0);
+    this->Steps(1);
+    ExpectScenery(this->Shot("levelview_bosses_world3.png"), false);
+    // What is drawn of them: their graphics' boxes in the world.
+    std::vector<bbox3> bosses;
+    for (Game::RsNpcEntity* npc : EntitiesOf<Game::RsNpcEntity>(Game::RsNpcEntity::RTTI)) {
+        if (npc->IsBoss() && npc->IsOnScreen()) {
+            bosses.push_back(npc->GetGraphicsEntityAt(0)->GetBox());
+        }
+    }
+    ASSERT_EQ(3u, bosses.size());
+    for (size_t a = 0; a < bosses.size(); a++) {
+        for (size_t b = a + 1; b < bosses.size(); b++) {
+            const bool apart = bosses[a].vmax.y <= bosses[b].vmin.y || bosses[b].vmax.y <= bosses[a].vmin.y ||
+                               bosses[a].vmax.z <= bosses[b].vmin.z || bosses[b].vmax.z <= bosses[a].vmin.z;
+            EXPECT_TRUE(apart) << "bosses " << a << " and " << b << " overlap";
+        }
+    }
+}
+
+
+/// The repair kit that waits in the first boss arena, held on screen all
+/// fight, reads as one: its red cross shows against the sky.
+TEST_F(RsLevelView, TheArenasRepairKitShowsItsCross)
+{
+    this->OpenLevel("levels:scrollevel1_part6.xml");
+    this->PlayIntoArena(10.0);
+    this->Steps(1);
+    const std::vector<uint8_t> pixels = this->Shot("levelview_arena_world1.png");
+    std::vector<Game::Entity*> kits;
+    for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::Entity::RTTI)) {
+        if (std::string("db:Items:Health Item") == e->GetDbLocation().Get()) {
+            kits.push_back(e);
+        }
+    }
+    ASSERT_EQ(1u, kits.size());
+    const Game::ScSidescrollCamera* camera = Game::RsServer::Instance()->GetCamera();
+    const vector2 at = OnScreen(kits[0]->GetTransform().GetTranslation(), camera->GetTransform().GetTranslation(),
+                                camera->GetFov());
+    ASSERT_TRUE(at.x > 20 && at.x < Width - 20 && at.y > 20 && at.y < Height - 20) << "off screen";
+    int red = 0;
+    for (int y = int(at.y) - 20; y < int(at.y) + 20; y++) {
+        for (int x = int(at.x) - 20; x < int(at.x) + 20; x++) {
+            const uint8_t* p = &pixels[(size_t(y) * Width + size_t(x)) * 4];
+            red += p[0] > 60 && p[0] > 2 * p[1] && p[0] > 2 * p[2];
+        }
+    }
+    EXPECT_GE(red, 20) << "no red cross at " << at.x << ", " << at.y;
+}
+
+namespace
+{
+
+/// Each look of the shots fired at the plane, by a bullet row that has it.
+const char* const EnemyShots[] = { "LeichtesMG", "SchweresMG", "GeschuetzRocket", "Bombe",
+                                   "Laserhandwaffe", "Elektrozapper", "Feuerball" };
+/// Heights the shots are seen at: against the sky, the backdrop, low over
+/// the ground.
+const float ShotHeights[] = { 18.0f, -6.0f, -21.0f };
+
+/// What a shot changed of the picture near where it shows.
+struct Footprint
+{
+    int pixels = 0;
+    int width = 0;
+    int height = 0;
+    /// The mean colour change (0 to 765) over those pixels.
+    float contrast = 0.0f;
+    /// Their mean saturation (0 to 1) in the picture with the shot: fire,
+    /// not a pale haze.
+    float saturation = 0.0f;
+};
+
+Footprint FootprintNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
+                        int reach = 44)
+{
+    int x0 = Width, x1 = -1, y0 = Height, y1 = -1;
+    long change = 0;
+    double saturation = 0.0;
+    Footprint f;
+    for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
+        for (int x = std::max(0, int(at.x) - reach); x < std::min(Width, int(at.x) + reach); x++) {
+            const size_t i = (size_t(y) * Width + size_t(x)) * 4;
+            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                          std::abs(with[i + 2] - without[i + 2]);
+            if (d > 48) {
+                f.pixels++;
+                change += d;
+                const int hi = std::max({ with[i], with[i + 1], with[i + 2] });
+                const int lo = std::min({ with[i], with[i + 1], with[i + 2] });
+                saturation += hi > 0 ? double(hi - lo) / double(hi) : 0.0;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (f.pixels > 0) {
+        f.width = x1 - x0 + 1;
+        f.height = y1 - y0 + 1;
+        f.contrast = float(change) / float(f.pixels);
+        f.saturation = float(saturation / double(f.pixels));
+    }
+    return f;
+}
+
+struct World
+{
+    const char* level;
+    /// The pictures "<name>.png", and "<name>_none.png" without the shots.
+    const char* picture;
+};
+
+std::ostream& operator<<(std::ostream& out, const World& w)
+{
+    return out << w.level;
+}
+
+class RsShotView : public RsLevelView, public ::testing::WithParamInterface<World>
+{
+protected:
+    /// The level a few seconds in, past "Get ready!", with nothing that
+    /// shoots.
+    void OpenQuiet(const char* level)
+    {
+        this->OpenLevel(level);
+        this->Steps(40);
+        std::vector<Ptr<Game::Entity>> enemies;
+        for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScNpcEntity::RTTI)) {
+            enemies.push_back(e);
+        }
+        for (const Ptr<Game::Entity>& e : enemies) {
+            Game::RsServer::Instance()->GetCurrentLevel()->RemoveEntity(e);
+        }
+    }
+
+    /// Holds the game's clock (and so the picture) still.
+    static void Hold() { kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1e-6); }
+};
+
+} // namespace
+
+/// At 1024 x 768 every kind of shot aimed at the plane shows large and
+/// stands out from each world's sky, backdrop and ground: the picture with
+/// the shots, held still, against the same picture without them.
+TEST_P(RsShotView, EveryShotAtThePlaneStandsOut)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Hold();
+    this->Steps(2);
+    const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_none.png").c_str());
+
+    const Game::ScSidescrollCamera* camera = rules->GetCamera();
+    const vector3 eye = camera->GetTransform().GetTranslation();
+    std::vector<Ptr<Game::ScBulletEntity>> shots;
+    std::vector<std::string> names;
+    for (size_t row = 0; row < std::size(ShotHeights); row++) {
+        for (size_t i = 0; i < std::size(EnemyShots); i++) {
+            Game::ScBulletEntity* bullet = rules->NewBullet();
+            bullet->SetDbLocation((std::string("db:Bullet:") + EnemyShots[i]).c_str());
+            matrix44 m;
+            m.SetTranslation(vector3(0.0f, ShotHeights[row], eye.z - 36.0f + 12.0f * float(i)));
+            bullet->SetTransform(m);
+            bullet->SetDirection(vector3(0.0f, 0.0f, -1.0f));
+            bullet->SetTargetKind("PC");
+            bullet->SetSpeed(0.0f);
+            bullet->SetEffectLifeTime(100.0f);
+            shots.push_back(bullet);
+            names.push_back(std::string(EnemyShots[i]) + " at height " + std::to_string(int(ShotHeights[row])));
+        }
+    }
+    this->Steps(2);
+    const std::vector<uint8_t> with = this->Shot((std::string(world.picture) + ".png").c_str());
+    for (size_t i = 0; i < shots.size(); i++) {
+        SCOPED_TRACE(names[i]);
+        ASSERT_TRUE(shots[i]->IsActive() && !shots[i]->IsMarkedForRemoval()) << "the shot hit something";
+        const Footprint f =
+            FootprintNear(without, with, OnScreen(shots[i]->GetTransform().GetTranslation(), eye, camera->GetFov()));
+        // A shot spans twenty pixels or more, at least twelve across, and
+        // changes what is behind it clearly.
+        EXPECT_GE(std::max(f.width, f.height), 20);
+        EXPECT_GE(std::min(f.width, f.height), 12);
+        EXPECT_GE(f.pixels, 180);
+        EXPECT_GE(f.contrast, 150.0f);
+    }
+}
+
+/// A tenth of a second in, blasts show as fire against each world's sky
+/// and backdrop: large, strongly coloured, not a pale haze.
+TEST_P(RsShotView, EveryBlastShowsAsFire)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Game::ScSidescrollCamera* camera = rules->GetCamera();
+    camera->StopScrolling();
+    Hold();
+    this->Steps(2);
+    const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_noblasts.png").c_str());
+    const vector3 eye = camera->GetTransform().GetTranslation();
+    // What enemies, bosses and heavy hits leave, high and low.
+    const struct
+    {
+        const char* effect;
+        vector3 at;
+        int minPixels;
+    } blasts[] = {
+        { "Default Explosion", vector3(0.0f, 16.0f, eye.z - 30.0f), 1200 },
+        { "Mega3 Explo", vector3(0.0f, 14.0f, eye.z + 24.0f), 3000 },
+        { "Fat Impact", vector3(0.0f, -8.0f, eye.z - 24.0f), 200 },
+        { "Rocket Explo", vector3(0.0f, -10.0f, eye.z + 28.0f), 1200 },
+    };
+    for (const auto& b : blasts) {
+        matrix44 m;
+        m.SetTranslation(b.at);
+        rules->CreateEffect(b.effect, m);
+    }
+    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1.0 / 60.0);
+    this->Steps(6);
+    Hold();
+    this->Steps(1);
+    const std::vector<uint8_t> with = this->Shot((std::string(world.picture) + "_blasts.png").c_str());
+    for (const auto& b : blasts) {
+        SCOPED_TRACE(b.effect);
+        const Footprint f = FootprintNear(without, with, OnScreen(b.at, eye, camera->GetFov()), 110);
+        EXPECT_GE(f.pixels, b.minPixels);
+        EXPECT_GE(f.saturation, 0.55f);
+        // Fire shows less against the citadel's orange smog than elsewhere.
+        EXPECT_GE(f.contrast, 120.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, RsShotView,
+                         ::testing::Values(World{ "levels:scrollevel1_part2.xml", "levelview_shots_world1" },
+                                           World{ "levels:scrollevel2_part1.xml", "levelview_shots_world2" },
+                                           World{ "levels:scrollevel3_part1.xml", "levelview_shots_world3" }));
+
+namespace
+{
+
+struct Backdrop
+{
+    const char* level;
+    const char* resource;
+    const char* picture;
+};
+
+std::ostream& operator<<(std::ostream& out, const Backdrop& b)
+{
+    return out << b.resource;
+}
+
+class RsBackdropView : public RsLevelView, public ::testing::WithParamInterface<Backdrop>
+{
+};
+
+} // namespace
+
+/// The backdrop runs on where two of its panels meet, with the camera held
+/// over the joint: no panel's edge shows as a step, neither a gap nor two
+/// panels laid over each other.
+TEST_P(RsBackdropView, TheBackdropRunsOnAcrossTheJointOfTwoPanels)
+{
+    const Backdrop backdrop = GetParam();
+    this->OpenLevel(backdrop.level);
+    // Past "Get ready!".
+    this->Steps(40);
+    std::vector<bbox3> panels;
+    for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScSimpleEntity::RTTI)) {
+        if (std::string("db:Simple:") + backdrop.resource == e->GetDbLocation().Get()) {
+            panels.push_back(e->GetGraphicsEntityAt(0)->GetBox());
+        }
+    }
+    ASSERT_GE(panels.size(), 3u);
+    std::sort(panels.begin(), panels.end(), [](const bbox3& a, const bbox3& b) { return a.vmin.z < b.vmin.z; });
+    Game::ScSidescrollCamera* camera = Game::RsServer::Instance()->GetCamera();
+    camera->StopScrolling();
+    matrix44 m = camera->GetTransform();
+    const vector3 eye(m.GetTranslation().x, m.GetTranslation().y, 0.5f * (panels[1].vmax.z + panels[2].vmin.z));
+    m.SetTranslation(eye);
+    camera->SetTransform(m);
+    // The plane catches up with the camera.
+    this->Steps(30);
+    const std::vector<uint8_t> pixels = this->Shot(backdrop.picture);
+    ExpectScenery(pixels, false);
+    EXPECT_NEAR(panels[1].vmax.z, panels[2].vmin.z, 0.01f) << "the panels do not join";
+
+    // The ridges' band, above the ground; the edges as the near ridges
+    // (the panels' front) show them.
+    const int y0 = 250, y1 = 630;
+    std::vector<double> steps;
+    for (int x = 1; x + 1 < Width; x++) {
+        steps.push_back(ColumnStep(pixels, x, y0, y1));
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const double typical = steps[steps.size() / 2];
+    int edges = 0;
+    for (const bbox3& panel : panels) {
+        for (float z : { panel.vmin.z, panel.vmax.z }) {
+            const int x = int(OnScreen(vector3(panel.vmin.x, 0.0f, z), eye, camera->GetFov()).x);
+            if (x < 2 || x > Width - 3) {
+                continue;
+            }
+            edges++;
+            for (int c = x - 1; c <= x + 1; c++) {
+                EXPECT_LE(ColumnStep(pixels, c, y0, y1), 4.0 * typical + 4.0) << "a step at column " << c;
+            }
+        }
+    }
+    EXPECT_GE(edges, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, RsBackdropView,
+    ::testing::Values(Backdrop{ "levels:scrollevel2_part1.xml", "levels/w2_mountains", "levelview_mountains_joint.png" },
+                      Backdrop{ "levels:scrollevel3_part1.xml", "levels/w3_factory", "levelview_factory_joint.png" }));

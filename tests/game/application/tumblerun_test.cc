@@ -14,6 +14,7 @@ namespace
 {
 
 const std::string Tumblerun = KESTREL_HOME_DIR "/bin/linux/tumblerun";
+const std::string Langstart = KESTREL_HOME_DIR "/langstart";
 const char* const Title = "Veridane - Pennyroyal - Gale Rigs";
 
 class TumblerunRun : public ::testing::Test
@@ -60,4 +61,22 @@ TEST_F(TumblerunRun, ASecondInstanceEndsWithExitCodeOne)
     const std::string out = game.ReadAll();
     EXPECT_EQ(1, game.Wait()) << out;
     EXPECT_NE(std::string::npos, (out + this->Log()).find("is running already")) << out;
+}
+
+// OpenAL opens no device when no back end it knows is named: as on a
+// machine without a sound card, the start-up check fails and says so. The
+// launcher, as players start the game, ends with the game's exit code.
+TEST_F(TumblerunRun, WithoutASoundDeviceItSaysSoAndEndsWithExitCodeOne)
+{
+    kTestProcess::Env env = this->Env();
+    env.push_back({"ALSOFT_DRIVERS", "nosuchdriver"});
+    for (const std::string& program : {Tumblerun, Langstart}) {
+        kTestProcess game({program}, env);
+        const std::string out = game.ReadAll();
+        EXPECT_EQ(1, game.Wait()) << program << "\n" << out;
+        EXPECT_NE(std::string::npos,
+                  out.find("Die Soundkarte konnte nicht initialisiert werden (Fehlercode: '"))
+            << program << "\n" << out;
+        EXPECT_EQ(std::string::npos, this->Log().find("RsApp: not interactive")) << this->Log();
+    }
 }

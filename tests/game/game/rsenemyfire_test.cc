@@ -50,22 +50,6 @@ struct Watch {
 
 class RsEnemyFireTest : public RsLevelFixture, public ::testing::WithParamInterface<ShooterCase> {
 protected:
-    void LoadLevel(int index)
-    {
-        this->GameFrame(0.0, FrameTime);
-        this->rules->SetCurrentLevel(nullptr);
-        this->rules->SetCurrentLevelIndex(index);
-        const kString name = this->rules->GetLevelInfo(index).name;
-        Game::Level* loaded = Loader::Server::Instance()->LoadLevel(name);
-        ASSERT_NE(nullptr, loaded) << name.Get();
-        this->level = loaded;
-        if (this->rules->GetCurrentLevel() != loaded) {
-            this->rules->SetCurrentLevel(loaded);
-        }
-        ASSERT_TRUE(this->rules->HasCamera());
-        ASSERT_TRUE(this->rules->HasPlayer());
-    }
-
     /// The level's enemies of a row, single or formation members.
     std::vector<RsNpcEntity*> Shooters(const ShooterCase& c) const
     {
@@ -93,17 +77,7 @@ protected:
     /// through the part and each bullet has one possible source.
     void KeepOnly(const std::vector<RsNpcEntity*>& shooters)
     {
-        const std::set<Game::Entity*> keep(shooters.begin(), shooters.end());
-        std::vector<Ptr<Game::Entity>> others;
-        for (int i = 0; i < this->level->GetNumEntities(); i++) {
-            Game::Entity* e = this->level->GetEntityAt(i);
-            if (e->IsA(Game::ScNpcEntity::RTTI) && !keep.count(e) && !e->IsA(Game::RsGroupNpcEntity::RTTI)) {
-                others.push_back(e);
-            }
-        }
-        for (const Ptr<Game::Entity>& e : others) {
-            this->level->RemoveEntity(e);
-        }
+        this->RemoveEnemiesBut(std::set<Game::Entity*>(shooters.begin(), shooters.end()));
     }
 
     /// The live enemy or turret nearest to where a bullet appeared, within
@@ -135,7 +109,7 @@ protected:
 TEST_P(RsEnemyFireTest, AShooterOnScreenFiresByItself)
 {
     const ShooterCase c = GetParam();
-    this->LoadLevel(c.levelIndex);
+    this->LoadGeneratedLevel(c.levelIndex);
     auto* plane = static_cast<Game::RsPlayerEntity*>(this->rules->GetPlayer());
     const std::vector<RsNpcEntity*> shooters = this->Shooters(c);
     ASSERT_FALSE(shooters.empty()) << c;
@@ -210,7 +184,7 @@ class RsCameraPathTest : public RsEnemyFireTest
 TEST_P(RsCameraPathTest, TheCameraNeverGoesBack)
 {
     const int index = GetParam().levelIndex;
-    this->LoadLevel(index);
+    this->LoadGeneratedLevel(index);
     auto* plane = static_cast<Game::RsPlayerEntity*>(this->rules->GetPlayer());
     this->KeepOnly({});
     const double end = this->rules->GetLevelInfo(index).timeLimit - 5.0;

@@ -7,11 +7,13 @@
     and the camera 100 units before it, so that entities within about 60
     units of the camera in y and z are on screen.
 */
+#include "game/game/rsgroupnpcentity.h"
 #include "game/game/rsplayerentity.h"
 #include "game/game/rsserver.h"
 #include "game/application/rsapp.h"
 #include "game/level.h"
 #include "game/scbulletentity.h"
+#include "game/scnpcentity.h"
 #include "game/scplayerentity.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/level.h"
@@ -21,6 +23,7 @@
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
 #include "input/server.h"
+#include "loader/server.h"
 #include "vfx/server.h"
 #include "kernel/kfileserver2.h"
 #include "physics/level.h"
@@ -114,6 +117,40 @@ protected:
             }
         }
         return found;
+    }
+
+    /// Loads a generated level by its table index as the current level, on
+    /// an empty server as the game's loading state does, so that the
+    /// camera's input focus lands in the loaded level.
+    void LoadGeneratedLevel(int index)
+    {
+        this->GameFrame(0.0, 1.0 / 60.0);
+        this->rules->SetCurrentLevel(nullptr);
+        this->rules->SetCurrentLevelIndex(index);
+        const kString name = this->rules->GetLevelInfo(index).name;
+        Game::Level* loaded = Loader::Server::Instance()->LoadLevel(name);
+        ASSERT_NE(nullptr, loaded) << name.Get();
+        this->level = loaded;
+        if (this->rules->GetCurrentLevel() != loaded) {
+            this->rules->SetCurrentLevel(loaded);
+        }
+        ASSERT_TRUE(this->rules->HasCamera());
+        ASSERT_TRUE(this->rules->HasPlayer());
+    }
+
+    /// Removes every enemy and turret but those kept (formations stay).
+    void RemoveEnemiesBut(const std::set<Game::Entity*>& keep)
+    {
+        std::vector<Ptr<Game::Entity>> others;
+        for (int i = 0; i < this->level->GetNumEntities(); i++) {
+            Game::Entity* e = this->level->GetEntityAt(i);
+            if (e->IsA(Game::ScNpcEntity::RTTI) && !keep.count(e) && !e->IsA(Game::RsGroupNpcEntity::RTTI)) {
+                others.push_back(e);
+            }
+        }
+        for (const Ptr<Game::Entity>& e : others) {
+            this->level->RemoveEntity(e);
+        }
     }
 
     void AddPlayerAndCamera()

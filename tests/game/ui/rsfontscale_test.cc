@@ -1,6 +1,7 @@
 // The game's GUI opening makes its fonts in proportion to the display: the
 // start-up script run with the graphics server's display mode and the GUI
-// server's font command stood in by procedures that note their calls.
+// server's font command stood in by procedures that note their calls, and
+// without its skins.
 #include "common/ktestkernel.h"
 #include "gui/kguiclasses.h"
 #include "kernel/kkernelserver.h"
@@ -29,6 +30,7 @@ protected:
         Run("proc /sys/servers/gui.addsystemfont {name face height bold italic underline} {"
             "lappend ::fonts \"$name $height\" }");
         Run("proc /sys/servers/gui.getrootpath {} { return /res/gui }");
+        Run("proc rsLoadSkin {skin} {}");
         kernel->New("kroot", "/res/gui");
     }
 

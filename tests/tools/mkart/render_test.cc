@@ -156,8 +156,8 @@ protected:
 
     /// Draws the node a few frames as a game entity would, seen by the
     /// game's camera (along +x, y up) from far enough for its size; the
-    /// last frame's pixels.
-    std::vector<uint8_t> Draw(kSceneNode* node, const kArtResource& r)
+    /// pixels of the last frame, drawn at the time given.
+    std::vector<uint8_t> Draw(kSceneNode* node, const kArtResource& r, float at = 0.0f)
     {
         kRenderContext rc;
         rc.AddVariable(kVariable(timeHandle, 0.0f));
@@ -181,7 +181,7 @@ protected:
         for (int frame = 0; frame < 4; frame++) {
             rc.SetFrameId(frameId++);
             // Time runs down to 0, where animated items face the camera.
-            rc.GetVariable(timeHandle)->SetFloat(0.25f * float(3 - frame));
+            rc.GetVariable(timeHandle)->SetFloat(at + 0.25f * float(3 - frame));
             lightContext.SetFrameId(frameId);
             EXPECT_TRUE(scene->BeginScene(viewer));
             scene->Attach(&lightContext);
@@ -230,6 +230,18 @@ protected:
             }
         }
         return missing;
+    }
+
+    /// Copies a tile into a sheet of Columns tiles a row, at its index.
+    static void Paste(kCanvas& sheet, const std::vector<uint8_t>& tile, size_t index)
+    {
+        const int x0 = int(index % Columns) * Tile, y0 = int(index / Columns) * Tile;
+        for (int y = 0; y < Tile; y++) {
+            for (int x = 0; x < Tile; x++) {
+                const uint8_t* p = &tile[(size_t(y) * Tile + size_t(x)) * 4];
+                sheet.Set(x0 + x, y0 + y, x0 + x + 1, y0 + y + 1, kRgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f});
+            }
+        }
     }
 
     static int Covered(const std::vector<uint8_t>& pixels)
@@ -320,13 +332,7 @@ TEST_F(ArtRenderTest, EnemiesItemsAndVehiclesMakeAContactSheetOfDistinctTiles)
         tiles.push_back(Draw(node, *r));
         node->Release();
         ASSERT_EQ(size_t(Tile) * Tile * 4, tiles.back().size());
-        const int x0 = int((tiles.size() - 1) % Columns) * Tile, y0 = int((tiles.size() - 1) / Columns) * Tile;
-        for (int y = 0; y < Tile; y++) {
-            for (int x = 0; x < Tile; x++) {
-                const uint8_t* p = &tiles.back()[(size_t(y) * Tile + size_t(x)) * 4];
-                sheet.Set(x0 + x, y0 + y, x0 + x + 1, y0 + y + 1, kRgba{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f});
-            }
-        }
+        Paste(sheet, tiles.back(), tiles.size() - 1);
     }
     ASSERT_TRUE(sheet.SavePng(PictureDir() + "/contactsheet.png"));
     for (size_t a = 0; a < tiles.size(); a++) {
@@ -335,4 +341,32 @@ TEST_F(ArtRenderTest, EnemiesItemsAndVehiclesMakeAContactSheetOfDistinctTiles)
             EXPECT_GT(Difference(tiles[a], tiles[b]), 12.0) << shown[a]->name << " looks like " << shown[b]->name;
         }
     }
+}
+
+/// The repair kit spins where it waits (a boss arena holds one on screen
+/// all fight): at every turn it shows its red cross, never a plain grey
+/// box with a barrel that reads as a turret. The turns make
+/// art-pictures/repairkit.png.
+TEST_F(ArtRenderTest, TheRepairKitShowsItsCrossAtEveryTurn)
+{
+    const kArtResource* r = kFindArtResource("items/repairkit");
+    ASSERT_NE(nullptr, r);
+    kSceneNode* node = Load(r->name);
+    ASSERT_NE(nullptr, node);
+    // Items turn once in three seconds.
+    const int turns = Columns;
+    kCanvas sheet(Columns * Tile, Tile, kRgba{ 0, 0, 0, 1 });
+    for (int k = 0; k < turns; k++) {
+        const std::vector<uint8_t> pixels = Draw(node, *r, 3.0f * float(k) / float(turns));
+        ASSERT_EQ(size_t(Tile) * Tile * 4, pixels.size());
+        Paste(sheet, pixels, size_t(k));
+        int red = 0;
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            const int cr = pixels[i], cg = pixels[i + 1], cb = pixels[i + 2];
+            red += cr > 60 && cr > 2 * cg && cr > 2 * cb;
+        }
+        EXPECT_GT(red, Covered(pixels) / 10) << "turn " << k << ": no cross";
+    }
+    node->Release();
+    ASSERT_TRUE(sheet.SavePng(PictureDir() + "/repairkit.png"));
 }

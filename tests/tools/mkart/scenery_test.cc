@@ -1,6 +1,8 @@
 // The scenery as the levels use it: the pieces a level repeats along its
-// length join without gaps, and the roofs in the player's plane carry
-// collide meshes that match what is drawn, facing out.
+// length join end to end, neither apart nor overlapping, and the scenery
+// in the player's plane carries collide meshes that keep to what is
+// drawn, facing out.
+#include "artimage.h"
 #include "artkit.h"
 #include "content/kgameartlist.h"
 #include "gfx2/kkvx2loader.h"
@@ -9,6 +11,7 @@
 #include "mathlib/bbox3.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +64,19 @@ std::string CollideMeshFile(const std::string& resource)
     return "meshes:" + resource + "_c_0.kvx2";
 }
 
+/// The mean difference (0 to 1020) between two columns of an image.
+double ColumnDifference(const ArtImage& image, int a, int b)
+{
+    long sum = 0;
+    for (int y = 0; y < image.height; y++) {
+        for (int c = 0; c < 4; c++) {
+            sum += std::abs(int(image.rgba[(size_t(y) * size_t(image.width) + size_t(a)) * 4 + size_t(c)]) -
+                            int(image.rgba[(size_t(y) * size_t(image.width) + size_t(b)) * 4 + size_t(c)]));
+        }
+    }
+    return double(sum) / double(image.height);
+}
+
 } // namespace
 
 TEST_F(ArtSceneryTest, RepeatedPiecesJoinAlongEveryLevel)
@@ -84,17 +100,50 @@ TEST_F(ArtSceneryTest, RepeatedPiecesJoinAlongEveryLevel)
             ASSERT_NE(nullptr, r) << run.first;
             std::vector<float>& z = run.second;
             std::sort(z.begin(), z.end());
+            // Neither a gap nor an overlap: overlapping panels show two
+            // sets of edges where they cross.
             for (size_t i = 1; i < z.size(); i++) {
-                EXPECT_LE(z[i] - z[i - 1], r->z + 0.01f)
-                    << level.file << ": " << name << " at " << z[i - 1] << " and " << z[i] << " leaves a gap";
+                EXPECT_NEAR(r->z, z[i] - z[i - 1], 0.01f)
+                    << level.file << ": " << name << " at " << z[i - 1] << " and " << z[i] << " do not join";
             }
         }
     }
 }
 
-TEST_F(ArtSceneryTest, RoofsCollideWhereTheyAreDrawnAndNothingElseDoes)
+TEST_F(ArtSceneryTest, BackdropPanelsMeetWithoutASeam)
 {
+    // A panel's right edge meets the next one's left edge: the two columns
+    // differ no more than the neighbouring columns of any step inside the
+    // picture (a ridge's flank, a hall's wall) do.
+    for (int world = 1; world <= 3; world++) {
+        const std::string file = "textures:art/backdrop" + std::to_string(world) + ".dds";
+        ArtImage image;
+        std::string error;
+        ASSERT_TRUE(ReadArtImage(file, image, error)) << error;
+        double inside = 0.0;
+        for (int x = 1; x < image.width; x++) {
+            inside = std::max(inside, ColumnDifference(image, x - 1, x));
+        }
+        EXPECT_LE(ColumnDifference(image, image.width - 1, 0), inside) << file;
+    }
+}
+
+TEST_F(ArtSceneryTest, SceneryInThePlayersPlaneCollidesWhereItIsDrawnAndNothingElseDoes)
+{
+    // How each tile's hull holds to what is drawn: roofs hurt from their
+    // lowest point, grounds catch what falls a little below their top.
+    struct Tile
+    {
+        const char* name;
+        bool roof;
+    };
+    const Tile tiles[] = { { "levels/w1_ground", false }, { "levels/w2_ground", false },
+                           { "levels/w3_ground", false }, { "levels/w2_ceiling", true },
+                           { "levels/w3_girder", true } };
     std::set<std::string> colliding(kArtCollidingScenery, kArtCollidingScenery + kArtCollidingScenerySize);
+    for (const Tile& t : tiles) {
+        EXPECT_EQ(1u, colliding.count(t.name)) << t.name;
+    }
     for (int i = 0; i < kArtResourcesSize; i++) {
         const kArtResource& r = kArtResources[i];
         if (!colliding.count(r.name)) {
@@ -110,13 +159,28 @@ TEST_F(ArtSceneryTest, RoofsCollideWhereTheyAreDrawnAndNothingElseDoes)
         ASSERT_FALSE(drawn.empty()) << r.name;
         const bbox3 h = BoxOf(hull);
         const bbox3 d = BoxOf(drawn);
-        // The player is hurt where the roof's lowest point is, along the
-        // whole piece and across the player's plane.
-        EXPECT_NEAR(d.vmin.y, h.vmin.y, 0.01f) << r.name;
-        EXPECT_NEAR(-r.z * 0.5f, h.vmin.z, 0.01f) << r.name;
-        EXPECT_NEAR(r.z * 0.5f, h.vmax.z, 0.01f) << r.name;
+        // Nothing collides where nothing is drawn; the player's plane
+        // crosses the hull.
+        const vector3 slack(0.01f, 0.01f, 0.01f);
+        EXPECT_TRUE(d.vmin.x - slack.x <= h.vmin.x && d.vmin.y - slack.y <= h.vmin.y && d.vmin.z - slack.z <= h.vmin.z)
+            << r.name;
+        EXPECT_TRUE(h.vmax.x <= d.vmax.x + slack.x && h.vmax.y <= d.vmax.y + slack.y && h.vmax.z <= d.vmax.z + slack.z)
+            << r.name;
         EXPECT_LT(h.vmin.x, 0.0f) << r.name;
         EXPECT_GT(h.vmax.x, 0.0f) << r.name;
+        for (const Tile& t : tiles) {
+            if (r.name != std::string(t.name)) {
+                continue;
+            }
+            // Along the whole piece, so that the hulls of a row join.
+            EXPECT_NEAR(-r.z * 0.5f, h.vmin.z, 0.01f) << r.name;
+            EXPECT_NEAR(r.z * 0.5f, h.vmax.z, 0.01f) << r.name;
+            if (t.roof) {
+                EXPECT_NEAR(d.vmin.y, h.vmin.y, 0.01f) << r.name;
+            } else {
+                EXPECT_NEAR(d.vmax.y - kArtGroundSink, h.vmax.y, 0.01f) << r.name;
+            }
+        }
         // Every face turns outwards (clockwise seen from outside, as the
         // drawn meshes), which the collision's contacts need.
         const vector3 centre = h.Center();

@@ -1,6 +1,7 @@
 // The game's data set: the tree the build wrote passes the check; broken
 // trees and broken templates are refused with a line naming what broke;
 // the levels grow harder and each world keeps its own look and enemies.
+#include "content/kgameartlist.h"
 #include "content/ksoundlist.h"
 #include "game/loader/rsgameschema.h"
 #include "kdatacheck.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -387,4 +389,52 @@ TEST_F(GameDataTest, EveryTurretIsTurnedAsItsDirectionSays)
         }
     }
     EXPECT_GT(placed, 0);
+}
+
+/// Bosses fighting together keep apart: their boxes (the art's extents,
+/// which their collide boxes are) never overlap on screen, from their
+/// entry to the end of the part's time.
+TEST_F(GameDataTest, BossesOfOnePartNeverOverlap)
+{
+    const kGameData& data = Generated();
+    const kDataTable* npc = data.FindDbTable("NPC");
+    ASSERT_NE(nullptr, npc);
+    struct Boss
+    {
+        std::string row;
+        const kLevelPath* path;
+        vector3 size;
+    };
+    int pairs = 0;
+    for (int i = 0; i < Game::RsNumLevels; i++) {
+        const kLevelData& level = data.levels[size_t(i)];
+        std::vector<Boss> bosses;
+        for (const kLevelWriter::Object& o : level.objects) {
+            const std::string row = o.loc.substr(o.loc.rfind(':') + 1);
+            if (0 != o.loc.rfind("db:NPC:", 0) ||
+                std::none_of(std::begin(Game::RsBossRows), std::end(Game::RsBossRows),
+                             [&](const char* b) { return row == b; })) {
+                continue;
+            }
+            const kArtResource* art = kFindArtResource(npc->Cell(npc->FindRow(row), "Graphics").c_str());
+            ASSERT_NE(nullptr, art) << row;
+            ASSERT_NE(nullptr, level.FindPath(o.anim)) << row;
+            bosses.push_back({ row, level.FindPath(o.anim), vector3(art->x, art->y, art->z) });
+        }
+        for (size_t a = 0; a < bosses.size(); a++) {
+            for (size_t b = a + 1; b < bosses.size(); b++, pairs++) {
+                const Boss& p = bosses[a];
+                const Boss& q = bosses[b];
+                for (float t = 0.0f; t < Game::RsLevelTable[i].timeLimit; t += 0.1f) {
+                    const vector3 d = p.path->At(t) - q.path->At(t);
+                    const bool apart = std::fabs(d.y) >= 0.5f * (p.size.y + q.size.y) ||
+                                       std::fabs(d.z) >= 0.5f * (p.size.z + q.size.z);
+                    ASSERT_TRUE(apart) << level.file << ": " << p.row << " and " << q.row << " overlap at " << t
+                                       << " s, " << d.y << " apart in height and " << d.z << " along the level";
+                }
+            }
+        }
+    }
+    // The peaks' twins and the citadel's three.
+    EXPECT_EQ(4, pairs);
 }

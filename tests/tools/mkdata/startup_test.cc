@@ -161,8 +161,9 @@ TEST_F(StartupScriptTest, OpeningTheGuiMakesTheFontsRunsTheSkinsAndMakesTheRootW
               "lappend ::fonts \"$name $face $height $bold\" }");
     this->Run("proc /sys/servers/gui.getrootpath {} { return /res/gui }");
     kTestTempDir home;
-    home.Write("export/gui/gameskin.tcl", "lappend ::skins game");
-    home.Write("export/gui/systemskin.tcl", "lappend ::skins system");
+    // Each stand-in ends as a skin script does, with the skin it made.
+    home.Write("export/gui/gameskin.tcl", "lappend ::skins game\nnew kroot /skins/game");
+    home.Write("export/gui/systemskin.tcl", "lappend ::skins system\nnew kroot /skins/system");
     kFileServer2::Instance()->SetAssign("home", (home.Path() + "/").c_str());
     this->Run("sel /sys");
 

@@ -22,10 +22,24 @@ void Colours(kArtEmitter& e, const vector3& a, const vector3& b, const vector3& 
 const vector3 FireStart(1.0f, 0.95f, 0.7f), FireMid(1.0f, 0.65f, 0.2f), FireEnd(0.8f, 0.25f, 0.05f),
     Ember(0.3f, 0.08f, 0.02f);
 
+// Blasts are blended over the scene, not added to it: added to a bright
+// sky, fire washes out to a pale blob.
 kArtEmitter FireBall(const std::string& name, float size, float duration, int particles)
 {
     kArtEmitter e = kArtBurst(name, "fire", size, duration, particles);
-    Colours(e, FireStart, FireMid, FireEnd, Ember);
+    e.shader = kArtShader::Particle;
+    e.alpha = kArtCurve(1.0f, 1.0f, 0.85f, 0.0f);
+    Colours(e, vector3(1.0f, 0.62f, 0.12f), vector3(1.0f, 0.38f, 0.05f), vector3(0.75f, 0.14f, 0.03f),
+            vector3(0.25f, 0.06f, 0.02f));
+    return e;
+}
+
+/// The white-hot heart of a blast, in front of its fire.
+kArtEmitter HotCore(const std::string& name, float size, float duration, int particles)
+{
+    kArtEmitter e = FireBall(name, size, duration, particles);
+    Colours(e, vector3(1.0f, 0.95f, 0.55f), vector3(1.0f, 0.85f, 0.3f), vector3(1.0f, 0.55f, 0.1f),
+            vector3(0.8f, 0.3f, 0.05f));
     return e;
 }
 
@@ -47,11 +61,13 @@ kArtEmitter SparkBurst(const std::string& name, float size, float duration, int 
                        const vector3& cool)
 {
     kArtEmitter e = kArtBurst(name, "spark", size, duration, particles);
+    e.shader = kArtShader::Particle;
     e.velocity = kArtCurve(size * 3.0f);
     e.weight = kArtCurve(size * 2.0f);
     e.lifetime = kArtCurve(duration * 1.5f);
-    e.scale = kArtCurve(0.12f * size, 0.1f * size, 0.08f * size, 0.05f * size);
-    Colours(e, vector3(1, 1, 1), hot, cool, cool * 0.5f);
+    // Big enough to see as sparks, not as dust.
+    e.scale = kArtCurve(0.22f * size, 0.18f * size, 0.12f * size, 0.06f * size);
+    Colours(e, vector3(1, 1, 0.9f), hot, cool, cool * 0.6f);
     return e;
 }
 
@@ -99,9 +115,9 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
     const vector3 white(1, 1, 1), yellow(1.0f, 0.85f, 0.35f), orange(1.0f, 0.5f, 0.15f);
     const vector3 blue(0.5f, 0.8f, 1.0f), deepBlue(0.2f, 0.35f, 1.0f);
     if (name == "effects/explosion") {
-        return { Flash("flash", size * 0.8f, 0.15f), FireBall("fire", size * 0.5f, 0.35f, 24),
-                 SparkBurst("sparks", size * 0.4f, 0.3f, 16, yellow, orange),
-                 SmokeCloud("smoke", size * 0.5f, 0.5f, 10, true) };
+        return { SmokeCloud("smoke", size * 0.5f, 0.5f, 10, true), FireBall("fire", size * 0.5f, 0.35f, 24),
+                 HotCore("core", size * 0.25f, 0.2f, 10),
+                 SparkBurst("sparks", size * 0.45f, 0.3f, 24, yellow, orange), Flash("flash", size * 0.4f, 0.1f) };
     }
     if (name == "effects/explosion_big") {
         kArtEmitter debris = kArtBurst("debris", "debris", size * 0.3f, 0.4f, 14);
@@ -111,16 +127,16 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
         debris.scale = kArtCurve(size * 0.08f);
         Colours(debris, vector3(0.35f, 0.3f, 0.28f), vector3(0.3f, 0.26f, 0.24f), vector3(0.25f, 0.22f, 0.2f),
                 vector3(0.2f, 0.18f, 0.16f));
-        return { Flash("flash", size * 0.8f, 0.2f), FireBall("fire", size * 0.45f, 0.5f, 40),
-                 FireBall("core", size * 0.25f, 0.25f, 16), SparkBurst("sparks", size * 0.4f, 0.4f, 30, yellow, orange),
-                 debris, SmokeCloud("smoke", size * 0.45f, 0.8f, 18, true) };
+        return { SmokeCloud("smoke", size * 0.45f, 0.8f, 18, true), FireBall("fire", size * 0.45f, 0.5f, 40),
+                 HotCore("core", size * 0.25f, 0.25f, 16), debris,
+                 SparkBurst("sparks", size * 0.45f, 0.4f, 30, yellow, orange), Flash("flash", size * 0.4f, 0.15f) };
     }
     if (name == "effects/impact") {
         return { SparkBurst("sparks", size, 0.12f, 10, yellow, orange), Flash("flash", size * 0.6f, 0.08f) };
     }
     if (name == "effects/impact_big") {
-        return { Flash("flash", size * 0.6f, 0.1f), FireBall("fire", size * 0.4f, 0.2f, 10),
-                 SparkBurst("sparks", size * 0.5f, 0.2f, 16, yellow, orange) };
+        return { FireBall("fire", size * 0.4f, 0.2f, 10),
+                 SparkBurst("sparks", size * 0.5f, 0.2f, 16, yellow, orange), Flash("flash", size * 0.5f, 0.08f) };
     }
     if (name == "effects/muzzle" || name == "effects/muzzle_big") {
         kArtEmitter flame = FireBall("flame", size * 0.5f, 0.06f, 6);

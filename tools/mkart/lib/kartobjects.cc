@@ -35,16 +35,29 @@ void LitAndGlowing(kArtFiles& files, const kArtResource& r, const kMeshBuilder& 
     kArtAddScript(files, r, root);
 }
 
-/// A glowing bolt along z: a bright core in a coloured shell.
-void Bolt(kMeshBuilder& b, const char* shell, float width, float height, float length)
+/// A dark rim behind a shot, a little larger than it: the shot reads on
+/// bright skies and dark halls alike. It faces the camera (-x).
+void Rim(kMeshBuilder& b, float width, float height, float length)
 {
-    kArtPaint(b, shell);
+    kArtPaint(b, "ink");
+    b.Push().Translate(width * 0.4f, 0, 0).Scale(width * 0.08f, height * 0.68f, length * 0.64f);
+    b.Sphere(1.0f, 6, 12);
+    b.Pop();
+}
+
+/// A glowing shot along z in its rim: a coloured body whose white-hot core
+/// faces the camera. Leaves the builder on the glowing group.
+void Bolt(kMeshBuilder& b, const char* glow, float width, float height, float length)
+{
+    Rim(b, width, height, length);
+    b.NewGroup();
+    kArtPaint(b, glow);
     b.Push().Scale(width * 0.5f, height * 0.5f, length * 0.5f);
-    b.Sphere(1.0f, 6, 10);
+    b.Sphere(1.0f, 6, 12);
     b.Pop();
     kArtPaint(b, "glow_white");
-    b.Push().Translate(0, 0, length * 0.12f).Scale(width * 0.28f, height * 0.28f, length * 0.3f);
-    b.Sphere(1.0f, 5, 8);
+    b.Push().Translate(-width * 0.3f, 0, 0).Scale(width * 0.3f, height * 0.26f, length * 0.28f);
+    b.Sphere(1.0f, 5, 10);
     b.Pop();
 }
 
@@ -56,39 +69,24 @@ void Bullet(kArtFiles& files, const kArtResource& r)
     const kArtEmitter* emitter = nullptr;
     kArtEmitter flames;
     if (name == "bullets/player_shot") {
-        b.NewGroup();
         Bolt(b, "glow_yellow", r.x, r.y, r.z);
     } else if (name == "bullets/player_heavy") {
-        b.NewGroup();
-        Bolt(b, "glow_orange", r.x * 0.9f, r.y, r.z);
-    } else if (name == "bullets/enemy_shot") {
-        b.NewGroup();
-        Bolt(b, "glow_red", 0.8f, 0.8f, 0.8f);
-    } else if (name == "bullets/enemy_heavy") {
-        b.NewGroup();
-        b.Push().RotateY(180.0f);
-        Bolt(b, "glow_red", 0.9f, 0.9f, r.z);
-        b.Pop();
+        Bolt(b, "glow_orange", r.x, r.y, r.z);
+    } else if (name == "bullets/enemy_shot" || name == "bullets/enemy_heavy") {
+        Bolt(b, "glow_red", r.x, r.y, r.z);
     } else if (name == "bullets/laser") {
-        b.NewGroup();
-        Bolt(b, "glow_green", 0.35f, 0.35f, r.z);
+        Bolt(b, "glow_green", r.x, r.y, r.z);
     } else if (name == "bullets/zapper") {
-        b.NewGroup();
-        kArtPaint(b, "glow_blue");
-        b.Sphere(0.45f, 6, 10);
+        Bolt(b, "glow_blue", r.x, r.y * 0.75f, r.z * 0.75f);
         kArtPaint(b, "glow_white");
         for (int i = 0; i < 3; i++) {
             b.Push().RotateX(60.0f * float(i)).RotateZ(30.0f * float(i));
-            b.Torus(0.6f, 0.04f, 16, 4);
+            b.Torus(r.y * 0.42f, 0.05f, 16, 4);
             b.Pop();
         }
     } else if (name == "bullets/fireball") {
-        b.NewGroup();
-        kArtPaint(b, "glow_orange");
-        b.Sphere(0.8f, 6, 10);
-        kArtPaint(b, "glow_yellow");
-        b.Sphere(0.55f, 5, 8);
-        flames = kArtFlames("flames", vector3(0, 0, 0), 1.8f);
+        Bolt(b, "glow_orange", r.x * 0.8f, r.y * 0.8f, r.z * 0.8f);
+        flames = kArtFlames("flames", vector3(0, 0, 0), r.y * 0.9f);
         emitter = &flames;
     } else if (name == "bullets/player_rocket") {
         kArtHull(b, "red", -1.0f, 1.0f, { { 0.0f, 0.3f }, { 0.1f, 0.4f }, { 0.75f, 0.4f }, { 1.0f, 0.0f } }, 1.0f, 1.0f, 10);
@@ -107,6 +105,8 @@ void Bullet(kArtFiles& files, const kArtResource& r)
         b.Cylinder(0.28f, 0.0f, 0.6f, 8);
         b.Pop();
     } else if (name == "bullets/player_bomb") {
+        // Built a unit across, scaled to the art's size.
+        b.Push().Scale(r.y, r.y, r.y);
         kArtPaint(b, "ink");
         b.Sphere(0.5f, 8, 12);
         kArtPaint(b, "steel");
@@ -127,15 +127,33 @@ void Bullet(kArtFiles& files, const kArtResource& r)
         b.Push().Translate(0, 0.68f, 0.1f);
         b.Sphere(0.09f, 4, 6);
         b.Pop();
+        // A white-hot ring behind the black bomb, for dark backdrops.
+        kArtPaint(b, "glow_yellow");
+        b.Push().Translate(0.45f, 0, 0).Scale(0.06f, 0.72f, 0.72f);
+        b.Sphere(1.0f, 6, 12);
+        b.Pop();
+        b.Pop();
     } else {
-        // The enemy shell: a casing of brass and a grey tip, nose to -z.
-        kArtPaint(b, "grey");
+        // The enemy shell: a dark casing, nose to -z, red-hot at its tip
+        // and trailing a tracer, in its rim.
+        Rim(b, r.x, r.y * 0.75f, r.z * 0.95f);
+        b.Push().Scale(r.y * 0.75f, r.y * 0.75f, r.z * 0.45f);
+        kArtPaint(b, "steel_dark");
         b.Push().RotateX(-90.0f);
         b.Lathe({ { 0.0f, 1.0f }, { 0.3f, 0.6f }, { 0.5f, 0.1f }, { 0.5f, -0.4f } }, 12);
         kArtPaint(b, "brass");
         b.Lathe({ { 0.5f, -0.4f }, { 0.5f, -1.0f }, { 0.0f, -1.0f } }, 12);
         b.Pop();
         b.NewGroup();
+        kArtPaint(b, "glow_red");
+        b.Push().Translate(-0.2f, 0, -0.7f);
+        b.Sphere(0.38f, 5, 8);
+        b.Pop();
+        kArtPaint(b, "glow_yellow");
+        b.Push().Translate(-0.1f, 0, 1.0f);
+        b.Sphere(0.5f, 5, 8);
+        b.Pop();
+        b.Pop();
     }
     LitAndGlowing(files, r, b, emitter);
 }
@@ -282,19 +300,20 @@ void Item(kArtFiles& files, const kArtResource& r)
         }
         glow = vector4(0.25f, 0.2f, 0.02f, 1);
     } else if (name == "items/repairkit") {
-        kArtBox(b, "white", 0, -0.2f, 0, 1.0f, 1.1f, 1.6f);
-        kArtBox(b, "red", -0.52f, -0.2f, 0, 0.05f, 0.35f, 1.0f);
-        kArtBox(b, "red", -0.52f, -0.2f, 0, 0.05f, 0.85f, 0.35f);
-        kArtBox(b, "grey", 0, 0.45f, 0, 0.2f, 0.2f, 0.8f);
-        // The wrench across the top.
-        b.Push().Translate(0, 0.75f, 0).RotateX(30.0f);
-        kArtBox(b, "steel_light", 0, 0, 0, 0.15f, 0.15f, 1.8f);
-        kArtPaint(b, "steel_light");
-        b.Push().Translate(0, 0, 0.95f);
-        b.Torus(0.22f, 0.08f, 10, 4);
-        b.Pop();
-        b.Pop();
-        glow = vector4(0.2f, 0.08f, 0.08f, 1);
+        // A first-aid case: turned any way on its spin it shows a red
+        // cross, never a grey box with a barrel.
+        kArtBox(b, "white", 0, -0.1f, 0, 1.3f, 1.3f, 1.6f);
+        for (float side : { -1.0f, 1.0f }) {
+            kArtBox(b, "red", side * 0.67f, -0.1f, 0, 0.05f, 0.3f, 1.0f);
+            kArtBox(b, "red", side * 0.67f, -0.1f, 0, 0.05f, 0.85f, 0.3f);
+            kArtBox(b, "red", 0, -0.1f, side * 0.82f, 0.85f, 0.3f, 0.05f);
+            kArtBox(b, "red", 0, -0.1f, side * 0.82f, 0.3f, 0.85f, 0.05f);
+        }
+        // The handle on top.
+        kArtBox(b, "red", 0, 0.65f, -0.4f, 0.25f, 0.25f, 0.15f);
+        kArtBox(b, "red", 0, 0.65f, 0.4f, 0.25f, 0.25f, 0.15f);
+        kArtBox(b, "red", 0, 0.8f, 0, 0.25f, 0.12f, 0.95f);
+        glow = vector4(0.35f, 0.3f, 0.3f, 1);
     } else if (name == "items/hourglass") {
         kArtPaint(b, "wood");
         for (int s = -1; s <= 1; s += 2) {

@@ -68,6 +68,17 @@ void TexturedModel(kArtFiles& files, const kArtResource& r, const kMeshBuilder& 
 }
 
 //--- ground, roofs and the far things ----------------------------------------------
+/// A collide hull: a box of the piece's width and length (or sx by sz)
+/// from bottom to top.
+void SlabHull(kArtFiles& files, const kArtResource& r, float bottom, float top, float sx, float sz)
+{
+    kMeshBuilder hull;
+    hull.Push().Translate(0, (bottom + top) * 0.5f, 0);
+    hull.Box(sx, top - bottom, sz);
+    hull.Pop();
+    kArtAddMesh(files, kArtCollideMeshFile(r.name), hull.Finish());
+}
+
 void Ground(kArtFiles& files, const kArtResource& r)
 {
     const int world = WorldOf(r.name);
@@ -80,6 +91,9 @@ void Ground(kArtFiles& files, const kArtResource& r)
     FrontQuad(b, -hx, -hy, hy, -hz, hz, 0, 0, std::round(r.z / r.y), 1);
     TexturedModel(files, r, b, { kArtGroundTopTexture(world), kArtGroundSideTexture(world) },
                   { kArtShader::Static, kArtShader::Static });
+    // What falls settles into the grass; the plane skimming the ground at
+    // the bottom of the screen stays clear of it and unhurt.
+    SlabHull(files, r, -hy, hy - kArtGroundSink, r.x, r.z);
 }
 
 void Roof(kArtFiles& files, const kArtResource& r)
@@ -132,12 +146,7 @@ void Roof(kArtFiles& files, const kArtResource& r)
     kArtStaticModel(files, r, palette, b);
     // The player is hurt where the roof begins: a slab from its lowest
     // point up.
-    const float lowest = b.Box().vmin.y;
-    kMeshBuilder hull;
-    hull.Push().Translate(0, (lowest + top) * 0.5f, 0);
-    hull.Box(r.x, top - lowest, r.z);
-    hull.Pop();
-    kArtAddMesh(files, kArtCollideMeshFile(r.name), hull.Finish());
+    SlabHull(files, r, b.Box().vmin.y, top, r.x, r.z);
 }
 
 void Backdrop(kArtFiles& files, const kArtResource& r)
@@ -270,7 +279,8 @@ void Windmill(kArtFiles& files, const kArtResource& r)
     kArtAddScript(files, r, root);
 }
 
-void RockPillar(kMeshBuilder& b, const kArtResource& r)
+/// The pillar's outline from its tip down to its foot, widening.
+std::vector<vector2> RockProfile(const kArtResource& r)
 {
     const float hy = r.y * 0.5f;
     std::vector<vector2> profile;
@@ -280,14 +290,31 @@ void RockPillar(kMeshBuilder& b, const kArtResource& r)
         const float radius = i == 0 ? 0.0f : (2.0f + 3.0f * t) * (0.75f + 0.5f * kNoise(float(i) * 1.9f, 0.0f, 23));
         profile.push_back(vector2(std::min(radius, r.x * 0.5f), hy - t * r.y));
     }
+    return profile;
+}
+
+const int RockSides = 7;
+
+void RockPillar(kArtFiles& files, const kArtResource& r)
+{
+    const float hy = r.y * 0.5f;
+    kMeshBuilder b;
     kArtSpanTile(b, kArtTile::Rock);
     b.SetSmooth(false);
-    b.Lathe(profile, 7);
+    b.Lathe(RockProfile(r), RockSides);
     b.SetSmooth(true);
     kArtPaint(b, "snow");
     b.Push().Translate(-0.3f, hy - 1.2f, 0).Scale(1.0f, 0.5f, 1.0f);
     b.Sphere(2.0f, 5, 8);
     b.Pop();
+    kArtStaticModel(files, r, kArtWorld::Peaks, b);
+    // The rock as drawn, closed at its foot.
+    std::vector<vector2> outline = RockProfile(r);
+    outline.push_back(vector2(0.0f, -hy));
+    kMeshBuilder hull;
+    hull.SetSmooth(false);
+    hull.Lathe(outline, RockSides);
+    kArtAddMesh(files, kArtCollideMeshFile(r.name), hull.Finish());
 }
 
 void Pine(kMeshBuilder& b, const kArtResource& r)
@@ -363,9 +390,10 @@ void Tower(kArtFiles& files, const kArtResource& r)
             b.Pop();
         }
     }
+    const float deckY = floor + 21.0f, deck = 7.5f, deckHeight = 0.8f;
     kArtSpanTile(b, kArtTile::Plates);
-    b.Push().Translate(0, floor + 21.0f, 0);
-    b.Box(7.5f, 0.8f, 7.5f);
+    b.Push().Translate(0, deckY, 0);
+    b.Box(deck, deckHeight, deck);
     b.Pop();
     for (int i = 0; i < 8; i++) {
         kArtBox(b, i % 2 ? "ink" : "yellow", -3.8f, floor + 21.0f, -3.3f + 0.95f * float(i), 0.1f, 0.8f, 0.95f);
@@ -381,6 +409,8 @@ void Tower(kArtFiles& files, const kArtResource& r)
     }
     TexturedModel(files, r, b, { kArtPaletteFile(kArtWorld::Citadel), kArtPaletteFile(kArtWorld::Citadel) },
                   { kArtShader::Static, kArtShader::Unlit });
+    // The legs and the deck; the thin mast lets the plane by.
+    SlabHull(files, r, floor, deckY + 0.5f * deckHeight, deck, deck);
 }
 
 template <void (*Build)(kMeshBuilder&, const kArtResource&), kArtWorld World>
@@ -408,7 +438,7 @@ void kAddSceneryBuilders(kArtBuilders& builders)
     builders["levels/w1_tree"] = Prop<Tree, kArtWorld::Meadows>;
     builders["levels/w1_farm"] = Prop<Farm, kArtWorld::Meadows>;
     builders["levels/w1_windmill"] = Windmill;
-    builders["levels/w2_rock"] = Prop<RockPillar, kArtWorld::Peaks>;
+    builders["levels/w2_rock"] = RockPillar;
     builders["levels/w2_pine"] = Prop<Pine, kArtWorld::Peaks>;
     builders["levels/w3_chimney"] = Chimney;
     builders["levels/w3_tower"] = Tower;

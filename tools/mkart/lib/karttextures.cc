@@ -253,10 +253,11 @@ kCanvas Sprite(const std::string& name)
         float alpha = 0.0f;
         float grey = 1.0f;
         if (name == "spark") {
-            alpha = std::exp(-r * r * 40.0f) + 0.35f * std::exp(-r * r * 6.0f);
+            alpha = std::exp(-r * r * 40.0f) + 0.2f * std::exp(-r * r * 10.0f);
         } else if (name == "fire") {
-            alpha = SmoothStep(0.95f, 0.35f, r + 0.35f * (n - 0.5f)) * (0.7f + 0.3f * n);
-            grey = 0.85f + 0.15f * n;
+            // Billows with a firm edge: a blast, not a haze.
+            alpha = SmoothStep(0.85f, 0.65f, r + 0.3f * (n - 0.5f));
+            grey = 0.8f + 0.2f * n;
         } else if (name == "smoke") {
             alpha = SmoothStep(1.0f, 0.2f, r + 0.45f * (n - 0.5f)) * (0.5f + 0.5f * n);
             grey = 0.75f + 0.25f * n;

@@ -352,17 +352,19 @@ void kPlaceStation(kLevelBuilder& b, float z)
     b.Place("db:Tankstelle:Tankstelle", "station", vector3(0.0f, StandY("props/fillingstation", false), z));
 }
 
-void kPlaceBoss(kLevelBuilder& b, const char* row, float start, float end, float y, float phase)
+void kPlaceBoss(kLevelBuilder& b, const char* row, float start, float end, float y, float swing)
 {
     kLevelWriter::Object& o = PlaceEnemy(b, row, "boss", y, EntryZ(b, start) + 20.0f);
     const float z0 = o.pos.z;
     const float y0 = y;
-    b.Follow(o, start, end - start, [&b, start, z0, y0, phase](float t) {
+    b.Follow(o, start, end - start, [&b, start, z0, y0, swing](float t) {
         const float tau = std::max(0.0f, t - start);
         const float s = std::min(1.0f, tau / 5.0f);
         const float rel = ScreenZ + 28.0f + (22.0f - ScreenZ - 28.0f) * s * (2.0f - s);
-        const float circle = s * 8.0f * std::sin(TwoPi * tau / 11.0f + phase);
-        const float wave = s * 12.0f * std::sin(TwoPi * tau / 7.0f + phase);
+        // On the level's clock, not the boss's: bosses that came at other
+        // times still move as one, each keeping its height apart.
+        const float circle = s * 8.0f * std::sin(TwoPi * t / 11.0f);
+        const float wave = s * swing * std::sin(TwoPi * t / 7.0f);
         const float height = std::min(24.0f, std::max(-22.0f, y0 + wave));
         return vector3(0.0f, height - y0, b.CameraZ(std::max(t, start)) + rel + circle - z0);
     });

@@ -71,7 +71,8 @@ void kPlaceItem(kLevelBuilder& b, const char* row, float z, float y);
 /// A filling station on the ground.
 void kPlaceStation(kLevelBuilder& b, float z);
 /// A boss that flies in at time start and then circles in front of the
-/// camera until end; y is the height it circles about.
-void kPlaceBoss(kLevelBuilder& b, const char* row, float start, float end, float y, float phase);
+/// camera until end; y is the height it circles about, swing how far it
+/// rises and sinks. The bosses of a level circle in step.
+void kPlaceBoss(kLevelBuilder& b, const char* row, float start, float end, float y, float swing);
 
 #endif

@@ -39,8 +39,10 @@ struct Boss
     const char* row;
     /// Seconds after the camera stops.
     float delay;
+    /// The height it circles about, and how far it rises and sinks: the
+    /// bosses of a part hold heights far enough apart to never touch.
     float y;
-    float phase;
+    float swing;
 };
 
 struct WorldStyle
@@ -71,25 +73,24 @@ struct WorldStyle
     std::vector<Boss> bosses;
 };
 
-const float Pi = 3.14159265f;
-
 const WorldStyle Worlds[] = {
     { "Beginner", 10.0f, 1300.0f, 170.0f, "levels/w1_ground", "levels/w1_hills", "levels/w1_sky",
       { "levels/w1_tree", "levels/w1_tree", "levels/w1_farm", "levels/w1_windmill" }, nullptr, {}, MeadowMix,
       int(std::size(MeadowMix)), "MG Weapon", "Bomb Weapon", vector4(1.0f, 0.95f, 0.85f, 1.0f),
-      vector4(0.35f, 0.35f, 0.4f, 1.0f), 300.0f, { { "Megaendgegner3_1_6", -3.0f, 4.0f, 0.0f } } },
+      vector4(0.35f, 0.35f, 0.4f, 1.0f), 300.0f, { { "Megaendgegner3_1_6", -3.0f, 4.0f, 12.0f } } },
     { "Sprinter", 11.0f, 1500.0f, 160.0f, "levels/w2_ground", "levels/w2_mountains", "levels/w2_sky",
       { "levels/w2_pine", "levels/w2_pine", "levels/w2_rock" }, "levels/w2_ceiling", { 2, 4, 5 }, PeakMix,
       int(std::size(PeakMix)), "Rocket Weapon", "MG Weapon", vector4(0.75f, 0.8f, 1.0f, 1.0f),
       vector4(0.3f, 0.3f, 0.4f, 1.0f), 660.0f,
-      { { "Megaendgegner1_2_6", -3.0f, 12.0f, 0.0f }, { "Megaendgegner2_2_6", -3.0f, -12.0f, Pi } } },
+      { { "Megaendgegner1_2_6", -3.0f, 12.0f, 12.0f }, { "Megaendgegner2_2_6", -3.0f, -12.0f, 12.0f } } },
     { "Bomber", 12.0f, 1700.0f, 150.0f, "levels/w3_ground", "levels/w3_factory", "levels/w3_sky",
       { "levels/w3_chimney" }, "levels/w3_girder", { 2, 3, 4 }, CitadelMix, int(std::size(CitadelMix)),
       "Bomb Weapon", "Rocket Weapon", vector4(1.0f, 0.75f, 0.5f, 1.0f), vector4(0.35f, 0.25f, 0.2f, 1.0f), 1560.0f,
-      { { "Megaendgegner1", -3.0f, 14.0f, 0.0f },
-        { "Megaendgegner2", -3.0f, -14.0f, Pi },
-        // The Cloudlord joins once his guards have had their go.
-        { "Megaendgegner3", 25.0f, 0.0f, 0.5f * Pi } } },
+      { { "Megaendgegner1", -3.0f, 21.0f, 3.0f },
+        { "Megaendgegner2", -3.0f, -20.0f, 3.0f },
+        // The Cloudlord joins once his guards have had their go, between
+        // them.
+        { "Megaendgegner3", 25.0f, 0.0f, 3.0f } } },
 };
 
 struct Plan
@@ -153,7 +154,10 @@ void AddScenery(kLevelBuilder& b, const Plan& p)
             b.Place(simple + s.roof, "roof", vector3(0.0f, kLevelBuilder::CeilingBottom + 6.0f, z));
         }
     }
-    for (float z = -200.0f; z < last; z += 200.0f) {
+    // Backdrop panels join end to end: a panel laid over its neighbour
+    // shows both ridges and their edges.
+    const float farLength = kFindArtResource(s.far)->z;
+    for (float z = -200.0f; z < last; z += farLength) {
         b.Place(simple + s.far, "far", vector3(150.0f, StandY(s.far) - 8.0f, z));
     }
     for (float z = -400.0f; z < last + 400.0f; z += 400.0f) {
@@ -250,7 +254,7 @@ void AddArena(kLevelBuilder& b, const Plan& p)
     const float stop = b.TimeAtZ(p.endZ);
     const float end = Game::RsLevelTable[p.index].timeLimit + 15.0f;
     for (const Boss& boss : p.style->bosses) {
-        kPlaceBoss(b, boss.row, stop + boss.delay, end, boss.y, boss.phase);
+        kPlaceBoss(b, boss.row, stop + boss.delay, end, boss.y, boss.swing);
     }
     kPlaceItem(b, "Health Item", p.endZ - 30.0f, 12.0f);
     kPlaceItem(b, "Bonus Time", p.endZ - 200.0f, 0.0f);

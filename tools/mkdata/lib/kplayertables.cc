@@ -2,6 +2,8 @@
 // bullets, the riders and the camera.
 #include "kgametables.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -185,11 +187,38 @@ const Shot Shots[] = {
     { "Feuerball", "bullet", "bullets/fireball" },
 };
 
+struct HitBox
+{
+    const char* graphics;
+    float x, y, z;
+};
+
+// What hits is the shot's body: its glow and rim are drawn larger, so that
+// every shot shows on screen, and do not hurt.
+const HitBox HitBoxes[] = {
+    { "bullets/player_shot", 1.0f, 0.5f, 1.5f }, { "bullets/player_heavy", 1.0f, 0.8f, 2.0f },
+    { "bullets/enemy_shot", 1.0f, 0.8f, 0.8f },  { "bullets/enemy_heavy", 1.0f, 1.0f, 1.5f },
+    { "bullets/enemy_shell", 1.2f, 1.2f, 2.0f }, { "bullets/laser", 0.6f, 0.4f, 3.0f },
+    { "bullets/zapper", 1.0f, 1.0f, 1.5f },      { "bullets/fireball", 2.0f, 2.0f, 2.0f },
+    { "bullets/player_bomb", 1.2f, 1.2f, 1.2f },
+};
+
+/// The hit box of a shot's art; the art's box where the body is all.
+std::string ShotBox(const char* graphics)
+{
+    for (const HitBox& h : HitBoxes) {
+        if (0 == strcmp(h.graphics, graphics)) {
+            return kVectorCell(h.x, h.y, h.z);
+        }
+    }
+    return kArtBox(graphics);
+}
+
 void AddBullets(kGameData& data)
 {
     kDataTable& bullets = kNewDbTable(data, "Bullet");
     for (const Shot& s : Shots) {
-        bullets.AddRow(s.id).Set("Type", s.type).Set("Graphics", s.graphics).Set("CollideBox", kArtBox(s.graphics));
+        bullets.AddRow(s.id).Set("Type", s.type).Set("Graphics", s.graphics).Set("CollideBox", ShotBox(s.graphics));
     }
 }
 

@@ -75,6 +75,17 @@ protected:
         kSceneServerFixture::TearDown();
     }
 
+    /// A flat box ("box.kvx2") and a smooth ball ("ball.kvx2") in the folder.
+    void SaveBoxAndBall()
+    {
+        kMeshBuilder box;
+        box.Box(1.6f, 1.6f, 1.6f);
+        ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
+        kMeshBuilder ball;
+        ball.Sphere(0.9f, 12, 16);
+        ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    }
+
     /// A fountain without spread, birth delay or start rotation, so that
     /// the random tables (seeded from the clock) change nothing.
     void AddFountain(const vector3& pos)
@@ -122,12 +133,7 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     if (!OpenGl("", 128, 128)) {
         K_TEST_NO_GL();
     }
-    kMeshBuilder box;
-    box.Box(1.6f, 1.6f, 1.6f);
-    ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
-    kMeshBuilder ball;
-    ball.Sphere(0.9f, 12, 16);
-    ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    ASSERT_NO_FATAL_FAILURE(SaveBoxAndBall());
     WriteColourPng(dir / "orange.png", 230, 140, 40);
     WriteColourPng(dir / "blue.png", 60, 120, 230);
 
@@ -194,12 +200,7 @@ TEST_F(kSceneScreenshotTest, TheMaterialEffectLightsPerPixelExceptWhereItsDirect
         K_TEST_NO_GL();
     }
     // A flat box and a smooth ball, lit from the upper right.
-    kMeshBuilder box;
-    box.Box(1.6f, 1.6f, 1.6f);
-    ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
-    kMeshBuilder ball;
-    ball.Sphere(0.9f, 12, 16);
-    ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    ASSERT_NO_FATAL_FAILURE(SaveBoxAndBall());
     WriteColourPng(dir / "grey.png", 200, 200, 200);
     kShapeNode* shapes[2] = {};
     const char* meshes[2] = {"box.kvx2", "ball.kvx2"};

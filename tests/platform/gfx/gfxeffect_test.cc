@@ -446,16 +446,24 @@ INSTANTIATE_TEST_SUITE_P(Values, EffectStandInTest,
                              return std::string(info.param.name);
                          });
 
-TEST_F(EffectTest, AStandInThatDoesNotValidateNeverRuns)
+/// A null device whose adapter has vertex and pixel shaders 2.0, made with
+/// the given vertex processing flag.
+void OpenShaders20Device(uint32_t processing, Driver*& driver, Device*& device)
 {
     AdapterInfo info = DefaultAdapterInfo();
     info.caps.vertexShaderVersion = VertexShaderVersion(2, 0);
     info.caps.pixelShaderVersion = PixelShaderVersion(2, 0);
-    Driver* driver = CreateNullDriver(info);
+    driver = CreateNullDriver(info);
     PresentParameters params = gfxtest::SmallParams();
+    device = nullptr;
+    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, processing, params, &device));
+}
+
+TEST_F(EffectTest, AStandInThatDoesNotValidateNeverRuns)
+{
+    Driver* driver = nullptr;
     Device* device = nullptr;
-    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, CREATE_HARDWARE_VERTEXPROCESSING,
-                                       params, &device));
+    ASSERT_NO_FATAL_FAILURE(OpenShaders20Device(CREATE_HARDWARE_VERTEXPROCESSING, driver, device));
     const std::string text = "#kfx 1\nint Mode = 1;\ntechnique tFull { pass p { ZWriteEnable = True; } }\n"
                              "technique tCheap <string Requires = \"ps_3_0\"; string StandsInFor = \"tFull\";"
                              " int Mode = 1;> { pass p { ZWriteEnable = False; } }\n";
@@ -551,14 +559,9 @@ TEST_F(EffectTest, PassProtocolMisuseIsRefused)
 //------------------------------------------------------------------------------
 TEST(EffectValidationTest, RequirementsMeetTheAdapterOrSoftwareProcessing)
 {
-    AdapterInfo info = DefaultAdapterInfo();
-    info.caps.vertexShaderVersion = VertexShaderVersion(2, 0);
-    info.caps.pixelShaderVersion = PixelShaderVersion(2, 0);
-    Driver* driver = CreateNullDriver(info);
-    PresentParameters params = gfxtest::SmallParams();
+    Driver* driver = nullptr;
     Device* device = nullptr;
-    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, CREATE_MIXED_VERTEXPROCESSING, params,
-                                       &device));
+    ASSERT_NO_FATAL_FAILURE(OpenShaders20Device(CREATE_MIXED_VERTEXPROCESSING, driver, device));
     const std::string text = "#kfx 1\n"
                              "technique vs3 <string Requires = \"vs_3_0\";> { pass p { } }\n"
                              "technique ps3 <string Requires = \"ps_3_0\";> { pass p { } }\n"

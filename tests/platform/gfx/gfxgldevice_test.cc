@@ -246,6 +246,49 @@ TEST_P(GlDeviceTest, ClipPlaneCutsInClipSpace)
     EXPECT_EQ(0xFF0000u, this->At(10, 30));
 }
 
+// Programs write clip distances only while planes are on, through a second
+// variant made at the first such draw: it must take the uniforms set before
+// it was made, and each variant every uniform set while the other was in use.
+TEST_P(GlDeviceTest, ClippingKeepsTheProgramsUniforms)
+{
+    const std::vector<ColorVertex> leftHalf = ScreenQuad(0, 0, 32, 64, 0.5f, Red, Size, Size);
+    Matrix toTheRight = IdentityMatrix();
+    toTheRight.m[3][0] = 1.0f;
+    this->kit.SetTransform(toTheRight);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    // Clip space's lower half only, moved as before.
+    const float keepLower[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(OK, Dev()->SetClipPlane(0, keepLower));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(50, 10));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    // Set while clipping, seen by both.
+    this->kit.SetTransform(IdentityMatrix());
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 10));
+    EXPECT_EQ(0xFF0000u, this->At(10, 50));
+    EXPECT_EQ(0u, this->At(50, 50));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 0));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    EXPECT_EQ(0u, this->At(50, 10));
+    // Set while plain, seen by the clipping variant.
+    this->kit.SetTransform(toTheRight);
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    EXPECT_EQ(0u, this->At(50, 10));
+}
+
 TEST_P(GlDeviceTest, AlphaTestDiscards)
 {
     ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHATESTENABLE, 1));

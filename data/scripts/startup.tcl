@@ -109,13 +109,13 @@ proc rsFontScale {} {
 # skins (the system GUI's from the skin generator; the game's, with the
 # brushes of its screens, from the art generator, which makes it current),
 # and the window "RootWindow" that every screen opens under. The HUD draws its
-# figures in FontRsIngame28, at 24 pixels so that they keep clear of one
-# another and stay inside their frames.
+# figures in FontRsIngame28, at 22 pixels so that they keep clear of one
+# another and stay inside their frames with a margin.
 proc OnGuiServerOpen {} {
     set gui /sys/servers/gui
     set scale [rsFontScale]
     foreach {font typeface height bold} {
-        FontRsIngame28 Arial         24 true
+        FontRsIngame28 Arial         22 true
         FontRsIngame32 Arial         32 true
         FontRsIngame42 Arial         42 true
         FontVt         "DejaVu Sans" 24 false

@@ -1,6 +1,7 @@
 #include "game/ui/rshighscoregui.h"
 #include "game/ui/rsassaymenumain.h"
 #include "game/ui/rsscreenrules.h"
+#include "game/ui/rswidgets.h"
 #include "gui/kguievent.h"
 #include "gui/kguiformlayout.h"
 #include "gui/kguitextbutton.h"
@@ -10,6 +11,8 @@
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
+
+#include <cstring>
 
 namespace
 {
@@ -28,8 +31,11 @@ kRoot* NewObject()
 }
 
 const vector4 EntryColour(1.0f, 0.25f, 0.01f, 1.0f);
+const vector4 FailureColour(1.0f, 0.35f, 0.3f, 1.0f);
 const char* const TableFont = "FontRsIngame32";
 const char* const FirstLevel = "levels:scrollevel1_part1.xml";
+const char* const NamePrompt = "A new record! Type your name, then press Return or click a button.";
+const char* const SaveFailedText = "The highscores could not be saved!";
 
 /// Tops of the name entry by rank, level with the table's rows.
 const float NameEntryTops[UI::RsHighscoreGui::NumRows] = {
@@ -55,6 +61,36 @@ kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
     table->SetColAttrs(3, UI::RsWhite, kGuiTextLabel::Left, ColumnWidths[3]);
     UI::RsAttachCentre(layout, table, 0.75f, 0.4f);
     return table;
+}
+
+kGuiTextLabel* NewPrompt(kGuiFormLayout* layout)
+{
+    kGuiTextLabel* prompt =
+        static_cast<kGuiTextLabel*>(UI::RsNewWidget(layout, "kguitextlabel", "promptlabel"));
+    prompt->SetFont("FontRsIngame28");
+    prompt->SetAlignment(kGuiTextLabel::Center);
+    prompt->SetClipping(false);
+    // Between "Continue" and the menu buttons.
+    UI::RsAttachCentre(layout, prompt, 0.5f, 0.8f);
+    prompt->SetShown(false);
+    return prompt;
+}
+
+kGuiTextButton* NewContinueButton(kGuiFormLayout* layout)
+{
+    kGuiTextButton* cont =
+        static_cast<kGuiTextButton*>(UI::RsNewWidget(layout, "kguitextbutton", "continuebutton"));
+    // A plate like the menu buttons', with the text written on it.
+    cont->SetDefaultBrush("btncontinue_n");
+    cont->SetPressedBrush("btncontinue_p");
+    cont->SetHighlightBrush("btncontinue_p");
+    cont->SetDisabledBrush("btncontinue_n");
+    cont->SetFont(TableFont);
+    cont->SetText("Continue");
+    cont->SetColor(UI::RsWhite);
+    UI::RsSizeToBrush(cont, "btncontinue_n");
+    UI::RsAttachCentre(layout, cont, 0.5f, 0.7f);
+    return cont;
 }
 
 kGuiTextEntry* NewNameEntry(kGuiFormLayout* layout)
@@ -184,18 +220,7 @@ RsHighscoreGui::OnShow()
     entry->Show();
     this->refNameEntry = entry;
 
-    kGuiTextButton* cont =
-        static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", "continuebutton"));
-    // Measured in the button's own font: whichever font was current
-    // before may be smaller and would cut the text.
-    cont->SetFont(TableFont);
-    cont->SetText(" Continue ");
-    const vector2 size = cont->GetTextExtent();
-    cont->SetText("Continue");
-    cont->SetMinSize(size);
-    cont->SetMaxSize(size);
-    cont->SetColor(UI::RsWhite);
-    RsAttachCentre(layout, cont, 0.5f, 0.7f);
+    kGuiTextButton* cont = NewContinueButton(layout);
     if (IsContinueShown(rules->GetCurrentLevel(), rules->IsGameCompleted())) {
         cont->Show();
     } else {
@@ -204,6 +229,7 @@ RsHighscoreGui::OnShow()
     this->refContinueButton = cont;
 
     this->buttons.Create(layout);
+    this->refPrompt = NewPrompt(layout);
     layout->SetRect(rectangle(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
@@ -215,6 +241,7 @@ RsHighscoreGui::OnHide()
     RsReleaseChild(this->statusTable, "!this->statusTable.isvalid()");
     RsReleaseChild(this->refNameEntry, "!this->refNameEntry.isvalid()");
     RsReleaseChild(this->refMenuLabel, "!this->refMenuLabel.isvalid()");
+    RsReleaseChild(this->refPrompt, "!this->refPrompt.isvalid()");
     this->list = nullptr;
     kGuiClientWindow::OnHide();
 }
@@ -243,10 +270,28 @@ RsHighscoreGui::OnFrame()
     this->PlaceNameEntry(rules->GetNewEntryPosition());
     if (rules->IsInputActive("enter") && !this->nameEntered) {
         this->CommitName();
+    } else if (!this->nameEntered) {
+        this->ShowPrompt(NamePrompt, UI::RsWhite);
     }
 }
 
 void
+RsHighscoreGui::ShowPrompt(const char* text, const vector4& colour)
+{
+    if (!this->refPrompt.IsValid()) {
+        return;
+    }
+    kGuiTextLabel* prompt = this->refPrompt.Get();
+    if (0 != strcmp(prompt->GetText(), text)) {
+        prompt->SetText(text);
+        RsSizeToText(prompt);
+        this->UpdateLayout(this->rect);
+    }
+    prompt->SetColor(colour);
+    RsReveal(prompt, true);
+}
+
+bool
 RsHighscoreGui::CommitName()
 {
     RsScreenRules* rules = RsScreenRules::Instance();
@@ -256,8 +301,15 @@ RsHighscoreGui::CommitName()
     rules->SetNewEntry(false);
     entry->SetActive(false);
     entry->Disable();
-    rules->SaveHighscore();
+    const bool saved = rules->SaveHighscore();
     entry->SetColor(UI::RsWhite);
+    if (saved) {
+        RsReveal(this->refPrompt.Get(), false);
+    } else {
+        // The rules server logged the file; the screen tells the player.
+        this->ShowPrompt(SaveFailedText, FailureColour);
+    }
+    return saved;
 }
 
 void
@@ -277,13 +329,28 @@ RsHighscoreGui::ContinueGame()
     rules->SetPaused(false);
 }
 
+bool
+RsHighscoreGui::IsScreenButton(const kGuiWidget* widget) const
+{
+    if (!widget) {
+        return false;
+    }
+    const bool isContinue = this->refContinueButton.IsValid() && widget == this->refContinueButton.Get();
+    return isContinue || RsMenuButtons::None != this->buttons.Which(widget);
+}
+
 void
 RsHighscoreGui::OnEvent(const kGuiEvent& event)
 {
+    const bool buttonUp = kGuiEvent::ButtonUp == event.GetType() && this->IsScreenButton(event.GetWidget());
     if (this->IsNamePending()) {
-        return;
+        // A click on a button takes the name as Return does; a save that
+        // failed keeps the screen, so that its message is read.
+        if (!buttonUp || !this->CommitName()) {
+            return;
+        }
     }
-    if (kGuiEvent::ButtonUp == event.GetType() && event.GetWidget()) {
+    if (buttonUp) {
         RsScreenRules* rules = RsScreenRules::Instance();
         const kGuiWidget* w = event.GetWidget();
         const RsMenuButtons::Button button = this->buttons.Which(w);

@@ -6,8 +6,9 @@
     The highscore screen of the state "Highscore": the ten best results, the
     name entry of a new record, "Continue" (play on from the level where
     the game ended) and the five menu buttons. While a new record waits for
-    its name the buttons do nothing; "enter" stores the name once, upper
-    case, and saves the list.
+    its name a line below "Continue" asks for it; "enter", or a click on
+    one of the buttons, stores the name once, upper case, and saves the
+    list. A save that fails says so on that line and keeps the screen.
 */
 #include "foundation/ptr.h"
 #include "game/game/rshighscore.h"
@@ -58,8 +59,12 @@ private:
     bool IsNamePending() const;
     /// How far the names moved left of where the given table width puts them.
     float NamesShift() const;
-    /// Stores the typed name and saves the list.
-    void CommitName();
+    /// Stores the typed name and saves the list; false when the save failed.
+    bool CommitName();
+    /// The line below "Continue" shows the text in the colour.
+    void ShowPrompt(const char* text, const vector4& colour);
+    /// The widget is "Continue" or one of the menu buttons.
+    bool IsScreenButton(const kGuiWidget* widget) const;
     /// Plays on from the level where the game ended (or anew after a won game).
     void ContinueGame();
 
@@ -68,6 +73,7 @@ private:
     kRef<kGuiTextTable> statusTable;
     kRef<kGuiTextEntry> refNameEntry;
     kRef<kGuiTextLabel> refMenuLabel;
+    kRef<kGuiTextLabel> refPrompt;
     Ptr<Game::RsHighscore> list;
     bool listLoaded;
     bool nameEntered;

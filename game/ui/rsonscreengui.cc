@@ -47,6 +47,10 @@ const UI::RsNameBrush ImageBrushes[] = {
 };
 
 const char* const GameOver = "Game Over";
+// The player starts in the middle of the screen: the picture stands above
+// it and its line of text right below the picture.
+const float ImageCentre = 0.3f;
+const float TextCentre = 0.41f;
 
 } // namespace
 
@@ -90,7 +94,7 @@ RsOnScreenGui::OnShow()
     image->SetBackground(true);
     RsSizeToBrush(image, "rscloudlord");
     image->Show();
-    RsAttachCentre(layout, image, 0.5f, 0.5f);
+    RsAttachCentre(layout, image, 0.5f, ImageCentre);
     image->Hide();
     this->refImageLabel = image;
 
@@ -101,9 +105,9 @@ RsOnScreenGui::OnShow()
     text->SetAlignment(kGuiTextLabel::Left);
     text->SetColor(vector4(1.0f, 0.0f, 0.0f, 1.0f));
     text->SetClipping(false);
-    RsFixSize(text, text->GetTextExtent());
+    RsSizeToText(text);
     text->Show();
-    RsAttachCentre(layout, text, 0.5f, 0.55f);
+    RsAttachCentre(layout, text, 0.5f, TextCentre);
     this->refTextLabel = text;
     this->UpdateLayout(this->rect);
 }
@@ -137,9 +141,14 @@ RsOnScreenGui::SetImage(const kString& messageName)
 void
 RsOnScreenGui::SetText(const kString& text)
 {
-    if (this->refTextLabel.IsValid()) {
-        this->refTextLabel->SetText(text.Get());
+    if (!this->refTextLabel.IsValid()) {
+        return;
     }
+    // Sized to each text, so that the centre rule centres the whole line.
+    kGuiTextLabel* label = this->refTextLabel.Get();
+    label->SetText(text.Get());
+    RsSizeToText(label);
+    this->UpdateLayout(this->rect);
 }
 
 void

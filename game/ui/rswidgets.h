@@ -4,6 +4,7 @@
 /**
     What the game's windows do alike to their widgets.
 */
+#include "gui/kguitextlabel.h"
 #include "gui/kguiwidget.h"
 
 #include <cstddef>
@@ -17,6 +18,14 @@ inline void RsFixSize(kGuiWidget* w, const vector2& size)
 {
     w->SetMinSize(size);
     w->SetMaxSize(size);
+}
+
+/// A text label just wide enough for its text inside its border, so that
+/// a centre rule centres the text itself.
+inline void RsSizeToText(kGuiTextLabel* label)
+{
+    const vector2 extent = label->GetTextExtent();
+    RsFixSize(label, vector2(extent.x + 2.0f * label->GetBorder().x, extent.y));
 }
 
 /// Shows or hides the widget with its shown flag; a widget already in

@@ -11,8 +11,9 @@
     the changes to the back end.
 
     - The back buffer is an offscreen colour and depth-stencil target.
-      Present shows it in the window (scaled to the window's drawing size);
-      it keeps its content, so it can be read after Present.
+      Present shows it in the window, scaled whole with its aspect kept and
+      black bars beside or above and below it (win::FitPicture); it keeps
+      its content, so it can be read after Present.
     - Direct3D's conventions hold: clip-space z from 0 to 1, the origin at
       the top left, pixel centres on integer coordinates, clockwise front
       faces, row-major matrices used as p x M.

@@ -263,9 +263,19 @@ Result GlDevice::OnPresent()
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    // The only flip: row 0 of the back buffer is the window's top row.
-    const GLenum filter = (width == w && height == h) ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT, filter);
+    const win::PictureRect picture = win::FitPicture(width, height, w, h);
+    if (picture.width != width || picture.height != height) {
+        // The bars; the window's buffer holds whatever an earlier frame left.
+        // (Mesa ignores glClearBufferfv on a window's own framebuffer.)
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The only flip: row 0 of the back buffer is the picture's top row.
+    const GLenum filter = (picture.width == w && picture.height == h) ? GL_NEAREST : GL_LINEAR;
+    const GLint top = height - picture.y;
+    glBlitFramebuffer(0, 0, w, h, picture.x, top, picture.x + picture.width, top - picture.height,
+                      GL_COLOR_BUFFER_BIT, filter);
     SDL_GL_SwapWindow(this->sdlWindow);
     this->RestoreFramebuffer();
     return OK;

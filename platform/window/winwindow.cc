@@ -34,7 +34,42 @@ void SetGlAttributes()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+/// v * to / from, rounded down, so that positions left of or above the
+/// picture stay negative.
+int ScaleFloor(int v, int to, int from)
+{
+    const long long n = (long long)v * to;
+    return int(n >= 0 ? n / from : -((-n + from - 1) / from));
+}
+
+/// a * b / c to the nearest integer, at least 1, for positive values.
+int ScaleRound(int a, int b, int c)
+{
+    return std::max(1, int(((long long)a * b * 2 + c) / (2LL * c)));
+}
+
 } // namespace
+
+PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
+{
+    PictureRect rect;
+    rect.width = areaWidth;
+    rect.height = areaHeight;
+    if (areaWidth <= 0 || areaHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) {
+        return rect;
+    }
+    // The aspects compared without rounding: only a real difference makes bars.
+    const long long areaAcross = (long long)areaWidth * pictureHeight;
+    const long long pictureAcross = (long long)pictureWidth * areaHeight;
+    if (areaAcross > pictureAcross) {
+        rect.width = ScaleRound(areaHeight, pictureWidth, pictureHeight);
+        rect.x = (areaWidth - rect.width) / 2;
+    } else if (areaAcross < pictureAcross) {
+        rect.height = ScaleRound(areaWidth, pictureHeight, pictureWidth);
+        rect.y = (areaHeight - rect.height) / 2;
+    }
+    return rect;
+}
 
 bool StartWindowSystem()
 {
@@ -149,6 +184,7 @@ void Window::SetMode(WindowMode newMode)
 {
     this->mode = newMode;
     if (newMode == ModeFullscreen) {
+        this->CoverDisplay();
         if (SDL_SetWindowFullscreen(this->sdlWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             Log("win::Window::SetMode(): full screen failed: %s", SDL_GetError());
         }
@@ -157,6 +193,20 @@ void Window::SetMode(WindowMode newMode)
     SDL_SetWindowFullscreen(this->sdlWindow, 0);
     SDL_SetWindowAlwaysOnTop(this->sdlWindow, newMode == ModeAlwaysOnTop ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowSize(this->sdlWindow, this->clientWidth, this->clientHeight);
+}
+
+void Window::CoverDisplay()
+{
+    // Desktop full screen asks the window manager for the size; without one
+    // the window would keep its size while SDL reports the display's.
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(this->sdlWindow);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) {
+        Log("win::Window::SetMode(): no display bounds: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowPosition(this->sdlWindow, bounds.x, bounds.y);
+    SDL_SetWindowSize(this->sdlWindow, bounds.w, bounds.h);
 }
 
 WindowMode Window::GetMode() const
@@ -230,19 +280,14 @@ void Window::WindowToClient(int wx, int wy, int& outX, int& outY) const
     int windowWidth = 0;
     int windowHeight = 0;
     SDL_GetWindowSize(this->sdlWindow, &windowWidth, &windowHeight);
-    if (windowWidth <= 0 || windowHeight <= 0 ||
-        (windowWidth == this->clientWidth && windowHeight == this->clientHeight)) {
+    if (windowWidth <= 0 || windowHeight <= 0 || this->clientWidth <= 0 || this->clientHeight <= 0) {
         outX = wx;
         outY = wy;
         return;
     }
-    // Floor division keeps positions left of or above the window negative.
-    auto scale = [](int v, int to, int from) {
-        long long n = (long long)v * to;
-        return int(n >= 0 ? n / from : -((-n + from - 1) / from));
-    };
-    outX = scale(wx, this->clientWidth, windowWidth);
-    outY = scale(wy, this->clientHeight, windowHeight);
+    const PictureRect picture = FitPicture(windowWidth, windowHeight, this->clientWidth, this->clientHeight);
+    outX = ScaleFloor(wx - picture.x, this->clientWidth, picture.width);
+    outY = ScaleFloor(wy - picture.y, this->clientHeight, picture.height);
 }
 
 void Window::NoteMinimized(bool isMinimized)

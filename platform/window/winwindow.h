@@ -6,9 +6,12 @@
     3.3 core context; the graphics layer makes the context and draws into it.
 
     Sizes: the client size is what the program asked for with Place (the back
-    buffer size). Windowed, the window has that size. Full screen is desktop
-    full screen: the window covers the desktop, the back buffer is scaled onto
-    it, and mouse positions are mapped back to client pixels.
+    buffer size). Windowed, the window asks for that size; the window system
+    may give it another one (a resize, no window manager), and full screen is
+    desktop full screen. Either way the picture is scaled whole into the
+    window with its aspect kept and bars beside or above and below it
+    (FitPicture), and mouse positions are mapped back to client pixels of
+    the picture: over a bar they lie outside the client area.
 
     Child windows inside a foreign host window cannot be made with SDL: asking
     for one is refused with a log line.
@@ -27,6 +30,20 @@ enum WindowMode
     ModeFullscreen,
     ModeAlwaysOnTop,
 };
+
+/// A rectangle in pixels, from the top left.
+struct PictureRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// Where a picture lies in an area when it is scaled whole with its aspect
+/// kept and centred; the presenting blit and the mouse both use it, so a
+/// click lands where the picture shows. The whole area for empty sizes.
+PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 
 struct WindowDesc
 {
@@ -86,7 +103,8 @@ public:
     /// Keeps mouse events coming while a button is held outside the window.
     void CaptureMouse(bool capture);
 
-    /// Maps a position in window pixels to client pixels.
+    /// Maps a position in window pixels to client pixels of the picture
+    /// (FitPicture); positions over the bars lie outside the client area.
     void WindowToClient(int x, int y, int& outX, int& outY) const;
     /// Records a minimised or restored state that the system reported.
     void NoteMinimized(bool minimized);
@@ -96,6 +114,8 @@ public:
 
 private:
     Window() = default;
+    /// Gives the window the place and size of its display.
+    void CoverDisplay();
 
     SDL_Window* sdlWindow = nullptr;
     std::string title;

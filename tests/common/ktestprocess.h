@@ -90,6 +90,14 @@ public:
         }
         return this->output;
     }
+    /// Asks the program to end (SIGTERM) and waits for it; see Wait.
+    int Stop()
+    {
+        if (this->pid > 0) {
+            kill(this->pid, SIGTERM);
+        }
+        return this->Wait();
+    }
     /// Reads the rest and waits for the end: the exit code, or 128 plus the
     /// signal that ended the program.
     int Wait()

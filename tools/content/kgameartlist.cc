@@ -185,6 +185,8 @@ const kArtImage kArtBrushes[] = {
     K_BUTTON("btnmmhelp", "\"Help\""),
     K_BUTTON("btnmmcredits", "\"Credits\""),
     K_BUTTON("btnmmexit", "\"Exit\""),
+    { "btncontinue_n", 192, 64, "the plate of the highscore page's text button" },
+    { "btncontinue_p", 192, 64, "the plate of the highscore page's text button, pressed" },
     { "black_alpha", 16, 16, "a faint black veil, stretched behind the in-game windows (HUD, messages and pause all lie over the game)" },
     { "rspause", 512, 128, "\"Pause\"" },
     { "textcursor", 4, 32, "the text cursor" },
@@ -206,23 +208,23 @@ const kArtImage kArtBrushes[] = {
     K_SCREEN("pause_screen3_bg", "the citadel fallen: victory"),
     // The HUD.
     { "rskanister", 48, 48, "a fuel can" },
-    { "rshealth", 48, 48, "a heart" },
+    { "rshealth", 72, 48, "the frame of the health figure, with a heart" },
     K_PORTRAITS("yellow"),
     K_PORTRAITS("red"),
     K_PORTRAITS("white"),
     { "rsyellowlife", 24, 24, "a yellow life token" },
     { "rswhitelife", 24, 24, "a white life token" },
     { "rsredlife", 24, 24, "a red life token" },
-    { "rsweaponstatus", 128, 48, "the frame of the second weapon" },
-    { "rsweaponmglight", 48, 32, "the light machine gun" },
-    { "rsweaponcanon", 48, 32, "the twin machine gun" },
-    { "rsweaponmgheavy", 48, 32, "the heavy cannon" },
-    { "rsweaponbombs", 48, 32, "bombs" },
-    { "rsweaponrocket", 48, 32, "rockets" },
-    { "rsnothing", 48, 32, "an empty weapon slot" },
-    { "rsinfinity", 128, 48, "the weapon frame with an infinity sign" },
-    { "rspointsonly", 192, 48, "the frame of the score" },
-    { "ingametime", 128, 48, "the frame of the level time" },
+    { "rsweaponstatus", 96, 48, "the frame of the second weapon" },
+    { "rsweaponmglight", 28, 32, "the light machine gun" },
+    { "rsweaponcanon", 28, 32, "the twin machine gun" },
+    { "rsweaponmgheavy", 28, 32, "the heavy cannon" },
+    { "rsweaponbombs", 28, 32, "bombs" },
+    { "rsweaponrocket", 28, 32, "rockets" },
+    { "rsnothing", 28, 32, "an empty weapon slot" },
+    { "rsinfinity", 96, 48, "the weapon frame with an infinity sign" },
+    { "rspointsonly", 192, 56, "the frame of the score" },
+    { "ingametime", 144, 48, "the frame of the level time" },
     // On-screen messages, all of one size.
     K_MESSAGE("ingameknife", "\"Knife\""),
     K_MESSAGE("ingamestone", "\"Stone\""),
@@ -257,8 +259,35 @@ const kArtImage kArtBrushes[] = {
 
 const int kArtBrushesSize = int(sizeof(kArtBrushes) / sizeof(kArtBrushes[0]));
 
+// The highscore and tally panels frame their tables with a margin: ten rows
+// of 32 pixels centred at 0.4 of the page and nine centred at 0.5, the
+// tally's title at 0.2 inside its panel.
+const kArtPanel kArtPanels[] = {
+    { "help_bg", 50, 140, 974, 695 },
+    { "credits_bg", 140, 170, 884, 680 },
+    { "menuhc_bg", 258, 120, 826, 494 },
+    { "rsendabrechnung", 165, 112, 790, 560 },
+    { "mission_options_bg", 312, 300, 712, 640 },
+};
+const int kArtPanelsSize = int(sizeof(kArtPanels) / sizeof(kArtPanels[0]));
+
+const kArtHelpControl kArtHelpControls[] = {
+    { "steer left, right, up, down", "arrow keys", "moving the mouse", "stick (x and y)" },
+    { "move left, right, up, down", "A, D, W, S", "", "" },
+    { "move into the depth", "Shift (held)", "", "" },
+    { "fire the main weapon", "Space (held)", "left button", "button 0" },
+    { "fire the second weapon", "Ctrl (held)", "right button", "button 1" },
+    { "choose weapon slot 1 / 2", "1 / 2", "", "button 2 / button 3" },
+    { "pause and resume", "P or Pause", "", "button 7" },
+    { "end the game (to the highscore)", "Esc", "", "button 6" },
+    { "confirm (e.g. the highscore name)", "Return", "", "button 0" },
+    { "music on and off", "M", "", "" },
+    { "developer console", "F12", "", "" },
+};
+const int kArtHelpControlsSize = int(sizeof(kArtHelpControls) / sizeof(kArtHelpControls[0]));
+
 const kArtFont kArtFonts[] = {
-    { "FontRsIngame28", "Arial", 24, true },
+    { "FontRsIngame28", "Arial", 22, true },
     { "FontRsIngame32", "Arial", 32, true },
     { "FontRsIngame42", "Arial", 42, true },
     { "FontVt", "DejaVu Sans", 24, false },
@@ -325,6 +354,11 @@ const kArtImage* kFindArtBrush(const char* name)
 const kArtFont* kFindArtFont(const char* name)
 {
     return FindByName(kArtFonts, kArtFontsSize, name);
+}
+
+const kArtPanel* kFindArtPanel(const char* screen)
+{
+    return FindByName(kArtPanels, kArtPanelsSize, screen);
 }
 
 bool kIsArtCharacterState(const char* name)

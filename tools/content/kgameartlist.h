@@ -92,12 +92,41 @@ extern const int kArtJointsSize;
 extern const char* const kArtCollidingScenery[];
 extern const int kArtCollidingScenerySize;
 
+/// A framed panel drawn on a full-screen page, in pixels of its 1024 x 768
+/// picture: the screen's texts are laid out to sit inside it.
+struct kArtPanel
+{
+    /// The page's brush.
+    const char* name;
+    int x0, y0, x1, y1;
+};
+
+extern const kArtPanel kArtPanels[];
+extern const int kArtPanelsSize;
+
+/// One line of the help page: what the player does, and the keyboard key,
+/// mouse action and controller input that do it (empty where none does).
+/// The lines follow the game's input mappings in data/scripts/startup.tcl
+/// and the controls table of the README.
+struct kArtHelpControl
+{
+    const char* action;
+    const char* keyboard;
+    const char* mouse;
+    const char* controller;
+};
+
+extern const kArtHelpControl kArtHelpControls[];
+extern const int kArtHelpControlsSize;
+
 /// The resource of that exact name, or null.
 const kArtResource* kFindArtResource(const char* name);
 /// The texture, brush or font of that exact name, or null.
 const kArtImage* kFindArtTexture(const char* name);
 const kArtImage* kFindArtBrush(const char* name);
 const kArtFont* kFindArtFont(const char* name);
+/// The panel on the page of that brush name, or null.
+const kArtPanel* kFindArtPanel(const char* screen);
 /// True when the list holds that state, event or joint.
 bool kIsArtCharacterState(const char* name);
 bool kIsArtJoint(const char* name);

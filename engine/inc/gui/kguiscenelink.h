@@ -7,8 +7,8 @@
     graphics browser loads objects through, the Euler rotation of a
     transform node, the vector parameters of a shader node and the states
     of a skin animator. The default link uses the scene node list when one
-    exists and the transform and shader nodes; skin animators it does not
-    know yet, so it finds no states. Tests install their own link.
+    exists and the transform and shader nodes and skin animators
+    themselves. Tests install their own link.
 */
 #include "mathlib/vector3.h"
 #include "mathlib/vector4.h"
@@ -44,8 +44,9 @@ public:
     /// A vector4 shader parameter by number; false when there is none.
     virtual bool GetShaderVector(kRoot* shaderNode, int param, vector4& outValue);
     virtual void SetShaderVector(kRoot* shaderNode, int param, const vector4& value);
-    /// The animation states of a skin animator.
+    /// The animation states of a skin animator; 0 for another object.
     virtual int GetNumAnimStates(kRoot* skinAnimator);
+    /// Null for another object or an index outside the states.
     virtual const kAnimState* GetAnimStateAt(kRoot* skinAnimator, int index);
 };
 

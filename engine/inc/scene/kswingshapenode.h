@@ -41,8 +41,9 @@ public:
 
     /// The angle of the swing (radians) at a model position and time.
     float ComputeAngle(const vector3& position, float time) const;
-    /// The rotation about the axis across the wind by angle; a zero wind
-    /// gives a zero axis, whose matrix only scales by cos (angle).
+    /// The turn by angle about the axis across the wind that leans a row
+    /// vector's top (+y) towards the wind's direction; a zero wind gives a
+    /// zero axis, whose matrix only scales by cos (angle).
     static matrix44 ComputeSwingMatrix(const vector4& wind, float angle);
 
     static const kClassModule Module;

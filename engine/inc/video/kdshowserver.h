@@ -15,9 +15,9 @@
     frame. The video ends when its last picture and its sound are over,
     or when Escape or Space goes down in a later frame than the first.
 
-    A file that cannot be played is no fatal error here: PlayFile says why
-    in a line naming the file and returns false, and a clip that breaks
-    off while playing ends there. Everything runs on the main thread.
+    A file that cannot be played at all is a fatal error naming the file
+    and saying why; a clip that breaks off while playing ends there.
+    Everything runs on the main thread.
 */
 #include "video/kvideoserver.h"
 #include "gfx2/kgfxserver2.h"
@@ -56,8 +56,8 @@ public:
     /// Stops a playing video first.
     void Close() override;
     /// Stops a playing video, blanks the screen, opens the file (assigns
-    /// expanded) and enters dialog box mode; false with a log line when the
-    /// file cannot be played.
+    /// expanded) and enters dialog box mode; a file that cannot be played
+    /// is fatal.
     bool PlayFile(const char* filename) override;
     /// Leaves dialog box mode and restores the window.
     void Stop() override;

@@ -1,6 +1,7 @@
 #include "gui/kguiscenelink.h"
 #include "kernel/kkernelserver.h"
 #include "scene/kabstractshadernode.h"
+#include "scene/kskinanimator.h"
 #include "scene/ktransformnode.h"
 #include "tools/knodelist.h"
 
@@ -98,12 +99,17 @@ void kGuiSceneLink::SetShaderVector(kRoot* shaderNode, int param, const vector4&
     }
 }
 
-int kGuiSceneLink::GetNumAnimStates(kRoot* /*skinAnimator*/)
+int kGuiSceneLink::GetNumAnimStates(kRoot* skinAnimator)
 {
-    return 0;
+    const kSkinAnimator* animator = As<kSkinAnimator>(skinAnimator, "kskinanimator");
+    return animator ? animator->GetNumStates() : 0;
 }
 
-const kAnimState* kGuiSceneLink::GetAnimStateAt(kRoot* /*skinAnimator*/, int /*index*/)
+const kAnimState* kGuiSceneLink::GetAnimStateAt(kRoot* skinAnimator, int index)
 {
-    return nullptr;
+    const kSkinAnimator* animator = As<kSkinAnimator>(skinAnimator, "kskinanimator");
+    if (!animator || index < 0 || index >= animator->GetNumStates()) {
+        return nullptr;
+    }
+    return &animator->GetStateAt(index);
 }

@@ -6,8 +6,25 @@
 #include "krplocal.h"
 #include "mathlib/matrix44.h"
 #include "renderpath/krenderpath2.h"
+#include "shadow2/kshadowserver2.h"
 
 #include <cstring>
+
+namespace
+{
+
+/// Whether the stencil shadows that a pass with a shadow condition shows
+/// are drawn: they need stencil bits, and the shadow server (when there is
+/// one) must not have them switched off.
+bool ShadowsDrawn()
+{
+    if (0 == kGfxServer2::Instance()->GetNumStencilBits()) {
+        return false;
+    }
+    return !kShadowServer2::HasInstance() || kShadowServer2::Instance()->GetEnableShadows();
+}
+
+} // namespace
 
 kRpPass::GuiRenderer kRpPass::guiRenderer = nullptr;
 kRpPass::ConsoleRenderer kRpPass::consoleRenderer = nullptr;
@@ -178,8 +195,7 @@ int kRpPass::Begin()
         this->profiler.Start();
     }
     kGfxServer2* gfx = kGfxServer2::Instance();
-    // The stencil shadows of the pass need a stencil buffer.
-    if (this->shadowEnabledCondition && 0 == gfx->GetNumStencilBits()) {
+    if (this->shadowEnabledCondition && !ShadowsDrawn()) {
         this->profiler.Stop();
         return 0;
     }

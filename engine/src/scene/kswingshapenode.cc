@@ -178,7 +178,9 @@ matrix44 kSwingShapeNode::ComputeSwingMatrix(const vector4& wind, float angle)
     // The horizontal axis across the wind: wind x up.
     vector3 axis = Cross(vector3(wind.x, wind.y, wind.z), vector3(0.0f, 1.0f, 0.0f));
     axis.Normalize();
+    // A right-handed turn about wind x up tips the top against the wind;
+    // the plant leans with it, so turn the other way.
     matrix44 m;
-    m.Rotate(axis, angle);
+    m.Rotate(axis, -angle);
     return m;
 }

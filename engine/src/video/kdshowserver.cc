@@ -142,10 +142,7 @@ bool kDShowServer::PlayFile(const char* filename)
     ok = ok && clip->Open(path.Get(), this->sound->OpenDevice(), error) &&
          picture->Setup(gfx->GetD3D9Device(), clip->GetInfo().width, clip->GetInfo().height, error);
     if (!ok) {
-        kPrintf("kDShowServer::PlayFile(): could not render file '%s': %s\n", path.Get(), error.c_str());
-        kDelete(picture);
-        kDelete(clip);
-        return false;
+        kError("kDShowServer::PlayFile(): could not render file '%s'\n%s\n", path.Get(), error.c_str());
     }
     this->decoder = clip;
     this->quad = picture;

@@ -12,7 +12,8 @@ namespace
 {
 
 /// SpreadsheetML elements come bare or with the spreadsheet namespace's
-/// "ss:" prefix; LibreOffice writes "ss:Worksheet" among bare elements.
+/// "ss:" prefix; some office programs write "ss:Worksheet" among bare
+/// elements.
 bool IsSheetElement(const TiXmlElement* element, const char* name)
 {
     const char* value = element->Value();

@@ -2,6 +2,7 @@
 // formats, buffers by usage, code-filled meshes, loss and restore, the
 // fatal and the refused files, resource loaders and byte ranges.
 #include "d3d9testkit.h"
+#include "common/ktestskip.h"
 #include "meshtestkit.h"
 #include "gfx2/kd3d9mesh.h"
 #include "gfx2/kd3d9mesharray.h"
@@ -682,7 +683,7 @@ protected:
         kD3D9MeshTest::SetUp();
         gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
         if (!driver) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+            K_TEST_NO_GL();
         }
         kD3D9Server::SetNextDriver(driver);
         gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));

@@ -2,6 +2,7 @@
 // effect lighting a textured mesh, the scissor rectangle and a user clip
 // plane.
 #include "shadertestkit.h"
+#include "common/ktestskip.h"
 #include "kernel/kfileserver2.h"
 
 #include <stb_image_write.h>
@@ -67,7 +68,7 @@ protected:
     {
         kShaderTest::SetUp();
         if (!OpenGl(this->Size(), this->Size())) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+            K_TEST_NO_GL();
         }
     }
     virtual int Size() const { return 64; }

@@ -1,6 +1,7 @@
 // Lines of the Direct3D 9 server: the bracket, and on OpenGL strips across
 // the render target and through the model-view-projection matrix.
 #include "shadertestkit.h"
+#include "common/ktestskip.h"
 #include "platform/gfx/gfxdevice.h"
 #include "platform/gfx/gfxnull.h"
 #include "platform/gfx/gfxopengl.h"
@@ -54,7 +55,7 @@ protected:
     {
         kShaderTest::SetUp();
         if (!OpenGl(64, 64)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+            K_TEST_NO_GL();
         }
     }
 };

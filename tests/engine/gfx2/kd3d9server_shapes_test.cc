@@ -2,6 +2,7 @@
 // reaches the device, on OpenGL what the shape effect draws and what the
 // queries count behind a wall.
 #include "shadertestkit.h"
+#include "common/ktestskip.h"
 #include "gfx2/kd3d9occlusionquery.h"
 #include "platform/gfx/gfxcall.h"
 
@@ -265,7 +266,7 @@ protected:
     {
         kShaderTest::SetUp();
         if (!OpenGl(64, 64)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+            K_TEST_NO_GL();
         }
         // Identity view and projection: the shapes are placed in clip space,
         // depth 0 in front.

@@ -1,4 +1,5 @@
 #include "d3d9testkit.h"
+#include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
 #include "kernel/kenv.h"
 #include "kernel/kkernelserver.h"
@@ -378,7 +379,7 @@ TEST_F(kD3D9Fixture, OpenGlSmoke)
 {
     gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     kD3D9Server::SetNextDriver(driver);
     gfx = static_cast<kD3D9Server*>(kernel->New("kd3d9server", "/sys/servers/gfx"));

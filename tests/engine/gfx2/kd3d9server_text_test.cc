@@ -3,6 +3,7 @@
 // the pixels land.
 #include "shadertestkit.h"
 #include "common/ktestbackbuffer.h"
+#include "common/ktestskip.h"
 #include "gfx2/kd3d9font.h"
 #include "platform/gfx/font/gfxfont.h"
 #include "platform/gfx/gfxd3dx.h"
@@ -170,7 +171,7 @@ protected:
     {
         kShaderTest::SetUp();
         if (!OpenGl(640, 480)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context here";
+            K_TEST_NO_GL();
         }
     }
     /// Clears to grey, runs draw inside a scene and presents.

@@ -1,5 +1,4 @@
 #include "tooltestkit.h"
-#include "anim2/kanimstate.h"
 #include "gui/kguiadjustdisplaywindow.h"
 #include "gui/kguicheckbuttongroup2.h"
 #include "gui/kguicolorslidergroup.h"
@@ -21,7 +20,7 @@ namespace
 
 const float Pi = 3.14159265f;
 
-/// Rotations and shader vectors kept per object, and the states of one animator.
+/// Rotations and shader vectors kept per object.
 class FakeSceneLink : public kGuiSceneLink
 {
 public:
@@ -46,15 +45,8 @@ public:
     {
         vectors[param] = v;
     }
-    int GetNumAnimStates(kRoot* /*animator*/) override { return int(states.size()); }
-    const kAnimState* GetAnimStateAt(kRoot* /*animator*/, int index) override
-    {
-        return &states.at(size_t(index));
-    }
-
     std::map<kRoot*, vector3> rotations;
     std::map<int, vector4> vectors;
-    std::vector<kAnimState> states;
 };
 
 class kGuiSceneControlTest : public kGuiToolFixture
@@ -70,27 +62,14 @@ protected:
         kGuiSceneLink::Install(nullptr);
     }
 
-    /// A state whose clips are weighted by the named channels.
-    void AddState(const char* name, std::initializer_list<const char*> channels)
-    {
-        kAnimState s;
-        s.SetName(name);
-        s.BeginClips(int(channels.size()));
-        int i = 0;
-        for (const char* c : channels) {
-            s.SetClip(i++, kAnimClip(0, 1, vars->GetVariableHandleByName(c)));
-        }
-        link.states.push_back(s);
-    }
-
-    template<class TYPE>
-    TYPE* Child(kGuiClientWindow* w, const char* name)
-    {
-        return static_cast<TYPE*>(w->GetFormLayout()->Find(name));
-    }
-
     FakeSceneLink link;
 };
+
+template<class TYPE>
+TYPE* Child(kGuiClientWindow* w, const char* name)
+{
+    return static_cast<TYPE*>(w->GetFormLayout()->Find(name));
+}
 
 } // namespace
 
@@ -127,49 +106,39 @@ TEST_F(kGuiSceneControlTest, WithoutACharacterFiveLightRowsEditTheLight)
         link.vectors[kGuiSceneControlWindow::AmbientParam], 1e-5f));
 }
 
-TEST_F(kGuiSceneControlTest, ACharacterGetsItsStatesAndWeightSliders)
+TEST_F(kGuiCharacterTest, ACharacterGetsItsStatesAndWeightSliders)
 {
-    kClass* animatorClass = kernel->FindClass("kskinanimator");
-    if (!animatorClass) {
-        // Stands in for the animation module's class of that name.
-        kernel->AddModule("kskinanimator", [](kClass* cl, kKernelServer* ks) {
-            cl->SetInstanceSize(sizeof(kRoot));
-            ks->AddClass("kroot", cl);
-            return true;
-        }, []() -> kRoot* { return kNew(kRoot); });
-    }
-    kernel->New("kroot", "/usr/scene/model");
-    kRoot* animator = kernel->New("kskinanimator", "/usr/scene/model/skin/anim");
-    AddState("walk", { "chnWalk", "chnArms" });
-    AddState("run", { "chnRun" });
+    kSkinAnimator* animator = LoadWalker();
+    ASSERT_NE(nullptr, animator);
     kGuiSceneControlWindow* w = Open<kGuiSceneControlWindow>("kguiscenecontrolwindow");
     EXPECT_TRUE(w->IsCharacterMode());
     ExpectRectNear(rectangle(0, 0, 0.4f, 0.5f), w->GetRect(), "character mode");
     Frame();
     kGuiTextView* states = Child<kGuiTextView>(w, "AnimStates");
     ASSERT_NE(nullptr, states);
-    EXPECT_EQ((std::vector<std::string>{ "walk", "run" }), Lines(states));
+    EXPECT_EQ((std::vector<std::string>{ "idle", "wave" }), Lines(states));
     // The first state is selected from the start.
-    EXPECT_EQ(2, w->GetNumWeightSliders());
-    states->SetSelectionIndex(0);
-    gui->PutEvent(kGuiEvent(states, kGuiEvent::SelectionChanged));
-    ASSERT_EQ(2, w->GetNumWeightSliders());
-    EXPECT_STREQ("chnWalk", w->GetWeightSlider(0)->GetName());
+    ASSERT_EQ(1, w->GetNumWeightSliders());
+    EXPECT_STREQ("one", w->GetWeightSlider(0)->GetName());
     EXPECT_STREQ("1.00", w->GetWeightSlider(0)->GetRightText());
-    kGuiHoriSliderGroup* walk = w->GetWeightSlider(0);
-    walk->SetValue(50.0f);
-    gui->PutEvent(kGuiEvent(walk, kGuiEvent::SliderChanged));
-    EXPECT_STREQ("0.50", walk->GetRightText());
-    EXPECT_FLOAT_EQ(0.5f, vars->GetFloatVariable(vars->GetVariableHandleByName("chnWalk")));
 
     states->SetSelectionIndex(1);
     gui->PutEvent(kGuiEvent(states, kGuiEvent::SelectionChanged));
     EXPECT_EQ(1, vars->GetIntVariable(vars->GetVariableHandleByName("chnCharState")));
     ASSERT_EQ(1, w->GetNumWeightSliders());
-    EXPECT_STREQ("chnRun", w->GetWeightSlider(0)->GetName());
+    kGuiHoriSliderGroup* wave = w->GetWeightSlider(0);
+    EXPECT_STREQ("chnWave", wave->GetName());
+    wave->SetValue(50.0f);
+    gui->PutEvent(kGuiEvent(wave, kGuiEvent::SliderChanged));
+    EXPECT_STREQ("0.50", wave->GetRightText());
+    EXPECT_FLOAT_EQ(0.5f, vars->GetFloatVariable(vars->GetVariableHandleByName("chnWave")));
+    // The selection follows the state variable every frame.
+    vars->SetIntVariable(vars->GetVariableHandleByName("chnCharState"), 0);
+    Frame();
+    EXPECT_EQ(0, states->GetSelectionIndex());
 
     // The character goes away: a new window without it takes over.
-    animator->Release();
+    list->Clear();
     Frame();
     EXPECT_TRUE(w->IsCloseRequested());
     int controls = 0;

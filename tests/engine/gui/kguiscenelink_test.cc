@@ -64,3 +64,21 @@ TEST_F(kGuiSceneLinkTest, NodeListCallsNeedAList)
     }
     EXPECT_FALSE(link->HasNodeList());
 }
+
+TEST_F(kGuiCharacterTest, TheLinkFindsTheStatesOfARealSkinAnimator)
+{
+    kSkinAnimator* animator = LoadWalker();
+    ASSERT_NE(nullptr, animator);
+    kGuiSceneLink* link = kGuiSceneLink::Instance();
+    ASSERT_EQ(2, link->GetNumAnimStates(animator));
+    ASSERT_NE(nullptr, link->GetAnimStateAt(animator, 1));
+    EXPECT_STREQ("wave", link->GetAnimStateAt(animator, 1)->GetName().Get());
+    EXPECT_EQ(nullptr, link->GetAnimStateAt(animator, 2));
+    EXPECT_EQ(nullptr, link->GetAnimStateAt(animator, -1));
+    // Another object has no states.
+    kRoot* skin = kernel->Lookup("/usr/scene/walker.1/walker/skin");
+    ASSERT_NE(nullptr, skin);
+    EXPECT_EQ(0, link->GetNumAnimStates(skin));
+    EXPECT_EQ(nullptr, link->GetAnimStateAt(skin, 0));
+    EXPECT_EQ(0, link->GetNumAnimStates(nullptr));
+}

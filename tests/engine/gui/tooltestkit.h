@@ -3,14 +3,23 @@
 //------------------------------------------------------------------------------
 /**
     The tool windows' fixture: the widget fixture with the dock's brushes,
-    a variable server and helpers to open windows and read text views.
+    a variable server and helpers to open windows and read text views; and
+    one whose scene holds a skinned character.
 */
 #include "guitestkit.h"
+#include "anim2/kanim2classes.h"
+#include "common/ktesttempdir.h"
+#include "content/kobjectscript.h"
+#include "content/kwalkerwriter.h"
 #include "gui/kguitextview.h"
 #include "kernel/kclassmodule.h"
+#include "scene/ksceneclasses.h"
+#include "scene/kskinanimator.h"
+#include "tools/knodelist.h"
 #include "variable/kvariableclasses.h"
 #include "variable/kvariableserver.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +57,44 @@ protected:
     }
 
     kVariableServer* vars = nullptr;
+};
+
+/// The graphics browser's scene holding a skinned character, loaded from
+/// its object file through the node list, with the default scene link.
+class kGuiCharacterTest : public kGuiToolFixture
+{
+protected:
+    kGuiCharacterTest()
+    {
+        kAddModules(kernel.Get(), kSceneClasses);
+        kAddModules(kernel.Get(), kAnim2Classes);
+        kernel->New("kanimationserver", "/sys/servers/anim");
+        list.reset(new kNodeList);
+        list->Clear();
+        list->AddDefaultEntry();
+    }
+    ~kGuiCharacterTest() override
+    {
+        list.reset();
+    }
+
+    /// Loads a walker whose state "idle" is weighted by "one" and "wave"
+    /// by "chnWave"; the skin animator it holds.
+    kSkinAnimator* LoadWalker()
+    {
+        kWalkerWriter walker;
+        walker.states = { { "idle" }, { "wave" } };
+        kObjectNode root("ktransformnode");
+        kObjectNode* animator = nullptr;
+        EXPECT_TRUE(walker.Write(dir / "walker", root, &animator));
+        animator->Cmd("setclip").I(1).I(0).S("chnWave");
+        dir.Write("walker.k2", kObjectScript(root, "walker"));
+        EXPECT_TRUE(list->LoadObject((dir / "walker.k2").c_str())) << kernel.log.GetText();
+        return static_cast<kSkinAnimator*>(kernel->Lookup("/usr/scene/walker.1/walker/skinanimator"));
+    }
+
+    kTestTempDir dir;
+    std::unique_ptr<kNodeList> list;
 };
 
 #endif

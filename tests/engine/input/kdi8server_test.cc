@@ -1,4 +1,5 @@
 #include "kinputfixture.h"
+#include "common/ktestskip.h"
 #include "input/kdi8server.h"
 #include "kernel/kenv.h"
 #include "platform/input/dinputtest.h"
@@ -95,7 +96,7 @@ TEST_F(DI8ServerTest, ExportsTheDevicesOfTheLayer)
 TEST_F(DI8ServerTest, WithoutJoysticksJoy0CannotBeMapped)
 {
     if (dinput::test::CountJoysticks() > 0) {
-        GTEST_SKIP() << "this machine has a joystick";
+        K_TEST_CANNOT_RUN() << "this machine has a joystick";
     }
     this->NewDI8();
     EXPECT_EQ(nullptr, this->kernel->Lookup("/sys/share/input/devs/joy0"));

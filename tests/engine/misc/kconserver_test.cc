@@ -4,6 +4,7 @@
 // a rendered console frame.
 #include "common/ktestcall.h"
 #include "common/ktestkernel.h"
+#include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9server.h"
@@ -561,7 +562,7 @@ TEST_F(kConServerTest, ARenderedConsoleShowsItsTextOnScreen)
 {
     gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     kAddModules(kernel.Get(), kResourceClasses);
     kAddModules(kernel.Get(), kGfx2Classes);

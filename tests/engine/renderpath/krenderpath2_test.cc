@@ -1,4 +1,5 @@
 #include "common/ktestbackbuffer.h"
+#include "common/ktestskip.h"
 #include "renderpath/krenderpath2.h"
 #include "rptestkit.h"
 
@@ -67,7 +68,7 @@ TEST_F(kRenderPath2Test, ProjectPathValidatesAndDrawsOnNull)
 TEST_F(kRenderPath2Test, ProjectPathValidatesAndDrawsOnOpenGl)
 {
     if (!OpenGl(64, 64)) {
-        GTEST_SKIP() << "no OpenGL here";
+        K_TEST_NO_GL();
     }
     CheckProjectPath();
 }
@@ -78,7 +79,7 @@ TEST_F(kRenderPath2Test, ProjectPathValidatesAndDrawsOnOpenGl)
 TEST_F(kRenderPath2Test, QuadCopiesATargetOntoTheBackBuffer)
 {
     if (!OpenGl(64, 64)) {
-        GTEST_SKIP() << "no OpenGL here";
+        K_TEST_NO_GL();
     }
     kRenderPath2* rp = OpenText(WithShaders(
         "<RenderTarget name=\"rt\" format=\"A8R8G8B8\" width=\"32\" height=\"32\"/>"

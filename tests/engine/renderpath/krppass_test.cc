@@ -3,6 +3,7 @@
 #include "platform/gfx/effect/gfxeffect.h"
 #include "renderpath/krenderpath2.h"
 #include "rptestkit.h"
+#include "shadow2/kshadowserver2.h"
 #include "variable/kvariableserver.h"
 
 #include <gtest/gtest.h>
@@ -110,12 +111,17 @@ TEST_F(kRpPassTest, PassesThatDrawNothing)
     {
         const char* name;
         int stencilBits;
+        bool shadowsOn;
         bool failBeginScene;
         std::vector<std::string> calls;
     } cases[] = {
-        { "no stencil", 0, false, {} },
-        { "scene fails", 8, true, { "SetRenderTarget(0, rt)", "BeginScene" } },
+        { "no stencil", 0, true, false, {} },
+        { "shadows switched off", 8, false, false, {} },
+        { "no stencil and shadows off", 0, false, false, {} },
+        { "scene fails", 8, true, true, { "SetRenderTarget(0, rt)", "BeginScene" } },
     };
+    kernel->AddModule(kShadowServer2::Module);
+    kShadowServer2* shadows = static_cast<kShadowServer2*>(kernel->New("kshadowserver2", "/sys/servers/shadow"));
     kRpSection& s = Section("<RenderTarget name=\"rt\" format=\"X8R8G8B8\"/>"
                             "<Section name=\"s\"><Pass name=\"p\" shader=\"passes\" renderTarget=\"rt\""
                             " shadowEnabledCondition=\"true\" clearColor=\"0 0 0 1\">" +
@@ -125,6 +131,7 @@ TEST_F(kRpPassTest, PassesThatDrawNothing)
         SCOPED_TRACE(c.name);
         rpCalls.clear();
         rec->stencilBits = c.stencilBits;
+        shadows->SetEnableShadows(c.shadowsOn);
         rec->failBeginScene = c.failBeginScene;
         EXPECT_EQ(0, pass.Begin());
         EXPECT_FALSE(pass.GetProfiler().IsStarted());
@@ -134,10 +141,16 @@ TEST_F(kRpPassTest, PassesThatDrawNothing)
     }
     rec->failBeginScene = false;
     rec->stencilBits = 8;
+    shadows->SetEnableShadows(true);
     EXPECT_EQ(1, pass.Begin());
     EXPECT_TRUE(pass.GetProfiler().IsStarted());
     pass.End();
     EXPECT_FALSE(pass.GetProfiler().IsStarted());
+
+    // Without a shadow server nothing switches the shadows off.
+    shadows->Release();
+    EXPECT_EQ(1, pass.Begin());
+    pass.End();
 }
 
 TEST_F(kRpPassTest, QuadLiesHalfAPixelInside)

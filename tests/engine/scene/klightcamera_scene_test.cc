@@ -5,6 +5,7 @@
 // parameters or of type "Spot" still lights with the light's defaults.
 #include "ksceneservertestkit.h"
 #include "common/ktestbackbuffer.h"
+#include "common/ktestskip.h"
 #include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
 #include "gfx2/kd3d9texture.h"
@@ -125,7 +126,7 @@ protected:
 TEST_F(kLightCameraSceneTest, ALightNodesParametersColourTheShapesFrameByFrame)
 {
     if (!OpenGl("", Size, Size)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     Box("box", vector3(0, 0, 0));
     const vector4 red(1, 0, 0, 1);
@@ -150,7 +151,7 @@ TEST_F(kLightCameraSceneTest, ALightNodesParametersColourTheShapesFrameByFrame)
 TEST_F(kLightCameraSceneTest, CameraNodesFillThePathsTargetsFromTheirOwnViews)
 {
     if (!OpenGl("", Size, Size)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     // A plane at y = 0 for the mirror and the clipping camera, a box above
     // it and one below; the eye 0.5 above; a plain camera off to the side, nearer.

@@ -5,6 +5,7 @@
 // (or a run without the reference) writes the reference into the source
 // tree; the image of every run is kept as scene.png in the temporary folder.
 #include "ksceneservertestkit.h"
+#include "common/ktestskip.h"
 #include "screenshotkit.h"
 #include "content/kmeshbuilder.h"
 #include "content/kmeshwriter.h"
@@ -119,7 +120,7 @@ protected:
 TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath)
 {
     if (!OpenGl("", 128, 128)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     kMeshBuilder box;
     box.Box(1.6f, 1.6f, 1.6f);
@@ -182,7 +183,7 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     EXPECT_GT(bright, 3) << "particles between the shapes";
 
     if (WriteMissingReference(shot, Reference)) {
-        GTEST_SKIP() << "wrote the reference image " << Reference;
+        K_TEST_CANNOT_RUN() << "wrote the reference image " << Reference;
     }
     ExpectLikeReference(shot, Reference);
 }

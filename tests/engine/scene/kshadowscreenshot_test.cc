@@ -4,6 +4,7 @@
 // (or a run without the reference) writes the reference into the source
 // tree; every run keeps its image as shadow.png in the temporary folder.
 #include "ksceneservertestkit.h"
+#include "common/ktestskip.h"
 #include "screenshotkit.h"
 #include "shadowmeshkit.h"
 #include "character/kcharacter2.h"
@@ -70,7 +71,7 @@ protected:
 TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
 {
     if (!OpenGl("", 160, 120)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     kMeshBuilder body(kMeshBuilder::Skinned);
     for (int j = 0; j < 2; j++) {
@@ -146,7 +147,7 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
     EXPECT_GT(image.Grey(110, 64), 200) << "beside the shadow";
     EXPECT_GT(image.Grey(120, 90), 200) << "in front of the character";
     if (WriteMissingReference(shot, Reference)) {
-        GTEST_SKIP() << "wrote the reference image " << Reference;
+        K_TEST_CANNOT_RUN() << "wrote the reference image " << Reference;
     }
     ExpectLikeReference(shot, Reference);
 }
@@ -157,7 +158,7 @@ TEST_F(kShadowScreenshotTest, SkinnedCharacterCastsItsStencilShadowOnTheFloor)
 TEST_F(kShadowScreenshotTest, ViewerInsideTheVolumeSeesTheShadow)
 {
     if (!OpenGl("", 96, 96)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     ASSERT_TRUE(kMeshWriter::Save(ShadowCube(0.5f), dir / "cube.kvx2"));
     AddFloor();

@@ -1,13 +1,19 @@
 // Pixels of the special scene nodes on OpenGL (llvmpipe): a blend shape
-// drawing the weighted middle of two targets, and a reflection camera's
-// render target showing the scene mirrored at its plane.
+// drawing the weighted middle of two targets, a swing node's stem leaning
+// with the wind, and a reflection camera's render target showing the scene
+// mirrored at its plane.
 #include "nodevaluekit.h"
+#include "content/kmeshbuilder.h"
+#include "content/kmeshwriter.h"
 #include "gfx2/kmesh2.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/kscriptserver.h"
 #include "scene/kblendshapenode.h"
 #include "scene/krendercontext.h"
 #include "scene/kreflectioncameranode.h"
+#include "scene/kswingshapenode.h"
+#include "screenshotkit.h"
+#include "variable/kvariableserver.h"
 
 namespace
 {
@@ -57,6 +63,28 @@ protected:
         dir.Write(std::string(alias) + ".fx", text);
         return LoadShader(alias, file.c_str());
     }
+    /// One frame of a node drawn as the scene server draws it, over a red
+    /// clear with identity transforms.
+    void DrawNode(kSceneNode* node, kRenderContext* rc)
+    {
+        gfx->SetTransform(kGfxServer2::View, matrix44());
+        gfx->SetTransform(kGfxServer2::Projection, matrix44());
+        gfx->SetTransform(kGfxServer2::Model, matrix44());
+        ASSERT_TRUE(gfx->BeginFrame());
+        ASSERT_TRUE(gfx->BeginScene());
+        gfx->Clear(kGfxServer2::AllBuffers, 1, 0, 0, 1, 1, 0);
+        ASSERT_TRUE(node->ApplyShader(sceneServer));
+        kShader2* shader = gfx->GetShader();
+        ASSERT_TRUE(node->RenderShader(sceneServer, rc));
+        ASSERT_EQ(1, shader->Begin(true));
+        shader->BeginPass(0);
+        ASSERT_TRUE(node->ApplyGeometry(sceneServer));
+        ASSERT_TRUE(node->RenderGeometry(sceneServer, rc));
+        shader->EndPass();
+        shader->End();
+        gfx->EndScene();
+        gfx->EndFrame();
+    }
     /// Draws the mesh's group 0 with the shader in the current scene.
     void Draw(kShader2* shader, kMesh2* mesh)
     {
@@ -84,24 +112,8 @@ TEST_F(kSpecialNodesGlTest, TwoTargetsAtHalfWeightDrawTheirMiddle)
     auto* node = static_cast<kBlendShapeNode*>(kernel->Lookup("/usr/b"));
     ASSERT_TRUE(node->LoadResources()) << kernel.log.GetText();
 
-    gfx->SetTransform(kGfxServer2::View, matrix44());
-    gfx->SetTransform(kGfxServer2::Projection, matrix44());
-    gfx->SetTransform(kGfxServer2::Model, matrix44());
-    ASSERT_TRUE(gfx->BeginFrame());
-    ASSERT_TRUE(gfx->BeginScene());
-    gfx->Clear(kGfxServer2::AllBuffers, 1, 0, 0, 1, 1, 0);
     kRenderContext rc;
-    ASSERT_TRUE(node->ApplyShader(sceneServer));
-    kShader2* shader = gfx->GetShader();
-    ASSERT_TRUE(node->RenderShader(sceneServer, &rc));
-    ASSERT_EQ(1, shader->Begin(true));
-    shader->BeginPass(0);
-    ASSERT_TRUE(node->ApplyGeometry(sceneServer));
-    ASSERT_TRUE(node->RenderGeometry(sceneServer, &rc));
-    shader->EndPass();
-    shader->End();
-    gfx->EndScene();
-    gfx->EndFrame();
+    DrawNode(node, &rc);
 
     // Columns 16..47 are the quad (unlit and untextured: black), the rest the clear.
     for (int x : {2, 13, 50, 61}) {
@@ -109,6 +121,55 @@ TEST_F(kSpecialNodesGlTest, TwoTargetsAtHalfWeightDrawTheirMiddle)
     }
     for (int x : {18, 31, 45}) {
         EXPECT_EQ(0xFF000000u, Pixel(x, 32)) << x;
+    }
+}
+
+TEST_F(kSpecialNodesGlTest, TheSwingNodesStemLeansWithTheWind)
+{
+    // A stem 0.2 wide from the bottom of the screen to its top, swung at its
+    // largest angle of 30 degrees about its foot: its top comes to (1, 0.73),
+    // so halfway up the screen it crosses x = 0.58 (column 50) downwind.
+    kMeshBuilder stem;
+    stem.Box(0.2f, 2.0f, 0.2f);
+    ASSERT_TRUE(kMeshWriter::Save(stem.Finish(), dir / "stem.kvx2"));
+    LoadShader("swing", "shaders:swing.fx");
+    Run("new kswingshapenode /usr/s; /usr/s.setshader swing; /usr/s.setmesh " + (dir / "stem.kvx2") +
+        "; /usr/s.setswingangle 30; /usr/s.setswingtime 4");
+    auto* node = static_cast<kSwingShapeNode*>(kernel->Lookup("/usr/s"));
+    ASSERT_TRUE(node->LoadResources()) << kernel.log.GetText();
+    kVariableServer* vars = kVariableServer::Instance();
+
+    struct Case
+    {
+        const char* what;
+        vector4 wind;
+        int downwind;
+        int upwind;
+    };
+    const Case cases[] = {
+        {"wind along +x", vector4(1, 0, 0, 1), 50, 13},
+        {"wind along -x", vector4(-1, 0, 0, 1), 13, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kRenderContext rc;
+        // A quarter of the swing time: the angle is at its largest.
+        rc.AddVariable(kVariable(vars->GetVariableHandleByName("time"), 1.0f));
+        kVariable wind(kVariable::Float4, vars->GetVariableHandleByName("wind"));
+        wind.SetFloat4(c.wind);
+        rc.AddVariable(wind);
+
+        DrawNode(node, &rc);
+        const std::string shot = dir / "swing.png";
+        SaveBackBufferPng(gfx->GetD3D9Device(), shot);
+        KeepShot(shot, c.wind.x > 0 ? "swing_x.png" : "swing_minus_x.png");
+
+        // The foot stays at the bottom centre; halfway up the stem is downwind
+        // (unlit and untextured: black on the red clear).
+        EXPECT_EQ(0xFF000000u, Pixel(32, 62));
+        EXPECT_EQ(0xFF000000u, Pixel(c.downwind, 32));
+        EXPECT_EQ(Red, Pixel(32, 32));
+        EXPECT_EQ(Red, Pixel(c.upwind, 32));
     }
 }
 

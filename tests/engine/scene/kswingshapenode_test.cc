@@ -60,12 +60,39 @@ TEST_F(kSwingShapeNodeTest, TheSwingFollowsPositionTimeAndWind)
     const float c = std::cos(0.5f);
     EXPECT_TRUE(kSwingShapeNode::ComputeSwingMatrix(vector4(0, 0, 0, 0), 0.5f)
                     .IsEqual(matrix44(c, 0, 0, 0, 0, c, 0, 0, 0, 0, c, 0, 0, 0, 0, 1), 1e-6f));
-    // Wind along +x tilts the up axis towards +x, about the axis across the wind.
-    const matrix44 m = kSwingShapeNode::ComputeSwingMatrix(vector4(3, 0, 0, 1), 0.5f);
-    const vector3 up = m.TransformNormal(vector3(0, 1, 0));
-    EXPECT_NEAR(0.0f, up.z, 1e-6f);
-    EXPECT_NEAR(std::cos(0.5f), up.y, 1e-6f);
-    EXPECT_NEAR(std::sin(0.5f), std::fabs(up.x), 1e-6f);
+}
+
+TEST_F(kSwingShapeNodeTest, ThePlantsTopLeansWithTheWind)
+{
+    struct Case
+    {
+        const char* what;
+        vector4 wind;
+        vector3 direction;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"along +x", vector4(3, 0, 0, 1), vector3(1, 0, 0)},
+        {"along +z", vector4(0, 0, 2, 1), vector3(0, 0, 1)},
+        {"along -x", vector4(-1, 0, 0, 1), vector3(-1, 0, 0)},
+        {"between +x and -z, with an upward part", vector4(1, 5, -1, 1), vector3(h, 0, -h)},
+    };
+    const float angle = 0.5f;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const matrix44 m = kSwingShapeNode::ComputeSwingMatrix(k.wind, angle);
+        // Points are row vectors: the top (0, 1, 0) goes to the second row.
+        const vector3 top = m.TransformNormal(vector3(0, 1, 0));
+        EXPECT_NEAR(std::sin(angle) * k.direction.x, top.x, 1e-6f);
+        EXPECT_NEAR(std::cos(angle), top.y, 1e-6f);
+        EXPECT_NEAR(std::sin(angle) * k.direction.z, top.z, 1e-6f);
+        // A point across the wind stays where it is.
+        const vector3 across(-k.direction.z, 0, k.direction.x);
+        const vector3 turned = m.TransformNormal(across);
+        EXPECT_NEAR(across.x, turned.x, 1e-6f);
+        EXPECT_NEAR(0.0f, turned.y, 1e-6f);
+        EXPECT_NEAR(across.z, turned.z, 1e-6f);
+    }
 }
 
 TEST_F(kSwingShapeNodeTest, RenderingHandsTheShaderSwingWindAndBox)

@@ -7,6 +7,7 @@
 #include "common/ktestbackbuffer.h"
 #include "common/ktestrenderkernel.h"
 #include "common/ktestrenderpath.h"
+#include "common/ktestskip.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9texture.h"
 #include "gfx2/kgfx2classes.h"
@@ -154,7 +155,7 @@ void kGlSceneFixture::SetUp()
     kNullSceneFixture::SetUp();
     this->OpenServer(gfx::CreateGlDriver(gfx::GlOptions()));
     if (!this->gfx) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "kernel/kfile.h"
 #include "tools/kkpkbuilder.h"
 #include "common/ktestkernel.h"
+#include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST_F(BuilderTest, CommandLineTool)
 {
     const std::string tool = std::string(KESTREL_HOME_DIR) + "/bin/linux/kpkbuild";
     if (!std::filesystem::exists(tool)) {
-        GTEST_SKIP() << "kpkbuild is not built";
+        K_TEST_CANNOT_RUN() << "kpkbuild is not built";
     }
     dir.Write("src/data/x.txt", "tool");
     const std::string cmd = tool + " -noname '" + dir / "src" + "' data '" + dir / "data.kpk" + "' > /dev/null 2>&1";

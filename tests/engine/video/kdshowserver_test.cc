@@ -135,18 +135,16 @@ TEST_F(kDShowServerTest, FileNamesWithAssignsAndLongPathsPlay)
     EXPECT_EQ(4, PlayToEnd());
 }
 
-TEST_F(kDShowServerTest, FilesThatCannotPlayAreReportedByName)
+TEST_F(kDShowServerTest, AFileThatCannotPlayIsFatalAndNamed)
 {
     dir.Write("noise.avi", std::string(5000, '\x33'));
     dir.Write("empty.mpg", "");
     for (const char* name : { "missing.avi", "noise.avi", "empty.mpg" }) {
-        kernel.log.Clear();
-        EXPECT_FALSE(video->PlayFile((dir / name).c_str())) << name;
-        EXPECT_FALSE(video->IsPlaying()) << name;
-        EXPECT_FALSE(gfx->InDialogBoxMode()) << name;
-        EXPECT_TRUE(kernel.log.Contains("could not render file")) << name;
-        EXPECT_TRUE(kernel.log.Contains((dir / name).c_str())) << name;
-        Frame();
+        SCOPED_TRACE(name);
+        const std::string message = std::string("kDShowServer::PlayFile\\(\\): could not render file '.*/") + name + "'";
+        EXPECT_DEATH(video->PlayFile((dir / name).c_str()), message);
+        // The script command ends the same way.
+        EXPECT_DEATH(kTestCall(video, "playfile").S((dir / name).c_str()).Run(), message);
     }
 }
 
@@ -194,7 +192,6 @@ TEST_F(kDShowServerTest, ScriptCommandsReachTheServer)
     EXPECT_TRUE(kTestCall(video, "isplaying").Run()->Out()->GetB());
     kTestCall(video, "stop").Run();
     EXPECT_FALSE(kTestCall(video, "isplaying").Run()->Out()->GetB());
-    EXPECT_FALSE(kTestCall(video, "playfile").S((dir / "none.avi").c_str()).Run()->Out()->GetB());
     kTestCall(video, "close").Run();
     EXPECT_FALSE(video->IsOpen());
     EXPECT_TRUE(kTestCall(video, "open").Run()->Out()->GetB());

@@ -183,11 +183,11 @@ TEST_F(kXmlSpreadSheetTest, OfficeExportWithByteOrderMarkAndCrLf)
     EXPECT_FLOAT_EQ(1.0f, colour.w);
 }
 
-/// A table as LibreOffice Calc saves it in the Excel 2003 format: the
+/// A table as another office program saves it in the same format: the
 /// worksheet alone carries the "ss:" prefix, settings and styles come first,
 /// worksheet options follow the table, and a formatted empty cell makes the
 /// row that ends the table.
-const char* const CalcExport = R"(<?xml version="1.0" encoding="UTF-8"?>
+const char* const PrefixedWorksheetExport = R"(<?xml version="1.0" encoding="UTF-8"?>
 <?mso-application progid="Excel.Sheet"?>
 <Workbook xmlns="urn:schemas-microsoft-com:office:spreadsheet" xmlns:c="urn:schemas-microsoft-com:office:component:spreadsheet" xmlns:html="http://www.w3.org/TR/REC-html40" xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:ss="urn:schemas-microsoft-com:office:spreadsheet" xmlns:x2="http://schemas.microsoft.com/office/excel/2003/xml" xmlns:x="urn:schemas-microsoft-com:office:excel" xmlns:dt="uuid:C2F41010-65B3-11d1-A29F-00AA00C14882">
   <OfficeDocumentSettings xmlns="urn:schemas-microsoft-com:office:office">
@@ -267,10 +267,10 @@ const char* const CalcExport = R"(<?xml version="1.0" encoding="UTF-8"?>
 </Workbook>
 )";
 
-TEST_F(kXmlSpreadSheetTest, CalcExportLoads)
+TEST_F(kXmlSpreadSheetTest, PrefixedWorksheetExportLoads)
 {
-    dir.Write("calc.xml", CalcExport);
-    LoadFile("calc.xml");
+    dir.Write("prefixed.xml", PrefixedWorksheetExport);
+    LoadFile("prefixed.xml");
     ASSERT_EQ(1, sheet.NumTables());
     const kXmlTable* t = sheet.FindTable("Sounds");
     ASSERT_NE(nullptr, t);

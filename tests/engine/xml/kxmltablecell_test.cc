@@ -1,4 +1,5 @@
 #include "xml/kxmltablecell.h"
+#include "common/ktestskip.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(kXmlTableCellTest, NumbersReadTheSameInEveryLocale)
         }
     }
     if (!found) {
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        K_TEST_CANNOT_RUN() << "no locale with a decimal comma is installed";
     }
     kXmlTableCell cell;
     cell.Set("2.5, 0.25 1,5");

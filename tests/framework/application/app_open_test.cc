@@ -1,9 +1,12 @@
 #include "application/app.h"
 #include "db/server.h"
 #include "foundation/server.h"
+#include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kfileserver2.h"
 #include "loader/server.h"
+#include "platform/window/winwindow.h"
+#include "util/kcmdlineargs.h"
 
 #include "common/ktestenv.h"
 #include "common/ktestrenderpath.h"
@@ -15,6 +18,8 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <string>
 #include <vector>
@@ -218,6 +223,23 @@ TEST_F(AppOpen, DisplayModeAndFeatureSetReachTheGraphicsServer)
     EXPECT_EQ(1024, gfx->GetDisplayMode().GetWidth());
     EXPECT_EQ(kGfxServer2::DX8, gfx->GetFeatureSet());
     EXPECT_TRUE(gfx->IsDisplayOpen());
+}
+
+TEST_F(AppOpen, SizeOptionsWithoutFullscreenOpenAWindowOfThatSize)
+{
+    this->app.SetupFromCmdLineArgs(kCmdLineArgs("-w 800 -h 600"));
+    ASSERT_TRUE(this->app.Open());
+    auto* gfx = static_cast<kD3D9Server*>(this->app.GetFoundationServer()->GetGfxServer());
+    EXPECT_EQ(kDisplayMode2::Windowed, gfx->GetDisplayMode().GetType());
+    win::Window* window = gfx->GetWindowHandler().GetWindow();
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(win::ModeWindowed, window->GetMode());
+    EXPECT_EQ(0u, SDL_GetWindowFlags(window->GetSdlWindow()) & SDL_WINDOW_FULLSCREEN);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window->GetSdlWindow(), &w, &h);
+    EXPECT_EQ(800, w);
+    EXPECT_EQ(600, h);
 }
 
 TEST_F(AppOpen, UnknownFeatureSetIsIgnoredWithALine)

@@ -5,6 +5,7 @@
 // in KESTREL_SCENE_SHOTS when set).
 #include "graphicsfixture.h"
 #include "common/ktestpng.h"
+#include "common/ktestskip.h"
 #include "graphics/cameraentity.h"
 #include "graphics/charentity.h"
 #include "graphics/lightentity.h"
@@ -120,7 +121,7 @@ protected:
 TEST_F(SampleLevelTest, BoxLightCameraAndSkinnedCharacterShowOnScreen)
 {
     if (!this->OpenGl()) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context here";
+        K_TEST_NO_GL();
     }
     this->WriteBox(this->ColourPng("orange.png", 230, 140, 40));
     this->WriteCharacter("chars", "walker", this->ColourPng("blue.png", 60, 120, 230));

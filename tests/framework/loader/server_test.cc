@@ -3,6 +3,7 @@
 #include "game/lightentity.h"
 #include "mathlib/matrix44.h"
 #include "common/ktestmath.h"
+#include "common/ktestskip.h"
 
 #include <clocale>
 #include <cmath>
@@ -309,7 +310,7 @@ TEST_F(LoaderFixture, RefusedLevelsNameTheFileAndChangeNothing)
         { "", "not a Tollgate level (invalid root element!)" },
         { "<Level/>", "not a Tollgate level (invalid root element!)" },
         { "<tollgatelevel AppName='Tollgate' Version='1.0'><Level/></tollgatelevel>", "invalid root element" },
-        { "<TollgateLevel AppName='Mangalore' Version='1.0'><Level/>" + end, "level file is not for this app!" },
+        { "<TollgateLevel AppName='Other' Version='1.0'><Level/>" + end, "level file is not for this app!" },
         { "<TollgateLevel AppName='Tollgate' Version='2.0'><Level/>" + end, "level file has incompatible version!" },
         // Judged in file order: the version comes first here.
         { "<TollgateLevel Version='1.1' AppName='Other'><Level/>" + end, "incompatible version" },
@@ -394,7 +395,7 @@ TEST_F(LoaderFixture, ANumberIsReadTheSameInEveryLocale)
     setlocale(LC_NUMERIC, before.c_str());
     EXPECT_FLOAT_EQ(2.75f, this->Find("crow")->GetDbEntity()->GetAttr("Speed").GetFloat());
     if (!switched) {
-        GTEST_SKIP() << "no German locale here; read in the C locale only";
+        K_TEST_CANNOT_RUN() << "no German locale here; read in the C locale only";
     }
 }
 

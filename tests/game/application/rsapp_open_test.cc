@@ -26,15 +26,13 @@
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
 #include "kernel/kfileserver2.h"
-#include "kernel/kkernelserver.h"
-#include "kernel/ktimeserver.h"
 #include "locale/klocaleserver.h"
 #include "foundation/server.h"
 #include "game/loader/rsgameschema.h"
 #include "vfx/effect.h"
-#include "util/kcmdlineargs.h"
 
 #include "common/ktestbackbuffer.h"
+#include "tests/engine/kernel/kfakeclock.h"
 #include "rsapptestenv.h"
 
 #include <gtest/gtest.h>
@@ -47,25 +45,8 @@
 namespace
 {
 
-class RsAppOpen : public ::testing::Test, protected RsAppTestEnv
+class RsAppOpen : public RsAppFixture
 {
-protected:
-    ~RsAppOpen() override
-    {
-        if (this->app.IsOpen()) {
-            this->app.Close();
-        }
-    }
-
-    /// PreOpen and Open with that command line.
-    void Open(const char* cmdLine)
-    {
-        kCmdLineArgs args(cmdLine);
-        ASSERT_TRUE(this->app.PreOpen(args));
-        ASSERT_TRUE(this->app.Open());
-    }
-
-    RsTracingApp app;
 };
 
 /// The handler of a state is exactly of that class.
@@ -169,7 +150,7 @@ TEST_F(RsAppOpen, AnotherStartLevelIsLoadedDirectlyWithTheCommandLineDifficulty)
 TEST_F(RsAppOpen, AGeneratedLevelFliesTheGamesPlaneUnderTheGamesCamera)
 {
     this->Open("");
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    RsLockSteps(0.1);
     auto stepUntil = [&](const char* state, int limit) {
         for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
             this->app.RunFrame();
@@ -204,7 +185,7 @@ TEST_F(RsAppOpen, AGeneratedLevelFliesTheGamesPlaneUnderTheGamesCamera)
 TEST_F(RsAppOpen, TheHudShowsThePlanesHealthAndFuel)
 {
     this->Open("");
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    RsLockSteps(0.1);
     for (int i = 0; i < 150 && this->app.GetCurrentState() != "MainMenu"; i++) {
         this->app.RunFrame();
     }
@@ -257,7 +238,7 @@ TEST_F(RsAppOpen, AHeadlessRunEndsAfterItsFramesAndShowsTheIntro)
 {
     this->Open("");
     // 50 steps of 0.03 s: halfway through the first video, past its fade-in.
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.03);
+    RsLockSteps(0.03);
     this->app.SetFrameLimit(50);
     this->app.Run();
     EXPECT_STREQ("Exit", this->app.GetCurrentState().Get());
@@ -287,7 +268,7 @@ TEST_F(RsAppOpen, TheIntroVideosLeadToTheMainMenu)
     // The smallest font shrinks with the display, as the fonts do.
     EXPECT_EQ(4, kGfxServer2::Instance()->GetFontMinHeight());
     // Steps of 0.1 s: the three videos (3, 4 and 3 s) end within 150 frames.
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    RsLockSteps(0.1);
     this->app.SetFrameLimit(150);
     this->app.Run();
     const std::vector<std::string> expected = {"VeriVideo", "DeveloperIntro", "GameIntro",
@@ -328,32 +309,31 @@ std::string HudLine(const UI::RsStatusWindow* hud)
            + " time=" + text(W::TimeTextLabel);
 }
 
-} // namespace
-
-TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
+/// A new game from the main menu at steps of 0.1 s: its HUD and message,
+/// a pause and its end, an escape to the highscore screen; a line for each
+/// look, then the states entered. The game's picture is saved below dir.
+void PlayMenuGame(RsTracingApp& app, const kTestTempDir& dir, std::vector<std::string>& trace)
 {
     // Key codes of keyb0: "pause" and "esc".
     const int PauseKey = 10;
     const int EscKey = 12;
-    this->Open("");
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
-    std::vector<std::string> trace;
+    RsLockSteps(0.1);
     auto stepUntil = [&](const char* state, int limit) {
-        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
-            this->app.RunFrame();
+        for (int i = 0; i < limit && app.GetCurrentState() != state; i++) {
+            app.RunFrame();
         }
-        return this->app.GetCurrentState() == state;
+        return app.GetCurrentState() == state;
     };
     auto steps = [&](int n) {
         for (int i = 0; i < n; i++) {
-            this->app.RunFrame();
+            app.RunFrame();
         }
     };
     ASSERT_TRUE(stepUntil("MainMenu", 150));
-    this->app.StartNewGame();
+    app.StartNewGame();
     ASSERT_TRUE(stepUntil("Game", 20));
     auto* game =
-        static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
+        static_cast<Application::RsGameStateHandler*>(app.FindStateHandler("Game"));
     auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
     ASSERT_NE(nullptr, hud);
     auto* onScreen = static_cast<UI::RsOnScreenGui*>(game->GetOnScreenGui());
@@ -368,7 +348,7 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
     trace.push_back(messageLine());
     // The game with its HUD, saved for a look.
     auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
-    const std::string shot = this->dir / "gamestate.png";
+    const std::string shot = dir / "gamestate.png";
     const std::vector<uint8_t> pixels = kTestSaveBackBuffer(d3d9->GetD3D9Device(), shot);
     ASSERT_FALSE(pixels.empty());
     if (const char* keep = getenv("KESTREL_GAME_SCREENSHOT")) {
@@ -378,7 +358,7 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
     PressKey(PauseKey);
     steps(3);
     auto pauseLine = [&]() {
-        return std::string("paused=") + (this->app.IsPaused() ? "1" : "0")
+        return std::string("paused=") + (app.IsPaused() ? "1" : "0")
                + " rules=" + (Game::RsServer::Instance()->IsPaused() ? "1" : "0")
                + " menu=" + (game->GetIngameMenu()->IsShown() ? "1" : "0");
     };
@@ -396,10 +376,14 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
     PressKey(EscKey);
     ASSERT_TRUE(stepUntil("Highscore", 5));
     steps(2);
-    for (const std::string& s : this->app.states) {
+    for (const std::string& s : app.states) {
         trace.push_back("state " + s);
     }
+}
 
+/// The trace against the expected one; a differing one is saved below dir.
+void ExpectMenuGameTrace(const std::vector<std::string>& trace, const kTestTempDir& dir)
+{
     std::ifstream file(KESTREL_TEST_DATA "/game/menugame_trace.txt");
     ASSERT_TRUE(file) << "the expected trace";
     std::vector<std::string> expected;
@@ -407,10 +391,34 @@ TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
         expected.push_back(line);
     }
     if (expected != trace) {
-        std::ofstream out(this->dir / "menugame_trace.txt");
+        std::ofstream out(dir / "menugame_trace.txt");
         for (const std::string& line : trace) {
             out << line << "\n";
         }
     }
     EXPECT_EQ(expected, trace);
+}
+
+} // namespace
+
+TEST_F(RsAppOpen, AMenuGameRunsPausesResumesAndEscapesToTheHighscore)
+{
+    this->Open("");
+    std::vector<std::string> trace;
+    ASSERT_NO_FATAL_FAILURE(PlayMenuGame(this->app, this->dir, trace));
+    ExpectMenuGameTrace(trace, this->dir);
+}
+
+// The steps after a start of three seconds round as after a short one: the
+// message hides in the same frame.
+TEST_F(RsAppOpen, AMenuGameRunsAlikeHoweverLongTheStartTook)
+{
+    kFakeClock clock;
+    this->Open("");
+    clock.Advance(3.0);
+    std::vector<std::string> trace;
+    ASSERT_NO_FATAL_FAILURE(PlayMenuGame(this->app, this->dir, trace));
+    // Closed on the clock it ran on.
+    this->app.Close();
+    ExpectMenuGameTrace(trace, this->dir);
 }

@@ -3,10 +3,16 @@
 // The game opened in tests on the repository's generated data, with its
 // user folders in a temporary directory, on the OpenGL back end.
 #include "game/application/rsapp.h"
+#include "gui/kguiclientwindow.h"
+#include "gui/kguiformlayout.h"
 #include "kernel/kfileserver2.h"
+#include "kernel/ktimeserver.h"
+#include "util/kcmdlineargs.h"
 
 #include "common/ktestenv.h"
 #include "common/ktesttempdir.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +44,16 @@ public:
     std::vector<std::string> states;
 };
 
+/// Fixed steps of game time from 0, as a replay runs them. Locking alone
+/// goes on from the time the start took, and the steps then round
+/// differently in the sums of time the rules compare.
+inline void RsLockSteps(double step)
+{
+    kTimeServer* time = kTimeServer::Instance();
+    time->LockDeltaT(step);
+    time->SetTime(0.0);
+}
+
 /// The records of the "highscore.xml" below a folder, best first, as
 /// "NAME points"; none without the file.
 inline std::vector<std::string> RsHighscoreRecords(const std::filesystem::path& dir)
@@ -62,6 +78,14 @@ inline std::vector<std::string> RsHighscoreRecords(const std::filesystem::path& 
     return records;
 }
 
+/// A widget of a screen's form layout, or null.
+inline kGuiWidget* RsScreenChild(kGuiWindow* window, const char* name)
+{
+    auto* client = static_cast<kGuiClientWindow*>(window);
+    kGuiFormLayout* layout = client ? client->GetFormLayout() : nullptr;
+    return layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
+}
+
 /// A temporary directory holding the user's folders; a base of fixtures,
 /// so that it exists before and outlives the application they hold.
 class RsAppTestEnv
@@ -82,6 +106,29 @@ protected:
     kTestScopedEnv docs;
     kTestScopedEnv config;
     kTestScopedEnv gfx;
+};
+
+/// A base of fixtures: the tracing game on the test's folders, opened from
+/// a command line and closed before they go.
+class RsAppFixture : public ::testing::Test, protected RsAppTestEnv
+{
+protected:
+    ~RsAppFixture() override
+    {
+        if (this->app.IsOpen()) {
+            this->app.Close();
+        }
+    }
+
+    /// PreOpen and Open with that command line.
+    void Open(const char* cmdLine)
+    {
+        kCmdLineArgs args(cmdLine);
+        ASSERT_TRUE(this->app.PreOpen(args));
+        ASSERT_TRUE(this->app.Open());
+    }
+
+    RsTracingApp app;
 };
 
 #endif

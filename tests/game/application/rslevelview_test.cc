@@ -15,8 +15,6 @@
 #include "graphics/server.h"
 #include "gfx2/kd3d9server.h"
 #include "gfx2/kgfxserver2.h"
-#include "kernel/kkernelserver.h"
-#include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
 
@@ -110,7 +108,7 @@ protected:
         kCmdLineArgs args("");
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+        RsLockSteps(0.1);
         ASSERT_TRUE(this->StepUntil("MainMenu", 150));
         this->app.StartNewGame();
         ASSERT_TRUE(this->StepUntil("Game", 20));
@@ -123,7 +121,7 @@ protected:
         kCmdLineArgs args((std::string("-level ") + level).c_str());
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+        RsLockSteps(0.1);
         ASSERT_TRUE(this->StepUntil("Game", 20));
     }
 

@@ -1,11 +1,13 @@
 // The whole game on the real application, headless at fixed frame times:
 // every world from its first level through the tally of each part to the
 // between-worlds screen, the bosses, the victory, and a game lost life by
-// life; the screens' buttons are clicked with mouse events.
+// life with the highscore screen's name entry and its save; the screens'
+// buttons are clicked with mouse events.
 #include "game/application/rsassaymenumainhandler.h"
 #include "game/game/rshighscore.h"
 #include "game/application/rshighscorehandler.h"
 #include "game/application/rslevelendhandler.h"
+#include "game/application/rsgamestatehandler.h"
 #include "game/application/rsmainmenuhandler.h"
 #include "game/game/rsnpcentity.h"
 #include "game/game/rsplayerentity.h"
@@ -22,6 +24,7 @@
 #include "gfx2/kgfxserver2.h"
 #include "input/kinputevent.h"
 #include "input/kinputserver.h"
+#include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
 #include "kernel/ktimeserver.h"
 #include "util/kcmdlineargs.h"
@@ -32,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +103,7 @@ protected:
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
         this->log.reset(new kTestLogCapture);
-        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(FrameTime);
+        RsLockSteps(FrameTime);
         this->rules = Game::RsServer::Instance();
         if (levelIndex > 0) {
             return;
@@ -194,13 +198,93 @@ protected:
         }
     }
 
-    /// A widget of a screen's form layout.
-    static kGuiWidget* Child(kGuiWindow* window, const char* name)
+    /// Where the plane is on screen (0..1, y down), as the side-scroll
+    /// camera shows it: looking along +x, with a vertical field of view,
+    /// on a 4:3 picture. The box holds the kite's length (7 units along z)
+    /// and its rotor and riders above it.
+    rectangle PlaneOnScreen() const
     {
-        auto* client = static_cast<kGuiClientWindow*>(window);
-        kGuiFormLayout* layout = client ? client->GetFormLayout() : nullptr;
-        return layout ? static_cast<kGuiWidget*>(layout->Find(name)) : nullptr;
+        const vector3 d = this->Plane()->GetTransform().GetTranslation()
+                          - this->rules->GetCamera()->GetTransform().GetTranslation();
+        const float half = std::tan(this->rules->GetCamera()->GetFov() * 0.5f * float(M_PI / 180.0)) * d.x;
+        const float x = 0.5f + 0.5f * d.z / (half * 4.0f / 3.0f);
+        const float y = 0.5f - 0.5f * d.y / half;
+        const float w = 0.5f * 3.5f / (half * 4.0f / 3.0f), h = 0.5f * 3.0f / half;
+        return rectangle(x - w, y - h, x + w, y + h);
     }
+
+    /// The on-screen message's picture keeps clear of the plane where the
+    /// level starts it.
+    void ExpectMessageClearOfPlane(int index)
+    {
+        auto* handler = static_cast<Application::RsGameStateHandler*>(this->app.FindStateHandler("Game"));
+        kGuiWidget* image = Child(handler->GetOnScreenGui(), "ImageLabel");
+        ASSERT_NE(nullptr, image) << LevelName(index);
+        const rectangle r = image->GetScreenSpaceRect();
+        const rectangle plane = this->PlaneOnScreen();
+        const bool apart = r.v1.x <= plane.v0.x || plane.v1.x <= r.v0.x || r.v1.y <= plane.v0.y || plane.v1.y <= r.v0.y;
+        EXPECT_TRUE(apart) << LevelName(index) << ": picture (" << r.v0.x << ", " << r.v0.y << ", " << r.v1.x
+                           << ", " << r.v1.y << ") over the plane (" << plane.v0.x << ", " << plane.v0.y << ", "
+                           << plane.v1.x << ", " << plane.v1.y << ")";
+    }
+
+    /// Shoots the plane down, life after life, until the game is over;
+    /// the lives counted down on the way, and whether "Game Over" showed.
+    std::vector<int> LoseEveryLife(bool& gameOverShown)
+    {
+        std::vector<int> lives = { this->rules->GetLives() };
+        gameOverShown = false;
+        for (int i = 0; i < 200 && this->app.GetCurrentState() == "Game"; i++) {
+            Game::RsPlayerEntity* plane = this->Plane();
+            if (plane && plane->GetHitpoints() > 0.0f) {
+                plane->SetHitpoints(0.0f);
+            }
+            this->app.RunFrame();
+            if (lives.back() != this->rules->GetLives()) {
+                lives.push_back(this->rules->GetLives());
+            }
+            gameOverShown = gameOverShown || this->rules->GetCurrentImage() == "Game Over";
+        }
+        return lives;
+    }
+
+    /// The second part started and running.
+    void PlaySecondPart()
+    {
+        ASSERT_NO_FATAL_FAILURE(this->Open(1));
+        ASSERT_TRUE(this->StepUntil("Game", 10));
+        this->app.RunFrame();
+    }
+
+    /// The game lost with a score that makes a record: the highscore
+    /// screen, which waits for the name.
+    kGuiWindow* LoseWithARecord(int score)
+    {
+        this->rules->SetScore(score);
+        bool gameOverShown = false;
+        this->LoseEveryLife(gameOverShown);
+        EXPECT_STREQ("Highscore", this->app.GetCurrentState().Get());
+        EXPECT_TRUE(this->rules->HasNewEntry());
+        auto* handler = static_cast<Application::RsHighscoreHandler*>(this->app.FindStateHandler("Highscore"));
+        this->app.RunFrame();
+        return handler->GetWindow();
+    }
+
+    /// Characters typed into the focused widget.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            this->Key(kInputEvent::Char, c);
+        }
+    }
+
+    /// The highscore screen's line below "Continue".
+    static kGuiTextLabel* Prompt(kGuiWindow* screen)
+    {
+        return static_cast<kGuiTextLabel*>(Child(screen, "promptlabel"));
+    }
+
+    static kGuiWidget* Child(kGuiWindow* window, const char* name) { return RsScreenChild(window, name); }
 
     /// A left click in the middle of the widget, through the input server,
     /// over the frames the GUI needs to see press and release.
@@ -245,6 +329,7 @@ protected:
         this->log->Clear();
         this->app.RunFrame();
         ASSERT_NE(nullptr, this->Plane()) << LevelName(index);
+        this->ExpectMessageClearOfPlane(index);
         EXPECT_EQ(IsBossLevel(index), this->rules->GetBossCount() > 0) << LevelName(index);
         // A chained part hands its upgraded weapon on; a world's last
         // part does not.
@@ -475,19 +560,8 @@ TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart
     ASSERT_NO_FATAL_FAILURE(this->Open(1));
     ASSERT_TRUE(this->StepUntil("Game", 10));
     this->app.RunFrame();
-    std::vector<int> lives = { this->rules->GetLives() };
     bool gameOverShown = false;
-    for (int i = 0; i < 200 && this->app.GetCurrentState() == "Game"; i++) {
-        Game::RsPlayerEntity* plane = this->Plane();
-        if (plane && plane->GetHitpoints() > 0.0f) {
-            plane->SetHitpoints(0.0f);
-        }
-        this->app.RunFrame();
-        if (lives.back() != this->rules->GetLives()) {
-            lives.push_back(this->rules->GetLives());
-        }
-        gameOverShown = gameOverShown || this->rules->GetCurrentImage() == "Game Over";
-    }
+    const std::vector<int> lives = this->LoseEveryLife(gameOverShown);
     ASSERT_STREQ("Highscore", this->app.GetCurrentState().Get());
     EXPECT_EQ((std::vector<int>{ 3, 2, 1, 0 }), lives);
     EXPECT_TRUE(gameOverShown);
@@ -535,4 +609,55 @@ TEST_F(RsWholeGame, RunningOutOfTimeStopsTheCameraAndEndsTheGame)
     }
     EXPECT_STREQ("Highscore", this->app.GetCurrentState().Get());
     EXPECT_EQ((std::vector<std::string>{ "LoadLevel", "Game", "Highscore" }), this->app.states);
+}
+
+// A lost game whose score makes a record: the highscore screen says that a
+// name is wanted, and a click on "Continue" takes the typed name into the
+// file, then plays the part again.
+TEST_F(RsWholeGame, ANewRecordAsksForTheNameAndAClickOnAButtonTakesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(this->PlaySecondPart());
+    kGuiWindow* screen = this->LoseWithARecord(36000);
+    ASSERT_NE(nullptr, screen);
+    const int rank = this->rules->GetNewEntryPosition();
+    ASSERT_NE(nullptr, Prompt(screen));
+    EXPECT_TRUE(Prompt(screen)->IsShown());
+    EXPECT_NE(std::string::npos, std::string(Prompt(screen)->GetText()).find("name")) << Prompt(screen)->GetText();
+    this->Type("zed");
+    this->Shot("highscore_name_wanted");
+    ASSERT_NO_FATAL_FAILURE(this->Click(Child(screen, "continuebutton")));
+    const std::vector<std::string> records = RsHighscoreRecords(this->dir.Path());
+    ASSERT_LT(size_t(rank), records.size());
+    EXPECT_EQ("ZED 36000", records[rank]);
+    ASSERT_TRUE(this->StepUntil("Game", 4));
+    EXPECT_STREQ(LevelName(1), this->app.GetStartLevel().Get());
+}
+
+// A highscore file that cannot be replaced: the screen tells the player,
+// the log names the file, and the file keeps the list it held.
+TEST_F(RsWholeGame, AHighscoreThatCannotBeSavedIsToldAndTheFileKeptWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(this->PlaySecondPart());
+    // The list saved once; then the temporary file that a save writes
+    // first cannot be made, as in a folder the player may not write to.
+    ASSERT_TRUE(this->rules->SaveHighscore());
+    const std::string path = kFileServer2::Instance()->ManglePath(Game::RsServer::HighscoreFileName).Get();
+    const std::string before = kTestTempDir::ReadFile(path);
+    ASSERT_NE(std::string::npos, before.find("<Record")) << path;
+    ASSERT_TRUE(std::filesystem::create_directory(path + ".tmp"));
+    kGuiWindow* screen = this->LoseWithARecord(36000);
+    ASSERT_NE(nullptr, screen);
+    this->log->Clear();
+    this->Type("zed");
+    this->Key(kInputEvent::KeyDown, EnterKey);
+    this->Key(kInputEvent::KeyUp, EnterKey);
+    this->app.RunFrame();
+    this->Shot("highscore_save_failed");
+    ASSERT_NE(nullptr, Prompt(screen));
+    EXPECT_TRUE(Prompt(screen)->IsShown());
+    EXPECT_NE(std::string::npos, std::string(Prompt(screen)->GetText()).find("could not be saved"))
+        << Prompt(screen)->GetText();
+    EXPECT_NE(std::string::npos, this->log->GetText().find("highscore.xml")) << this->log->GetText();
+    EXPECT_EQ(before, kTestTempDir::ReadFile(path));
+    EXPECT_STREQ("Highscore", this->app.GetCurrentState().Get());
 }

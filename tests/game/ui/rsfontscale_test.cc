@@ -60,16 +60,16 @@ TEST_F(RsFontScaleTest, FontsFollowTheSmallerRatioOfTheDisplayTo1024By768)
     };
     const Case cases[] = {
         // The display the screens are laid out on keeps the heights.
-        { 1024, 768, "{FontRsIngame28 24} {FontRsIngame32 32} {FontRsIngame42 42} {FontVt 24} "
+        { 1024, 768, "{FontRsIngame28 22} {FontRsIngame32 32} {FontRsIngame42 42} {FontVt 24} "
                      "{FontLarge 48}" },
         // Heights round down, so no text outgrows the art beside it
-        // (7.5 pixels would be 8).
-        { 320, 240, "{FontRsIngame28 7} {FontRsIngame32 10} {FontRsIngame42 13} {FontVt 7} "
+        // (6.9 pixels would be 7).
+        { 320, 240, "{FontRsIngame28 6} {FontRsIngame32 10} {FontRsIngame42 13} {FontVt 7} "
                     "{FontLarge 15}" },
         // A wide display scales by its height, a tall one by its width.
-        { 1920, 1080, "{FontRsIngame28 33} {FontRsIngame32 45} {FontRsIngame42 59} {FontVt 33} "
+        { 1920, 1080, "{FontRsIngame28 30} {FontRsIngame32 45} {FontRsIngame42 59} {FontVt 33} "
                       "{FontLarge 67}" },
-        { 512, 768, "{FontRsIngame28 12} {FontRsIngame32 16} {FontRsIngame42 21} {FontVt 12} "
+        { 512, 768, "{FontRsIngame28 11} {FontRsIngame32 16} {FontRsIngame42 21} {FontVt 12} "
                     "{FontLarge 24}" },
         // Never below 6 pixels.
         { 64, 48, "{FontRsIngame28 6} {FontRsIngame32 6} {FontRsIngame42 6} {FontVt 6} "
@@ -90,7 +90,7 @@ TEST_F(RsFontScaleTest, FontsFollowTheSmallerRatioOfTheDisplayTo1024By768)
     // Without a graphics server the heights stay as they are.
     Run("set ::fonts {}");
     Run("OnGuiServerOpen");
-    EXPECT_EQ("{FontRsIngame28 24} {FontRsIngame32 32} {FontRsIngame42 42} {FontVt 24} "
+    EXPECT_EQ("{FontRsIngame28 22} {FontRsIngame32 32} {FontRsIngame42 42} {FontVt 24} "
               "{FontLarge 48}",
               Run("set ::fonts"));
 }

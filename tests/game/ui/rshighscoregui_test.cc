@@ -1,9 +1,11 @@
-// The highscore screen: its table, the name entry of a new record (typed,
-// upper-cased, stored once, saved), the buttons held back while a name is
-// pending, and where "Continue" is offered and where it leads.
+// The highscore screen: its table, the name entry of a new record (asked
+// for, typed, upper-cased, stored once by Return or a click on a button,
+// saved, a failed save told), and where "Continue" is offered and where it
+// leads.
 #include "rsscreentestkit.h"
 #include "game/ui/rshighscoregui.h"
 #include "gui/kguitextentry.h"
+#include "gui/kguitextlabel.h"
 #include "gui/kguitexttable.h"
 #include "input/kinputevent.h"
 
@@ -13,6 +15,25 @@ namespace
 {
 
 using Log = std::vector<std::string>;
+
+/// What a click on each button asks of the rules (with the level index 7);
+/// highscore does nothing on its own screen.
+struct ButtonAction
+{
+    const char* button;
+    Log calls;
+};
+
+const ButtonAction ButtonActions[] = {
+    { "startbutton", { "StopNamedSound PRRSTitel", "StartNewGame", "PlayNamedSound button_select" } },
+    { "helpbutton", { "SetReturnState MainMenu", "SetRequestedState Help", "PlayNamedSound button_select" } },
+    { "creditsbutton", { "SetRequestedState CreditsMenu", "PlayNamedSound button_select" } },
+    { "quitbutton", { "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" } },
+    { "highscorebutton", {} },
+    { "continuebutton",
+      { "StopNamedSound PRRSTitel", "ResetForNewGame", "SetCurrentLevelIndex 7", "LoadCurrentLevel",
+        "SetAppTime 0", "SetPaused false", "PlayNamedSound button_select" } },
+};
 
 class RsHighscoreTest : public RsScreenFixture
 {
@@ -42,6 +63,28 @@ protected:
     kGuiTextEntry* Entry()
     {
         return static_cast<kGuiTextEntry*>(Child(window.Get(), "HighscoreName"));
+    }
+
+    /// The line below "Continue" that asks for the name.
+    kGuiTextLabel* Prompt()
+    {
+        return static_cast<kGuiTextLabel*>(Child(window.Get(), "promptlabel"));
+    }
+
+    /// The prompt shows a text that holds the words.
+    ::testing::AssertionResult PromptSays(const char* words)
+    {
+        kGuiTextLabel* prompt = Prompt();
+        if (!prompt) {
+            return ::testing::AssertionFailure() << "no prompt";
+        }
+        if (!prompt->IsShown()) {
+            return ::testing::AssertionFailure() << "the prompt is hidden";
+        }
+        if (std::string(prompt->GetText()).find(words) == std::string::npos) {
+            return ::testing::AssertionFailure() << "the prompt says \"" << prompt->GetText() << "\"";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     /// A new record at the rank waits for its name.
@@ -80,6 +123,9 @@ TEST_F(RsHighscoreTest, TheTableShowsRankNamePointsAndPointOrPoints)
     EXPECT_STREQ("menuhc_bg", window->GetDefaultBrush());
     EXPECT_FALSE(Entry()->IsEnabled());
     EXPECT_EQ(3, Entry()->GetMaxLength() - 1);
+    // No record waits for a name: nothing asks for one.
+    ASSERT_NE(nullptr, Prompt());
+    EXPECT_FALSE(Prompt()->IsShown());
 }
 
 TEST_F(RsHighscoreTest, AListNotLoadedIsLoadedOnTheFirstFill)
@@ -138,47 +184,80 @@ TEST_F(RsHighscoreTest, EnterStoresTheTypedNameInUpperCaseOnceAndSavesTheList)
     EXPECT_TRUE(rules.Take().empty());
 }
 
-TEST_F(RsHighscoreTest, APendingNameHoldsTheButtonsBack)
+TEST_F(RsHighscoreTest, APendingNameIsAskedForAndAClickOnAButtonTakesIt)
 {
-    NewRecord(0, 50000);
-    Show();
-    Trigger();
-    rules.Take();
-    for (const char* name : { "startbutton", "helpbutton", "quitbutton", "continuebutton" }) {
-        Click(Child(window.Get(), name));
-        EXPECT_TRUE(rules.Take().empty()) << name;
-        EXPECT_FALSE(window->IsCloseRequested()) << name;
+    // Each button takes the typed name as Return does, then does its own
+    // work; highscore, which does nothing here, only takes the name.
+    const Log taken = { "SetHighscoreName zed 0", "SaveHighscore" };
+    int score = 50000;
+    for (const ButtonAction& c : ButtonActions) {
+        SCOPED_TRACE(c.button);
+        rules.levelIndex = 7;
+        NewRecord(0, score += 1000);
+        UI::RsHighscoreGui* screen = Show();
+        ASSERT_NE(nullptr, Prompt());
+        EXPECT_TRUE(PromptSays("name"));
+        Type("zed");
+        rules.Take();
+        // A click beside the buttons takes nothing.
+        Click(Child(window.Get(), "statustable"));
+        EXPECT_TRUE(rules.Take().empty());
+        EXPECT_FALSE(screen->IsNameEntered());
+
+        Click(Child(window.Get(), c.button));
+        Log expected = taken;
+        expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(expected, rules.Take());
+        EXPECT_STREQ("ZED", rules.GetHighscore()->GetRecord(0).name.Get());
+        EXPECT_TRUE(screen->IsNameEntered());
+        EXPECT_FALSE(Entry()->IsEnabled());
+        EXPECT_FALSE(Prompt()->IsShown());
+        EXPECT_EQ(!c.calls.empty(), window->IsCloseRequested());
+        window->Close();
+        Trigger();
+        Trigger();
     }
-    rules.activeInputs.insert("enter");
-    Trigger();
-    rules.activeInputs.clear();
-    rules.Take();
-    Click(Child(window.Get(), "quitbutton"));
-    EXPECT_EQ((Log{ "SetReturnState MainMenu", "SetRequestedState Shutdown",
-                    "PlayNamedSound button_select" }),
-              rules.Take());
+}
+
+TEST_F(RsHighscoreTest, ASaveThatFailsSaysSoAndKeepsTheScreen)
+{
+    // Taken by Return or by a click, the name is stored; the failed save
+    // is told on the screen, and the click's own work waits for the next.
+    for (bool byClick : { false, true }) {
+        SCOPED_TRACE(byClick ? "click" : "Return");
+        rules.saveFails = true;
+        NewRecord(0, byClick ? 70000 : 60000);
+        UI::RsHighscoreGui* screen = Show();
+        Trigger();
+        Type("zed");
+        rules.Take();
+        if (byClick) {
+            Click(Child(window.Get(), "quitbutton"));
+        } else {
+            rules.activeInputs.insert("enter");
+            Trigger();
+            rules.activeInputs.clear();
+        }
+        EXPECT_EQ((Log{ "SetHighscoreName zed 0", "SaveHighscore" }), rules.Take());
+        EXPECT_TRUE(screen->IsNameEntered());
+        EXPECT_FALSE(window->IsCloseRequested());
+        EXPECT_TRUE(PromptSays("could not be saved"));
+        Trigger();
+        EXPECT_TRUE(PromptSays("could not be saved")) << "the message stays";
+
+        Click(Child(window.Get(), "quitbutton"));
+        EXPECT_EQ((Log{ "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" }),
+                  rules.Take());
+        EXPECT_TRUE(window->IsCloseRequested());
+        window->Close();
+        Trigger();
+        Trigger();
+    }
 }
 
 TEST_F(RsHighscoreTest, EachButtonActsThenClosesAndSounds)
 {
-    struct Case
-    {
-        const char* button;
-        Log calls;
-    };
-    const Case cases[] = {
-        { "startbutton", { "StopNamedSound PRRSTitel", "StartNewGame", "PlayNamedSound button_select" } },
-        { "helpbutton",
-          { "SetReturnState MainMenu", "SetRequestedState Help", "PlayNamedSound button_select" } },
-        { "creditsbutton", { "SetRequestedState CreditsMenu", "PlayNamedSound button_select" } },
-        { "quitbutton",
-          { "SetReturnState MainMenu", "SetRequestedState Shutdown", "PlayNamedSound button_select" } },
-        { "highscorebutton", {} },
-        { "continuebutton",
-          { "StopNamedSound PRRSTitel", "ResetForNewGame", "SetCurrentLevelIndex 7",
-            "LoadCurrentLevel", "SetAppTime 0", "SetPaused false", "PlayNamedSound button_select" } },
-    };
-    for (const Case& c : cases) {
+    for (const ButtonAction& c : ButtonActions) {
         SCOPED_TRACE(c.button);
         rules.levelIndex = 7;
         Show();

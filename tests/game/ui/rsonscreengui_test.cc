@@ -82,9 +82,10 @@ TEST_F(RsOnScreenGuiTest, ShowBuildsAHiddenPictureAndTheTestText)
     const vector2 size = gui->ComputeScreenSpaceBrushSize("rscloudlord");
     EXPECT_EQ(size, image->GetMinSize());
     EXPECT_EQ(size, image->GetMaxSize());
+    // Above the middle of the screen, where the plane starts.
     const vector2 c = Centre(image);
     EXPECT_NEAR(0.5f, c.x, 1e-5f);
-    EXPECT_NEAR(0.5f, c.y, 1e-5f);
+    EXPECT_NEAR(0.3f, c.y, 1e-5f);
 
     kGuiTextLabel* text = window->GetTextLabel();
     ASSERT_NE(nullptr, text);
@@ -95,9 +96,11 @@ TEST_F(RsOnScreenGuiTest, ShowBuildsAHiddenPictureAndTheTestText)
     EXPECT_EQ(vector4(1, 0, 0, 1), text->GetColor());
     EXPECT_FALSE(text->GetClipping());
     EXPECT_TRUE(text->IsShown());
-    EXPECT_EQ(text->GetTextExtent(), text->GetMinSize());
+    // The text's size with its border at both sides, below the picture.
+    const vector2 border(2.0f * text->GetBorder().x, 0.0f);
+    EXPECT_EQ(text->GetTextExtent() + border, text->GetMinSize());
     EXPECT_NEAR(0.5f, Centre(text).x, 1e-5f);
-    EXPECT_NEAR(0.55f, Centre(text).y, 1e-5f);
+    EXPECT_NEAR(0.41f, Centre(text).y, 1e-5f);
 
     // Drawn: the text only, until the rules hide it.
     Step(true);
@@ -132,9 +135,27 @@ TEST_F(RsOnScreenGuiTest, SetImageTakesTheBrushAndItsSizeCentred)
         window->ShowImage(true);
         const vector2 c = Centre(image);
         EXPECT_NEAR(0.5f, c.x, 1e-5f);
-        EXPECT_NEAR(0.5f, c.y, 1e-5f);
+        EXPECT_NEAR(0.3f, c.y, 1e-5f);
         EXPECT_NEAR(size.x, image->GetRect().Width(), 1e-5f);
         window->ShowImage(false);
+    }
+}
+
+TEST_F(RsOnScreenGuiTest, EachTextIsSizedToItselfAndCentred)
+{
+    // A boss's line is far longer than "Test": it still runs from the
+    // middle to both sides.
+    kGuiTextLabel* text = window->GetTextLabel();
+    for (const char* line : { "The Zeppelin Baron rises!", "Hi", "" }) {
+        SCOPED_TRACE(line);
+        window->SetText(line);
+        EXPECT_EQ(line, TextOf(text));
+        const vector2 border(2.0f * text->GetBorder().x, 0.0f);
+        EXPECT_EQ(text->GetTextExtent() + border, text->GetMinSize());
+        EXPECT_EQ(text->GetMinSize(), text->GetMaxSize());
+        EXPECT_NEAR(text->GetMinSize().x, text->GetRect().Width(), 1e-5f);
+        EXPECT_NEAR(0.5f, Centre(text).x, 1e-5f);
+        EXPECT_NEAR(0.41f, Centre(text).y, 1e-5f);
     }
 }
 

@@ -1,12 +1,15 @@
 // The game's screens drawn for real, on the large display the game opens by
-// default and on the small one of the tests: the Direct3D 9 server on
-// OpenGL (llvmpipe when headless), the GUI shader, the generated skins and
-// screens, and the fonts the start-up script makes. Each picture is saved as
-// a PNG (also under KESTREL_GUI_SHOTS when set) and checked at a few places;
-// texts must fit their cells and keep clear of one another.
+// default, on 800 x 600, on a 16:9 back buffer and on the small display of
+// the tests: the Direct3D 9 server on OpenGL (llvmpipe when headless), the
+// GUI shader, the generated skins and screens, and the fonts the start-up
+// script makes. Each picture is saved as a PNG (also under KESTREL_GUI_SHOTS
+// when set) and checked at a few places; texts must fit their cells, sit
+// inside the frames drawn for them and keep clear of one another and of
+// the pictures.
 #include "rsscreentestkit.h"
 #include "common/ktestbackbuffer.h"
 #include "common/ktesttempdir.h"
+#include "content/kgameartlist.h"
 #include "game/application/rsapp.h"
 #include "game/application/rsguipackage.h"
 #include "game/game/rsserver.h"
@@ -50,8 +53,9 @@ struct Display
     int height;
 };
 
-/// The default display and the small one of the play-through tests.
-const Display Displays[] = { { 1024, 768 }, { 320, 240 } };
+/// The default display, a smaller 4:3 one, a 16:9 one and the small one of
+/// the play-through tests.
+const Display Displays[] = { { 1024, 768 }, { 800, 600 }, { 1280, 720 }, { 320, 240 } };
 
 class RsScreenshotTest : public ::testing::TestWithParam<Display>
 {
@@ -180,24 +184,33 @@ protected:
         return int(int64_t(n) * 1024 * 768 / (int64_t(Width) * Height));
     }
 
-    /// The width of a text in a font, in screen units.
-    float TextWidth(const char* font, const char* text)
+    /// The size of a text in a font, in screen units.
+    vector2 TextExtent(const char* font, const char* text)
     {
         kGuiTextLabel* probe =
             static_cast<kGuiTextLabel*>(kernel->New("kguitextlabel", "/probe"));
         probe->SetFont(font);
         probe->SetText(text);
-        const float w = probe->GetTextExtent().x;
+        const vector2 extent = probe->GetTextExtent();
         probe->Release();
-        return w;
+        return extent;
     }
 
-    /// Where a text label draws its text: its rectangle narrowed to the
-    /// text's width by its alignment (the text may run past a narrow label).
+    float TextWidth(const char* font, const char* text) { return TextExtent(font, text).x; }
+
+    /// Where a text label draws its line: its rectangle inside its border,
+    /// narrowed to the text's width by its alignment (the text may run past
+    /// a narrow label) and to the line's height about its middle.
     rectangle TextRect(kGuiTextLabel* label)
     {
-        const rectangle r = label->GetScreenSpaceRect();
-        const float w = TextWidth(label->GetFont(), label->GetText());
+        rectangle r = label->GetScreenSpaceRect();
+        r.v0.x += label->GetBorder().x;
+        r.v1.x -= label->GetBorder().x;
+        const vector2 extent = TextExtent(label->GetFont(), label->GetText());
+        const float mid = 0.5f * (r.v0.y + r.v1.y);
+        r.v0.y = mid - 0.5f * extent.y;
+        r.v1.y = mid + 0.5f * extent.y;
+        const float w = extent.x;
         switch (label->GetAlignment()) {
         case kGuiTextLabel::Left: return rectangle(r.v0.x, r.v0.y, r.v0.x + w, r.v1.y);
         case kGuiTextLabel::Right: return rectangle(r.v1.x - w, r.v0.y, r.v1.x, r.v1.y);
@@ -206,6 +219,21 @@ protected:
             return rectangle(c - 0.5f * w, r.v0.y, c + 0.5f * w, r.v1.y);
         }
         }
+    }
+
+    /// The page's panel is drawn where the art list puts it: its gold edge
+    /// shows in the middle of its top side (on displays large enough for
+    /// the edge to keep its colour).
+    void ExpectPanelDrawn(const rectangle& panel)
+    {
+        if (Height < 600) {
+            return;
+        }
+        const float x = 0.5f * (panel.v0.x + panel.v1.x);
+        const size_t px = size_t(x * Width), py = size_t(panel.v0.y * Height + 1.5f);
+        const uint8_t* p = &pixels[(py * size_t(Width) + px) * 4];
+        EXPECT_TRUE(p[0] > 150 && p[1] > 110 && p[2] < 120)
+            << "panel edge at " << px << ", " << py << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
     }
 
     /// Every filled cell fits its column (relative widths of the table
@@ -220,6 +248,37 @@ protected:
                     << "\"" << text << "\" in column " << col << ", row " << row;
             }
         }
+    }
+
+    /// Where the table draws its texts: the rectangle around its filled
+    /// cells' texts, each placed in its column (relative widths) by the
+    /// column's alignment.
+    rectangle CellTextsRect(kGuiTextTable* table, const char* font, const std::vector<float>& widths,
+                            const std::vector<kGuiTextLabel::Alignment>& aligns)
+    {
+        const rectangle r = table->GetScreenSpaceRect();
+        const float inner = r.Width() - 2.0f * UI::RsTableBorder;
+        rectangle box(1.0f, 1.0f, 0.0f, 0.0f);
+        float x0 = r.v0.x + UI::RsTableBorder;
+        for (int col = 0; col < table->GetNumColumns(); col++) {
+            const float x1 = x0 + widths[size_t(col)] * inner;
+            for (int row = 0; row < table->GetNumRows(); row++) {
+                const char* text = table->GetText(col, row);
+                if (!text || !text[0]) {
+                    continue;
+                }
+                const float w = TextWidth(font, text);
+                const kGuiTextLabel::Alignment a = aligns[size_t(col)];
+                const float left = a == kGuiTextLabel::Left ? x0 : (a == kGuiTextLabel::Right ? x1 - w : 0.5f * (x0 + x1 - w));
+                const float top = r.v0.y + float(row) * table->GetLineHeight();
+                box.v0.x = std::min(box.v0.x, left);
+                box.v1.x = std::max(box.v1.x, left + w);
+                box.v0.y = std::min(box.v0.y, top);
+                box.v1.y = std::max(box.v1.y, top + table->GetLineHeight());
+            }
+            x0 = x1;
+        }
+        return box;
     }
 
     /// The widget of the window's form layout by name.
@@ -273,6 +332,32 @@ bool Intersect(const rectangle& a, const rectangle& b)
 {
     return a.v0.x < b.v1.x && b.v0.x < a.v1.x && a.v0.y < b.v1.y && b.v0.y < a.v1.y;
 }
+
+/// a lies inside b, at least margin away from each of its edges.
+::testing::AssertionResult Inside(const rectangle& a, const rectangle& b, float margin = 0.0f)
+{
+    const float e = 1e-4f;
+    if (a.v0.x >= b.v0.x + margin - e && a.v0.y >= b.v0.y + margin - e && a.v1.x <= b.v1.x - margin + e &&
+        a.v1.y <= b.v1.y - margin + e) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << Str(a) << " not inside " << Str(b) << " by " << margin;
+}
+
+/// The framed panel on the page's picture, in screen units: the pictures
+/// fill the screen, so it scales with the display.
+rectangle PanelRect(const char* page)
+{
+    const kArtPanel* p = kFindArtPanel(page);
+    if (!p) {
+        ADD_FAILURE() << "no panel on " << page;
+        return rectangle(0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    return rectangle(float(p->x0) / 1024.0f, float(p->y0) / 768.0f, float(p->x1) / 1024.0f, float(p->y1) / 768.0f);
+}
+
+/// How far a text keeps from the edges of the frame it sits in.
+const float FrameMargin = 0.004f;
 
 /// The table's rows as drawn: the table's top and one line per row.
 rectangle RowsRect(kGuiTextTable* table)
@@ -359,8 +444,10 @@ TEST_P(RsScreenshotTest, TheDifficultyPageAndThePausePicture)
 
 TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
 {
+    // A full list, as the game always has one, with the widest figures.
     const std::pair<const char*, int> records[] = {
-        { "ABC", 40000 }, { "\xC4RG", 30000 }, { "WWWW", 999999 }, { "ONE", 1 },
+        { "ABC", 40000 }, { "\xC4RG", 30000 }, { "WWWW", 999999 }, { "ONE", 1 }, { "MMM", 25000 },
+        { "KIM", 20000 }, { "LEA", 15000 },     { "TOM", 10000 },   { "ZOE", 5000 },
     };
     for (const auto& r : records) {
         Game::RsHighscore::PlayerRecord record;
@@ -389,16 +476,45 @@ TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     EXPECT_TRUE(Above(RowsRect(table), cont->GetScreenSpaceRect()));
     EXPECT_TRUE(Above(cont->GetScreenSpaceRect(), Child(screen, "startbutton")->GetScreenSpaceRect()));
     EXPECT_TRUE(OnScreen(ColumnsRect(table, 0.5f)));
-    EXPECT_LE(TextWidth("FontRsIngame32", "Continue"), cont->GetScreenSpaceRect().Width());
     for (int i = 0; i < 5; i++) {
         const rectangle r = Child(screen, MenuButtonNames[i])->GetScreenSpaceRect();
         EXPECT_NEAR(MenuButtonLefts[i], r.v0.x, 1e-3f) << MenuButtonNames[i];
         EXPECT_NEAR(1.0f, r.v1.y, 1e-3f) << MenuButtonNames[i];
     }
+    // The rows sit inside the page's panel, clear of its edges, and fill it.
+    const rectangle panel = PanelRect("menuhc_bg");
+    using A = kGuiTextLabel::Alignment;
+    const rectangle rows = CellTextsRect(table, "FontRsIngame32", { 0.1f, 0.2f, 0.1f, 0.1f },
+                                         { A::Right, A::Left, A::Right, A::Left });
+    ExpectPanelDrawn(panel);
+    EXPECT_TRUE(Inside(rows, panel, 0.02f));
+    EXPECT_GT(rows.Height(), 0.8f * panel.Height());
+    EXPECT_TRUE(Inside(TextRect(title), rectangle(0.0f, 0.0f, 1.0f, panel.v0.y)));
+
+    // "Continue" is a button as the menu's are: a plate of its own, which
+    // holds its text, below the panel.
+    const rectangle plate = cont->GetScreenSpaceRect();
+    ASSERT_NE(nullptr, cont->GetDefaultBrush());
+    ASSERT_NE(nullptr, cont->GetPressedBrush());
+    EXPECT_NE(std::string(""), cont->GetDefaultBrush());
+    EXPECT_NE(std::string(cont->GetDefaultBrush()), cont->GetPressedBrush());
+    EXPECT_GT(CountVaried(plate), 3000);
+    EXPECT_TRUE(Inside(TextRect(cont), plate, FrameMargin)) << "its text on the plate";
+    EXPECT_TRUE(Above(panel, plate));
+
+    // A line says that a name is wanted, between "Continue" and the buttons.
+    auto* prompt = static_cast<kGuiTextLabel*>(Child(screen, "promptlabel"));
+    ASSERT_NE(nullptr, prompt);
+    EXPECT_TRUE(prompt->IsShown());
+    EXPECT_NE(std::string::npos, std::string(prompt->GetText()).find("name")) << prompt->GetText();
+    EXPECT_TRUE(OnScreen(TextRect(prompt)));
+    EXPECT_TRUE(Above(plate, TextRect(prompt)));
+    EXPECT_TRUE(Above(TextRect(prompt), Child(screen, "startbutton")->GetScreenSpaceRect()));
+    EXPECT_GT(CountVaried(TextRect(prompt)), 300);
+
     // The name being typed sits on its row, the new record's.
     const rectangle entry = Child(screen, "HighscoreName")->GetScreenSpaceRect();
-    const rectangle rows = RowsRect(table);
-    const float row = rows.v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
+    const float row = RowsRect(table).v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
     EXPECT_NEAR(row, 0.5f * (entry.v0.y + entry.v1.y), 0.5f * table->GetLineHeight());
     // ... and starts where the names do, after their two blanks.
     const rectangle cells = table->GetScreenSpaceRect();
@@ -443,6 +559,13 @@ TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)
         EXPECT_TRUE(Above(RowsRect(table), Child(tally, "morebutton")->GetScreenSpaceRect()));
         EXPECT_TRUE(OnScreen(ColumnsRect(table, 0.47f)));
         EXPECT_TRUE(OnScreen(TextRect(title)));
+        // The title and the rows inside the page's panel, clear of its edges.
+        const rectangle panel = PanelRect("rsendabrechnung");
+        ExpectPanelDrawn(panel);
+        EXPECT_TRUE(Inside(TextRect(title), panel, 0.01f));
+        using A = kGuiTextLabel::Alignment;
+        EXPECT_TRUE(Inside(CellTextsRect(table, "FontRsIngame32", { 0.25f, 0.12f, 0.1f }, { A::Left, A::Right, A::Right }),
+                           panel, 0.02f));
         tally->Close();
         gui->Trigger();
     }
@@ -479,13 +602,14 @@ TEST_P(RsScreenshotTest, TheHudAndAMessageOverTheGame)
     ASSERT_NE(nullptr, onScreen);
     onScreen->SetImage("GetReady");
     onScreen->ShowImage(true);
-    onScreen->SetText("Level 6");
+    // A boss's line, longer than the text the window was measured with.
+    onScreen->SetText("The Zeppelin Baron rises!");
     // The widest figures each text shows in play.
     hud->SetPoints(1234567);
     hud->SetHealth(100, 100);
     hud->SetFuel(60, 60, false);
     hud->SetLives(3);
-    hud->SetWeapons("PlayerMGleicht Weapon", "PlayerRakete Weapon", 0, 99);
+    hud->SetWeapons("PlayerMGleicht Weapon", "PlayerRakete Weapon", 0, 999);
     Shoot("hud");
     using W = UI::RsStatusWindow;
     // The portrait, the score frame and the picture have art of their own;
@@ -522,12 +646,27 @@ TEST_P(RsScreenshotTest, TheHudAndAMessageOverTheGame)
         }
     }
     const std::pair<W::Widget, size_t> frames[] = {
-        { W::Weapon2BackLabel, 2 }, { W::PointsLabel, 3 }, { W::TimeLabel, 4 },
+        { W::LifeLabel, 1 }, { W::Weapon2BackLabel, 2 }, { W::PointsLabel, 3 }, { W::TimeLabel, 4 },
     };
     for (const auto& f : frames) {
         const rectangle frame = hud->GetWidget(f.first)->GetScreenSpaceRect();
         const rectangle& text = rects[f.second];
-        EXPECT_TRUE(frame.v0.x <= text.v0.x && text.v1.x <= frame.v1.x)
+        EXPECT_TRUE(frame.v0.x + FrameMargin <= text.v0.x && text.v1.x <= frame.v1.x - FrameMargin)
+            << texts[f.second].name << " " << Str(text) << " in " << Str(frame);
+        EXPECT_TRUE(frame.v0.y <= text.v0.y && text.v1.y <= frame.v1.y)
             << texts[f.second].name << " " << Str(text) << " in " << Str(frame);
     }
+    // The munition count keeps clear of the weapon's picture.
+    const rectangle weapon = hud->GetWidget(W::Weapon2Label)->GetScreenSpaceRect();
+    EXPECT_FALSE(Intersect(rects[2], weapon)) << Str(rects[2]) << " over " << Str(weapon);
+
+    // The message's picture stands above the middle of the screen, where
+    // the plane starts, and its line, centred, below the picture.
+    const rectangle image = onScreen->GetImageLabel()->GetScreenSpaceRect();
+    const rectangle line = TextRect(onScreen->GetTextLabel());
+    EXPECT_LT(image.v1.y, 0.45f) << Str(image);
+    EXPECT_NEAR(0.5f, 0.5f * (line.v0.x + line.v1.x), 1.0f / float(Width)) << Str(line);
+    EXPECT_TRUE(Above(image, line));
+    EXPECT_LT(line.v1.y, 0.45f) << Str(line);
+    EXPECT_GT(CountVaried(line), 300);
 }

@@ -168,7 +168,7 @@ void RsFakeRules::SetHighscoreName(const kString& name, int position)
 bool RsFakeRules::SaveHighscore()
 {
     log.push_back("SaveHighscore");
-    return true;
+    return !saveFails;
 }
 
 void RsFakeRules::SetRequestedState(const kString& state)

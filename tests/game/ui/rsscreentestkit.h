@@ -53,6 +53,7 @@ public:
     int GetNewEntryPosition() const override;
     /// As the rules server does it: upper case into the record.
     void SetHighscoreName(const kString& name, int position) override;
+    /// Logged; fails when saveFails is set.
     bool SaveHighscore() override;
     void SetRequestedState(const kString& state) override;
     void StartNewGame() override;
@@ -80,6 +81,7 @@ public:
     int score = 0;
     bool highscoreLoaded = false;
     bool newEntry = false;
+    bool saveFails = false;
     int newEntryPosition = 0;
     Ptr<Game::RsHighscore> highscore;
 };

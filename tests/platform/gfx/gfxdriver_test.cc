@@ -1,4 +1,5 @@
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include <gtest/gtest.h>
 
@@ -184,7 +185,7 @@ TEST(gfxDriver, OpenGLAdapterOffersWhatTheEngineNeeds)
 {
     Driver* driver = CreateDriver(BackendOpenGL);
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     Caps caps = {};
     ASSERT_EQ(OK, driver->GetDeviceCaps(ADAPTER_DEFAULT, DEVTYPE_HAL, caps));

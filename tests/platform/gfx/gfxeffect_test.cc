@@ -2,6 +2,7 @@
 // and line, parameters and the pool, what BeginPass and CommitChanges send,
 // state saving, validation; on OpenGL the programs themselves.
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include "platform/gfx/effect/gfxeffect.h"
 #include "platform/gfx/gfxd3dx.h"
@@ -524,7 +525,7 @@ protected:
     void SetUp() override
     {
         if (!gfxtest::OpenGlDevice(GlOptions(), 16, this->driver, this->kit.device)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // attenuation and range, the material, texture stage 0 and fog, each read
 // from the centre of a quad that faces the eye.
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
     void SetUp() override
     {
         if (!gfxtest::OpenGlDevice(GlOptions(), Size, this->driver, this->kit.device)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
     }
     void TearDown() override

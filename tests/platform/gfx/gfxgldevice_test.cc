@@ -1,14 +1,27 @@
 // Pixel tests of the OpenGL back end on small targets. Every convention is
 // checked with glClipControl and with the programs' own fix-up.
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include "platform/gfx/gfxd3dx.h"
 #include "platform/window/winwindow.h"
 
+#include "common/ktestpng.h"
+#include "common/ktestprocess.h"
+#include "common/ktesttempdir.h"
+
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <epoxy/gl.h>
+
 #include <chrono>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 using namespace gfx;
@@ -32,7 +45,7 @@ protected:
         GlOptions options;
         options.clipControl = GetParam();
         if (!gfxtest::OpenGlDevice(options, Size, this->driver, this->kit.device)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
         this->kit.Build();
         this->Clear(0xFF000000);
@@ -580,7 +593,7 @@ TEST(GlTwoDevices, CallsReachTheirOwnDevice)
 {
     Driver* driver = CreateGlDriver(GlOptions());
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     PresentParameters params = gfxtest::SmallParams(16, 16);
     gfxtest::DrawKit a;
@@ -624,7 +637,7 @@ protected:
     {
         this->driver = CreateGlDriver(GlOptions());
         if (!this->driver) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
         win::WindowDesc desc;
         desc.title = "gfx test";
@@ -703,6 +716,217 @@ TEST_F(GlWindowDeviceTest, LostDeviceResetsAndDrawsAgain)
     EXPECT_EQ(0xFF0000u, PixelAt(pixels, 64, 30, 30));
     EXPECT_EQ(OK, this->device->Present(nullptr, nullptr, nullptr, nullptr));
     kit.device = nullptr;
+}
+
+//--- what the window shows --------------------------------------------------------
+
+/// The window's pixels as the last Present left them, top row first, as
+/// 0xRRGGBB; the offscreen video driver's window keeps them after the swap.
+std::vector<uint32_t> ReadWindow(int width, int height)
+{
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            const uint8_t* p = &rgba[(size_t(height - 1 - y) * size_t(width) + size_t(x)) * 4];
+            pixels[size_t(y) * size_t(width) + size_t(x)] = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+    return pixels;
+}
+
+/// The window's pixels as a PNG in $KESTREL_WINDOW_SHOTS, when it is set.
+void KeepWindowShot(const std::vector<uint32_t>& pixels, int width, int height, const std::string& name)
+{
+    const char* dir = std::getenv("KESTREL_WINDOW_SHOTS");
+    if (!dir || !dir[0]) {
+        return;
+    }
+    std::vector<uint8_t> rgb;
+    for (uint32_t p : pixels) {
+        rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+    stbi_write_png((std::string(dir) + "/" + name + ".png").c_str(), width, height, 3, rgb.data(), width * 3);
+}
+
+struct BarsCase
+{
+    int windowWidth;
+    int windowHeight;
+    /// Where the 1024x768 picture must show.
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+TEST(GlWindowPresent, ThePictureIsShownWholeWithBlackBars)
+{
+    Driver* driver = CreateGlDriver(GlOptions());
+    if (!driver) {
+        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+    }
+    const BarsCase cases[] = {
+        {640, 480, 0, 0, 640, 480},
+        {1280, 720, 160, 0, 960, 720},
+        {800, 800, 0, 100, 800, 600},
+    };
+    for (const BarsCase& c : cases) {
+        const std::string name = std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight);
+        SCOPED_TRACE(name);
+        win::WindowDesc desc;
+        desc.width = c.windowWidth;
+        desc.height = c.windowHeight;
+        win::Window* window = win::Window::Open(desc);
+        ASSERT_NE(nullptr, window);
+        PresentParameters params = gfxtest::SmallParams(1024, 768);
+        Device* device = nullptr;
+        ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, window,
+                                           CREATE_HARDWARE_VERTEXPROCESSING, params, &device));
+        // Green, a blue band down the left side and a red one along the top,
+        // an eighth of the picture each, so that every edge shows.
+        const Rect left = {0, 0, 128, 768};
+        const Rect top = {0, 0, 1024, 96};
+        ASSERT_EQ(OK, device->Clear(0, nullptr, CLEAR_TARGET, Green, 1.0f, 0));
+        ASSERT_EQ(OK, device->Clear(1, &left, CLEAR_TARGET, Blue, 1.0f, 0));
+        ASSERT_EQ(OK, device->Clear(1, &top, CLEAR_TARGET, Red, 1.0f, 0));
+        ASSERT_EQ(OK, device->Present(nullptr, nullptr, nullptr, nullptr));
+        const std::vector<uint32_t> pixels = ReadWindow(c.windowWidth, c.windowHeight);
+        KeepWindowShot(pixels, c.windowWidth, c.windowHeight, "present_" + name);
+        auto at = [&](int x, int y) { return pixels[size_t(y) * size_t(c.windowWidth) + size_t(x)]; };
+
+        const int midX = c.x + c.width / 2;
+        const int midY = c.y + c.height / 2;
+        const int right = c.x + c.width - 1;
+        const int bottom = c.y + c.height - 1;
+        EXPECT_EQ(0x00FF00u, at(midX, midY));
+        EXPECT_EQ(0x0000FFu, at(c.x + 2, midY));
+        EXPECT_EQ(0xFF0000u, at(midX, c.y + 2));
+        EXPECT_EQ(0xFF0000u, at(c.x + 2, c.y + 2));
+        EXPECT_EQ(0x00FF00u, at(right - 2, midY));
+        EXPECT_EQ(0x00FF00u, at(midX, bottom - 2));
+        // The bands keep their share: the picture is not stretched.
+        EXPECT_EQ(0x0000FFu, at(c.x + c.width / 8 - 2, midY));
+        EXPECT_EQ(0x00FF00u, at(c.x + c.width / 8 + 2, midY));
+        EXPECT_EQ(0xFF0000u, at(midX, c.y + c.height / 8 - 2));
+        EXPECT_EQ(0x00FF00u, at(midX, c.y + c.height / 8 + 2));
+        // Black bars fill the rest.
+        if (c.x > 0) {
+            EXPECT_EQ(0u, at(c.x - 2, midY));
+            EXPECT_EQ(0u, at(0, 0));
+            EXPECT_EQ(0u, at(right + 2, midY));
+            EXPECT_EQ(0u, at(c.windowWidth - 1, c.windowHeight - 1));
+        }
+        if (c.y > 0) {
+            EXPECT_EQ(0u, at(midX, c.y - 2));
+            EXPECT_EQ(0u, at(0, 0));
+            EXPECT_EQ(0u, at(midX, bottom + 2));
+            EXPECT_EQ(0u, at(c.windowWidth - 1, c.windowHeight - 1));
+        }
+        SafeRelease(device);
+        delete window;
+    }
+    driver->Release();
+}
+
+/// An X server of its own with no window manager; its display (":N") is
+/// empty when it did not start.
+std::string StartBareX(kTestProcess& server)
+{
+    std::string line;
+    while (server.ReadLine(line)) {
+        if (!line.empty() && std::isdigit((unsigned char)line[0])) {
+            return ":" + line;
+        }
+    }
+    return std::string();
+}
+
+/// Opens the window as the engine does (created at the default size, full
+/// screen when the display opens, placed at the back buffer's size), shows
+/// a 1024x768 picture and grabs the X screen. Ends the process: 0 when the
+/// picture covers the screen's width with bars above and below.
+void ShowFullScreenOnBareX()
+{
+    kTestProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+    const std::string display = StartBareX(server);
+    if (display.empty()) {
+        fprintf(stderr, "Xvfb did not start: %s\n", server.ReadAll().c_str());
+        exit(2);
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    Driver* driver = CreateGlDriver(GlOptions());
+    win::WindowDesc desc;
+    win::Window* window = driver ? win::Window::Open(desc) : nullptr;
+    if (!window) {
+        fprintf(stderr, "no OpenGL window on %s\n", display.c_str());
+        exit(3);
+    }
+    window->SetMode(win::ModeFullscreen);
+    window->Show();
+    window->Place(0, 0, 1024, 768);
+    PresentParameters params = gfxtest::SmallParams(1024, 768);
+    Device* device = nullptr;
+    driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, window, CREATE_HARDWARE_VERTEXPROCESSING, params, &device);
+    if (!device) {
+        exit(4);
+    }
+    // A few frames while the server maps the window.
+    for (int frame = 0; frame < 10; frame++) {
+        SDL_PumpEvents();
+        device->Clear(0, nullptr, CLEAR_TARGET, Green, 1.0f, 0);
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+        SDL_Delay(20);
+    }
+    kTestTempDir dir;
+    const std::string shot = dir / "screen.png";
+    kTestProcess grab({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x1024",
+                       "-i", display, "-frames:v", "1", shot},
+                      {});
+    if (grab.Wait() != 0) {
+        fprintf(stderr, "no screenshot: %s\n", grab.ReadAll().c_str());
+        exit(5);
+    }
+    const kTestRgbImage screen = kTestLoadPng(shot);
+    if (const char* keep = std::getenv("KESTREL_WINDOW_SHOTS")) {
+        std::filesystem::copy_file(shot, std::string(keep) + "/bare_x_fullscreen.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // The picture is 1280x960 at y 32.
+    struct Probe
+    {
+        int x;
+        int y;
+        bool green;
+    };
+    const Probe probes[] = {{640, 500, true}, {1275, 990, true}, {5, 35, true}, {1275, 35, true},
+                            {640, 10, false}, {640, 1015, false}};
+    int faults = 0;
+    for (const Probe& p : probes) {
+        const bool green = screen.w == 1280 && screen.At(p.x, p.y, 1) > 200 && screen.At(p.x, p.y, 0) < 50;
+        const bool black = screen.w == 1280 && screen.Grey(p.x, p.y) < 10;
+        if (p.green ? !green : !black) {
+            fprintf(stderr, "screen pixel (%d, %d) is not %s\n", p.x, p.y, p.green ? "the picture" : "a black bar");
+            faults++;
+        }
+    }
+    SafeRelease(device);
+    delete window;
+    driver->Release();
+    server.Stop();
+    exit(faults ? 1 : 0);
+}
+
+// A window system with no window manager does not size a full-screen window
+// itself: the window must still cover the screen, the picture whole in it.
+TEST(GlWindowPresentDeathTest, FullScreenCoversABareXScreen)
+{
+    EXPECT_EXIT(ShowFullScreenOnBareX(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // S3TC and decoded on the CPU), cube faces, the channels each format lacks,
 // and a render-target texture sampled after drawing into it.
 #include "gfxtestdevice.h"
+#include "common/ktestskip.h"
 
 #include "content/kddswriter.h"
 #include "platform/gfx/gfxformat.h"
@@ -72,7 +73,7 @@ protected:
         options.clipControl = GetParam().clipControl;
         options.s3tc = GetParam().s3tc;
         if (!gfxtest::OpenGlDevice(options, Size, this->driver, this->kit.device)) {
-            GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+            K_TEST_NO_GL();
         }
         std::string log;
         ASSERT_EQ(OK, Dev()->CreateProgram(vertexSource, fragmentSource, &this->kit.program, &log)) << log;

@@ -1,5 +1,6 @@
 #include "gfxtestdevice.h"
 
+#include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
 #include "platform/gfx/gfxd3dx.h"
 
@@ -164,7 +165,7 @@ TEST(gfxImageFileGl, ScreenshotOfTheBackBuffer)
 {
     Driver* driver = CreateDriver(BackendOpenGL);
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     PresentParameters params = gfxtest::SmallParams(64, 64);
     Device* device = nullptr;

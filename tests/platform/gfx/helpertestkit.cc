@@ -1,4 +1,5 @@
 #include "helpertestkit.h"
+#include "common/ktestskip.h"
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ gfx::Texture* SolidTexture(gfx::Device* device, uint32_t width, uint32_t height,
 void HelperGlTest::SetUp()
 {
     if (!OpenGlDevice(gfx::GlOptions(), Size, this->driver, this->kit.device)) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     ASSERT_EQ(gfx::OK, Dev()->Clear(0, nullptr, gfx::CLEAR_TARGET | gfx::CLEAR_ZBUFFER, Background, 1.0f, 0));
 }

@@ -1,4 +1,5 @@
 #include "sndtestkit.h"
+#include "common/ktestskip.h"
 
 #include <gtest/gtest.h>
 
@@ -221,7 +222,7 @@ TEST(sndDevice, DefaultOutputOpensOnTheNullDriver)
 {
     const char* drivers = getenv("ALSOFT_DRIVERS");
     if (!drivers || std::string("null") != drivers) {
-        GTEST_SKIP() << "only with ALSOFT_DRIVERS=null";
+        K_TEST_CANNOT_RUN() << "only with ALSOFT_DRIVERS=null";
     }
     snd::Device* device = nullptr;
     ASSERT_EQ(snd::Ok, snd::Device::Open(device));

@@ -127,18 +127,89 @@ TEST(winWindow, ChildWindowsAreRefused)
     EXPECT_TRUE(log.Contains("invalid client size 0x480"));
 }
 
-TEST(winWindow, WindowPixelsMapToClientPixels)
+struct FitCase
 {
+    int areaWidth;
+    int areaHeight;
+    int pictureWidth;
+    int pictureHeight;
+    win::PictureRect expected;
+};
+
+TEST(winWindow, ThePictureIsScaledWholeWithBars)
+{
+    const FitCase cases[] = {
+        {1024, 768, 1024, 768, {0, 0, 1024, 768}},
+        {640, 480, 1024, 768, {0, 0, 640, 480}},
+        // Wider than the picture: bars at the sides.
+        {1280, 720, 1024, 768, {160, 0, 960, 720}},
+        {1920, 1080, 800, 600, {240, 0, 1440, 1080}},
+        // Taller: bars above and below.
+        {800, 800, 1024, 768, {0, 100, 800, 600}},
+        {1280, 1024, 1024, 768, {0, 32, 1280, 960}},
+        // Rounded to the nearest pixel, an odd bar pixel on the far side.
+        {1001, 768, 1024, 768, {0, 8, 1001, 751}},
+        // Never thinner than a pixel.
+        {1, 1000, 1000, 1, {0, 499, 1, 1}},
+        // Nothing to fit: the whole area.
+        {640, 480, 0, 768, {0, 0, 640, 480}},
+        {0, 0, 1024, 768, {0, 0, 0, 0}},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.areaWidth) + "x" + std::to_string(c.areaHeight) + " for " +
+                     std::to_string(c.pictureWidth) + "x" + std::to_string(c.pictureHeight));
+        const win::PictureRect r = win::FitPicture(c.areaWidth, c.areaHeight, c.pictureWidth, c.pictureHeight);
+        EXPECT_EQ(c.expected.x, r.x);
+        EXPECT_EQ(c.expected.y, r.y);
+        EXPECT_EQ(c.expected.width, r.width);
+        EXPECT_EQ(c.expected.height, r.height);
+    }
+}
+
+struct MouseCase
+{
+    int windowWidth;
+    int windowHeight;
+    int windowX;
+    int windowY;
+    int clientX;
+    int clientY;
+};
+
+TEST(winWindow, WindowPixelsMapToPicturePixels)
+{
+    // A 1024x768 client in windows of other sizes; over a bar the position
+    // lies outside the client area, as left of or above the window.
+    const MouseCase cases[] = {
+        {1024, 768, 30, -4, 30, -4},
+        {1024, 768, 1030, 770, 1030, 770},
+        {640, 480, 320, 240, 512, 384},
+        {640, 480, 639, 479, 1022, 766},
+        {1280, 720, 640, 360, 512, 384},
+        {1280, 720, 160, 0, 0, 0},
+        {1280, 720, 100, 360, -64, 384},
+        {1280, 720, 1120, 720, 1024, 768},
+        {1280, 720, 1200, 10, 1109, 10},
+        {800, 800, 400, 400, 512, 384},
+        {800, 800, 400, 50, 512, -64},
+        {800, 800, 0, 700, 0, 768},
+    };
     win::WindowDesc desc;
-    desc.width = 100;
-    desc.height = 50;
+    desc.width = 1024;
+    desc.height = 768;
     win::Window* window = win::Window::Open(desc);
     ASSERT_NE(nullptr, window);
-    int x = 0;
-    int y = 0;
-    window->WindowToClient(30, -4, x, y);
-    EXPECT_EQ(30, x);
-    EXPECT_EQ(-4, y);
+    for (const MouseCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " at " +
+                     std::to_string(c.windowX) + "," + std::to_string(c.windowY));
+        // What a user's resize or a window manager does to the window.
+        SDL_SetWindowSize(window->GetSdlWindow(), c.windowWidth, c.windowHeight);
+        int x = 0;
+        int y = 0;
+        window->WindowToClient(c.windowX, c.windowY, x, y);
+        EXPECT_EQ(c.clientX, x);
+        EXPECT_EQ(c.clientY, y);
+    }
     delete window;
 }
 

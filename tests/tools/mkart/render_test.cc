@@ -7,6 +7,7 @@
 #include "artimage.h"
 #include "artkit.h"
 #include "common/ktestbackbuffer.h"
+#include "common/ktestskip.h"
 #include "content/kcanvas.h"
 #include "content/kgameartlist.h"
 #include "content/kgameassigns.h"
@@ -292,7 +293,7 @@ TEST_F(ArtRenderTest, EveryObjectScriptLoadsAndDrawsWithoutAWarning)
         for (const auto& [alias, count] : waiting) {
             text += " '" + alias + "' (" + std::to_string(count) + ")";
         }
-        GTEST_SKIP() << "the others drawn; scripts wait for render path aliases:" << text;
+        K_TEST_CANNOT_RUN() << "the others drawn; scripts wait for render path aliases:" << text;
     }
 }
 
@@ -304,7 +305,7 @@ TEST_F(ArtRenderTest, EnemiesItemsAndVehiclesMakeAContactSheetOfDistinctTiles)
             shown.push_back(&kArtResources[i]);
             const std::set<std::string> missing = MissingAliases(kArtResources[i].name);
             if (!missing.empty()) {
-                GTEST_SKIP() << kArtResources[i].name << " waits for the render path alias '" << *missing.begin() << "'";
+                K_TEST_CANNOT_RUN() << kArtResources[i].name << " waits for the render path alias '" << *missing.begin() << "'";
             }
         }
     }

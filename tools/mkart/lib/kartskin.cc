@@ -96,6 +96,9 @@ void Button(kCanvas& c, const std::string& text, ButtonState s)
         bottom = kRgbaHex(0x3A3C44);
     }
     Plaque(c, 2, 2 + press, w - 2, h - 2 + press, top, bottom, h * 0.3f);
+    if (text.empty()) {
+        return;
+    }
     kArtTextStyle t = Plain(int(h * 0.45f), s == Disabled ? kRgbaHex(0xA0A0A8) : GoldLight);
     t.bottom = s == Disabled ? kRgbaHex(0x808088) : Gold;
     kArtText(c, text, t, w * 0.5f, h * 0.48f + press, w - 24.0f);
@@ -183,19 +186,38 @@ void KiteSilhouette(kCanvas& c, float cx, float cy, float scale, const kRgba& hu
     c.Disc(cx - 3.45f * scale, cy + 0.1f * scale, 0.55f * scale, kWithAlpha(dark, 0.35f));
 }
 
-void Panel(kCanvas& c, float x0, float y0, float x1, float y1)
+/// The page's framed panel, where the art list puts it.
+void Panel(kCanvas& c, const std::string& page)
 {
+    const kArtPanel* panel = kFindArtPanel(page.c_str());
+    const float x0 = float(panel->x0), y0 = float(panel->y0), x1 = float(panel->x1), y1 = float(panel->y1);
     c.RoundRect(x0 + 4, y0 + 6, x1 + 4, y1 + 6, 18, kRgbaHex(0x000000, 0.35f));
     c.RoundRect(x0, y0, x1, y1, 18, PanelDark);
     c.RoundFrame(x0, y0, x1, y1, 18, 3, kWithAlpha(Gold, 0.85f));
 }
 
-void Lines(kCanvas& c, const std::vector<std::string>& lines, float x, float y, float step, int size, float width)
+/// The help page's table of controls: a heading, then a line per control
+/// with its keyboard key, mouse action and controller input.
+void HelpControls(kCanvas& c, float x, float y, float step)
 {
-    kArtTextStyle t = Plain(size, kRgbaHex(0xF4F0E4));
-    t.bottom = kRgbaHex(0xD8D0BC);
-    for (size_t i = 0; i < lines.size(); i++) {
-        kArtTextLeft(c, lines[i], t, x, y + step * float(i), width);
+    const float columns[] = { 0.0f, 340.0f, 500.0f, 700.0f };
+    const float widths[] = { 335.0f, 150.0f, 196.0f, 190.0f };
+    const char* const headings[] = { "", "Keyboard", "Mouse", "Controller" };
+    kArtTextStyle heading = Plain(24, Gold);
+    kArtTextStyle line = Plain(22, kRgbaHex(0xF4F0E4));
+    line.bottom = kRgbaHex(0xD8D0BC);
+    for (int col = 1; col < 4; col++) {
+        kArtTextLeft(c, headings[col], heading, x + columns[col], y, widths[col]);
+    }
+    for (int i = 0; i < kArtHelpControlsSize; i++) {
+        const kArtHelpControl& control = kArtHelpControls[i];
+        const char* const cells[] = { control.action, control.keyboard, control.mouse, control.controller };
+        const float cy = y + step * float(i + 1);
+        for (int col = 0; col < 4; col++) {
+            if (cells[col][0]) {
+                kArtTextLeft(c, cells[col], line, x + columns[col], cy, widths[col]);
+            }
+        }
     }
 }
 
@@ -213,22 +235,15 @@ kCanvas Screen(const std::string& name)
         kArtText(c, "Pennyroyal", small, 512, 70, 900);
         kArtText(c, "GALE RIGS", Title(128), 512, 165, 980);
         if (name == "mission_options_bg") {
-            Panel(c, 312, 300, 712, 640);
+            Panel(c, name);
             kArtText(c, "Choose your mission", Plain(40, GoldLight), 512, 340, 380);
         }
     } else if (name == "help_bg") {
         SkyBackground(c, 0x183A70, 0x7AA6D8, 7);
         kArtText(c, "How to fly", Title(84), 512, 80, 900);
-        Panel(c, 80, 150, 944, 690);
-        Lines(c,
-              { "Arrow keys, mouse or stick", "W A S D", "Space, left button", "Ctrl, right button", "1 and 2",
-                "P or Pause", "Esc", "M" },
-              120, 190, 44, 28, 380);
-        Lines(c,
-              { "steer the rotor-kite", "move and change depth", "fire the gun", "fire the second weapon",
-                "choose the weapon", "pause the game", "back to the menu", "music off and on" },
-              540, 190, 44, 28, 380);
-        kArtTextStyle hint = Plain(26, GoldLight);
+        Panel(c, name);
+        HelpControls(c, 70, 172, 31);
+        kArtTextStyle hint = Plain(24, GoldLight);
         const char* const items[] = {
             "Health and fuel mend the kite. Clocks give or take time.",
             "Speed and slow items change the pace. Coins score points.",
@@ -236,12 +251,12 @@ kCanvas Screen(const std::string& name)
             "Fly past the exit before the time runs out. Refuel at the fuel towers!",
         };
         for (int i = 0; i < 4; i++) {
-            kArtText(c, items[i], hint, 512, 540 + 38 * float(i), 840);
+            kArtText(c, items[i], hint, 512, 560 + 33 * float(i), 860);
         }
     } else if (name == "credits_bg") {
         SkyBackground(c, 0x2A1E50, 0xE08A6A, 9);
         kArtText(c, "Credits", Title(92), 512, 90, 900);
-        Panel(c, 140, 170, 884, 680);
+        Panel(c, name);
         const std::vector<std::string> lines = {
             "Pennyroyal - Gale Rigs",
             "made with the Kestrel engine",
@@ -260,12 +275,12 @@ kCanvas Screen(const std::string& name)
     } else if (name == "menuhc_bg") {
         // The screen letters its own title over the top.
         SkyBackground(c, 0x101C40, 0x4A6AA8, 13);
-        Panel(c, 140, 150, 884, 660);
+        Panel(c, name);
     } else if (name == "rsendabrechnung") {
         SkyBackground(c, 0x1A3A2A, 0x8AB070, 17);
         HillsBand(c, 700, 30, 0x2E5A26, 2);
-        kArtText(c, "Level complete", Title(84), 512, 75, 900);
-        Panel(c, 110, 145, 914, 620);
+        kArtText(c, "Level complete", Title(64), 512, 56, 900);
+        Panel(c, name);
     } else if (name == "pause_screen1_bg") {
         SkyBackground(c, 0x1C2844, 0x9AAAC0, 19);
         Mountains(c, 560, 220, 0x5A6478, 1);
@@ -376,12 +391,12 @@ void LifeToken(kCanvas& c, const kRgba& colour)
     c.Line(s * 0.25f, s * 0.3f, s * 0.75f, s * 0.3f, 1.5f, kShade(colour, 0.35f));
 }
 
-/// A dark frame with a gold edge: the HUD's boxes.
-void HudFrame(kCanvas& c)
+/// A dark frame with an edge, gold unless told: the HUD's boxes.
+void HudFrame(kCanvas& c, const kRgba& edge = Gold)
 {
     const float w = float(c.Width()), h = float(c.Height());
     c.RoundRect(1, 1, w - 1, h - 1, h * 0.3f, kRgbaHex(0x0A0E1A, 0.72f));
-    c.RoundFrame(1, 1, w - 1, h - 1, h * 0.3f, 2.5f, kWithAlpha(Gold, 0.9f));
+    c.RoundFrame(1, 1, w - 1, h - 1, h * 0.3f, 2.5f, kWithAlpha(edge, 0.9f));
 }
 
 void WeaponIcon(kCanvas& c, const std::string& kind)
@@ -462,6 +477,9 @@ void PaintBrush(kCanvas& c, const kArtImage& brush)
             s = Disabled;
         }
         Button(c, Quoted(brush.look), s);
+    } else if (name.compare(0, 11, "btncontinue") == 0) {
+        // The button writes its own text on the plate.
+        Button(c, "", ends("_p") ? Pressed : Normal);
     } else if (name.compare(0, 16, "mission_options_") == 0) {
         Button(c, Quoted(brush.look), ends("_h") ? Highlighted : Normal);
     } else if (name == "black_alpha") {
@@ -475,9 +493,11 @@ void PaintBrush(kCanvas& c, const kArtImage& brush)
     } else if (name == "rskanister") {
         FuelCan(c, 2, 2, w - 4, kRgbaHex(0x3EA030));
     } else if (name == "rshealth") {
-        Heart(c, w * 0.5f, h * 0.5f, w * 0.45f, kRgbaHex(0x5A0A0A));
-        Heart(c, w * 0.5f, h * 0.47f, w * 0.38f, kRgbaHex(0xE8302A));
-        c.Disc(w * 0.36f, h * 0.36f, w * 0.07f, kRgbaHex(0xFFFFFF, 0.6f));
+        // The figure fills the frame but for its bottom edge, where the
+        // heart hangs.
+        HudFrame(c, kRgbaHex(0xE8302A));
+        Heart(c, w * 0.5f, h * 0.86f, h * 0.16f, kRgbaHex(0x5A0A0A));
+        Heart(c, w * 0.5f, h * 0.85f, h * 0.13f, kRgbaHex(0xE8302A));
     } else if (name.compare(0, 2, "rs") == 0 && name.find("player") != std::string::npos) {
         const size_t at = name.find("player");
         const std::string colour = name.substr(2, at - 2);
@@ -491,8 +511,9 @@ void PaintBrush(kCanvas& c, const kArtImage& brush)
         HudFrame(c);
     } else if (name == "rsinfinity") {
         HudFrame(c);
-        c.Ring(w * 0.38f, h * 0.5f, h * 0.2f, 5, GoldLight);
-        c.Ring(w * 0.62f, h * 0.5f, h * 0.2f, 5, GoldLight);
+        // Where the munition count stands, right of the weapon picture.
+        c.Ring(w * 0.58f, h * 0.5f, h * 0.16f, 4, GoldLight);
+        c.Ring(w * 0.77f, h * 0.5f, h * 0.16f, 4, GoldLight);
     } else if (name == "ingametime") {
         HudFrame(c);
         c.Disc(h * 0.5f + 4, h * 0.5f, h * 0.32f, kRgbaHex(0xF4F0E4));

@@ -1,5 +1,6 @@
 #include "graphics/cell.h"
 #include "gfx2/kgfxserver2.h"
+#include "kernel/krandstate.h"
 #include "mathlib/kmath.h"
 
 TOLL_IMPLEMENT_RTTI(Graphics::Cell, Foundation::RefCounted)
@@ -19,9 +20,19 @@ bool IsCameraPass(Entity::LinkType linkType)
 
 //------------------------------------------------------------------------------
 Cell::Cell() :
+    Cell(0, 0, 0, 0, 0)
+{
+}
+
+Cell::Cell(const QuadTree* tree, int nodeLevel, int nodeCol, int nodeRow, int index) :
     parentCell(0),
     childCells(0),
     numChildCells(0),
+    quadTree(tree),
+    buildIndex(index),
+    col(ushort(nodeCol)),
+    row(ushort(nodeRow)),
+    level(uchar(nodeLevel)),
     childIndex(0),
     numEntitiesInHierarchyAllTypes(0),
     pools(0)
@@ -30,10 +41,36 @@ Cell::Cell() :
         this->numEntitiesInHierarchy[i] = 0;
         this->occupiedChildren[i] = 0;
     }
-    const float blue = k_rand();
-    const float green = k_rand();
-    const float red = k_rand();
+    if (!tree) {
+        const float blue = k_rand();
+        const float green = k_rand();
+        const float red = k_rand();
+        this->debugColour.Set(red, green, blue, 0.3f);
+        return;
+    }
+    // The draws this cell would have taken, had every cell been built in
+    // order.
+    uint state = tree->colourSeed;
+    kSkipRand(state, 3u * uint(index));
+    const float blue = kRandUnitFrom(state);
+    const float green = kRandUnitFrom(state);
+    const float red = kRandUnitFrom(state);
     this->debugColour.Set(red, green, blue, 0.3f);
+    this->box = tree->layout.GetNodeBox(nodeLevel, nodeCol, nodeRow);
+    this->numChildCells = (nodeLevel + 1 < tree->layout.GetDepth()) ? 4 : 0;
+}
+
+//------------------------------------------------------------------------------
+Cell*
+Cell::NewQuadTreeRoot(const kQuadTree::Layout& layout)
+{
+    QuadTree* tree = kNew(QuadTree);
+    tree->layout = layout;
+    tree->colourSeed = kGetRandState();
+    uint after = tree->colourSeed;
+    kSkipRand(after, 3u * uint(kQuadTree::CountNodes(layout.GetDepth())));
+    kSeedRand(after);
+    return kNew(Cell)(tree, 0, 0, 0, 0);
 }
 
 //------------------------------------------------------------------------------
@@ -43,13 +80,16 @@ Cell::Cell() :
 */
 Cell::~Cell()
 {
-    for (int i = 0; i < this->numChildCells; i++) {
+    for (int i = 0; i < this->numChildCells && this->childCells; i++) {
         this->childCells[i] = 0;
     }
     this->ReleaseEntities();
     k_assert(0 == this->numEntitiesInHierarchyAllTypes);
     kDeleteArray(this->childCells);
     kDelete(this->pools);
+    if (this->quadTree && 0 == this->buildIndex) {
+        kDelete(this->quadTree);
+    }
 }
 
 //------------------------------------------------------------------------------
@@ -72,10 +112,12 @@ Cell::ReleaseEntities()
 
 //------------------------------------------------------------------------------
 void
-Cell::OnAttachToLevel(Level* level)
+Cell::OnAttachToLevel(Level* graphicsLevel)
 {
     for (int i = 0; i < this->numChildCells; i++) {
-        this->childCells[i]->OnAttachToLevel(level);
+        if (Cell* child = this->GetMadeChild(i)) {
+            child->OnAttachToLevel(graphicsLevel);
+        }
     }
 }
 
@@ -83,7 +125,9 @@ void
 Cell::OnRemoveFromLevel()
 {
     for (int i = 0; i < this->numChildCells; i++) {
-        this->childCells[i]->OnRemoveFromLevel();
+        if (Cell* child = this->GetMadeChild(i)) {
+            child->OnRemoveFromLevel();
+        }
     }
 }
 
@@ -123,6 +167,52 @@ Cell::EndChildCells()
     for (int i = 0; i < this->numChildCells; i++) {
         k_assert(this->childCells[i] != 0);
     }
+}
+
+//------------------------------------------------------------------------------
+bbox3
+Cell::GetChildBox(int index) const
+{
+    if (const Cell* child = this->GetMadeChild(index)) {
+        return child->box;
+    }
+    k_assert(this->quadTree);
+    return this->quadTree->layout.GetNodeBox(this->level + 1, 2 * this->col + (index & 1),
+                                             2 * this->row + ((index >> 1) & 1));
+}
+
+Cell*
+Cell::MakeChildCell(int index)
+{
+    k_assert((index >= 0) && (index < this->numChildCells));
+    if (Cell* child = this->GetMadeChild(index)) {
+        return child;
+    }
+    if (!this->quadTree) {
+        return 0;
+    }
+    if (!this->childCells) {
+        this->childCells = kNewArray(Ptr<Cell>, this->numChildCells);
+    }
+    // Build order is depth first: child i follows the subtrees of the
+    // children before it.
+    const int childLevel = this->level + 1;
+    const int subtreeCells = kQuadTree::CountNodes(this->quadTree->layout.GetDepth() - childLevel);
+    Cell* child = kNew(Cell)(this->quadTree, childLevel, 2 * this->col + (index & 1),
+                             2 * this->row + ((index >> 1) & 1), this->buildIndex + 1 + index * subtreeCells);
+    this->SetChildCell(index, child);
+    return child;
+}
+
+Cell*
+Cell::FindChildContaining(const bbox3& b)
+{
+    for (int i = 0; i < this->numChildCells; i++) {
+        if (this->GetChildBox(i).Contains(b)) {
+            return this->MakeChildCell(i);
+        }
+    }
+    return 0;
 }
 
 //------------------------------------------------------------------------------
@@ -204,17 +294,8 @@ Cell::FindEntityContainmentCell(Entity* entity)
     while (!c->box.Contains(entityBox) && c->parentCell) {
         c = c->parentCell;
     }
-    bool descended = true;
-    while (descended) {
-        descended = false;
-        for (int i = 0; i < c->numChildCells; i++) {
-            Cell* child = c->childCells[i].get();
-            if (child->box.Contains(entityBox)) {
-                c = child;
-                descended = true;
-                break;
-            }
-        }
+    while (Cell* child = c->FindChildContaining(entityBox)) {
+        c = child;
     }
     return c;
 }
@@ -325,7 +406,9 @@ Cell::ClearLinks(Entity::LinkType linkType)
         }
     }
     for (int i = 0; i < this->numChildCells; i++) {
-        this->childCells[i]->ClearLinks(linkType);
+        if (Cell* child = this->GetMadeChild(i)) {
+            child->ClearLinks(linkType);
+        }
     }
 }
 
@@ -343,7 +426,9 @@ Cell::RenderDebug()
         gfx->DrawShape(kGfxServer2::Box, shadowBox.ToMatrix44(), this->debugColour);
     }
     for (int i = 0; i < this->numChildCells; i++) {
-        this->childCells[i]->RenderDebug();
+        if (Cell* child = this->GetMadeChild(i)) {
+            child->RenderDebug();
+        }
     }
 }
 

@@ -10,9 +10,12 @@
     entities of the wanted type before any box test, and a cell found
     inside the observer hands that status to its subtree untested.
 
-    Cells are owned by their parent, the root by the level. Child slots and
-    entity pools are only allocated when used, because the default tree
-    holds some 350,000 cells.
+    Cells are owned by their parent, the root by the level. A tree grown
+    from a quad-tree layout (CellTreeBuilder) has every cell of the layout,
+    but makes a cell only when something first enters it or a caller asks
+    for it, with the box, the debug colour and the place that a build of
+    every cell gives it: the default tree has some 350,000 cells, most of
+    which never hold anything. Entity pools too are made when first used.
 */
 #include "foundation/ptr.h"
 #include "foundation/refcounted.h"
@@ -21,6 +24,7 @@
 #include "mathlib/matrix44.h"
 #include "mathlib/vector4.h"
 #include "util/karray.h"
+#include "util/kquadtree.h"
 
 namespace Graphics
 {
@@ -51,6 +55,11 @@ public:
     /// A cell with an empty box, no parent and no children; its debug
     /// colour draws three random numbers.
     Cell();
+    /// The root of a tree with a cell for every node of the layout, each
+    /// made when first needed. Its cells' debug colours are the draws that
+    /// building them one by one, in build order, would have taken from the
+    /// engine's generator; the generator is advanced past them now.
+    static Cell* NewQuadTreeRoot(const kQuadTree::Layout& layout);
     /// Counts out and releases the entities of the whole subtree, children
     /// first, then the cells.
     virtual ~Cell();
@@ -72,7 +81,8 @@ public:
     /// Asserts that every slot is filled.
     void EndChildCells();
     int GetNumChildCells() const;
-    Cell* GetChildCellAt(int index) const;
+    /// Makes a child of a quad-tree layout that is not made yet.
+    Cell* GetChildCellAt(int index);
 
     void SetBox(const bbox3& b);
     const bbox3& GetBox() const;
@@ -113,6 +123,27 @@ private:
         kArray<Ptr<Entity>> entities[Entity::NumTypes];
     };
 
+    /// What the cells grown from one quad-tree layout share: where they lie
+    /// and the generator state that the build's colour draws start from.
+    /// Owned by the root.
+    struct QuadTree
+    {
+        kQuadTree::Layout layout;
+        uint colourSeed;
+    };
+
+    /// A quad-tree node's cell: colour and box from the tree.
+    Cell(const QuadTree* tree, int level, int col, int row, int buildIndex);
+    /// Child slot i's box; the child need not be made.
+    bbox3 GetChildBox(int index) const;
+    /// The child at a slot, made when the layout has it and it is not made
+    /// yet.
+    Cell* MakeChildCell(int index);
+    /// The child at a slot when it is made, else null.
+    Cell* GetMadeChild(int index) const;
+    /// The first child, in slot order, that contains box; null for none.
+    Cell* FindChildContaining(const bbox3& box);
+
     void UpdateNumEntitiesInHierarchy(int type, int delta);
     void RecurseUpdateLinks(Entity* observer, Entity::Type entityType, Entity::LinkType linkType,
                             Entity::ClipStatus clipStatus, VisibilityStats& stats);
@@ -124,8 +155,17 @@ private:
     void ReleaseEntities();
 
     Cell* parentCell;
+    /// Slots for numChildCells children; allocated when the first is set.
     Ptr<Cell>* childCells;
     int numChildCells;
+    /// The layout this cell is a node of, or null when its children are
+    /// set by hand.
+    const QuadTree* quadTree;
+    /// Build order position and node of a quad-tree layout's cell.
+    int buildIndex;
+    ushort col;
+    ushort row;
+    uchar level;
     /// This cell's index among its parent's children.
     uchar childIndex;
     /// Per type, one bit for each child whose subtree holds such entities,
@@ -152,11 +192,18 @@ Cell::GetNumChildCells() const
 }
 
 inline Cell*
-Cell::GetChildCellAt(int index) const
+Cell::GetChildCellAt(int index)
 {
     k_assert((index >= 0) && (index < this->numChildCells));
-    k_assert(this->childCells[index] != 0);
-    return this->childCells[index].get();
+    Cell* child = this->MakeChildCell(index);
+    k_assert(child != 0);
+    return child;
+}
+
+inline Cell*
+Cell::GetMadeChild(int index) const
+{
+    return (this->childCells && this->childCells[index].isvalid()) ? this->childCells[index].get() : 0;
 }
 
 inline void

@@ -532,7 +532,7 @@ Result Device::DrawIndexedPrimitive(PrimitiveType type, int32_t baseVertexIndex,
     uint32_t stream = 0;
     this->indices->GetIndexRange(lowest, highest);
     if (!this->StreamsCover(int64_t(baseVertexIndex) + lowest, int64_t(highest) - lowest + 1, stream)) {
-        IndexRange(this->indices->GetBytes() + size_t(startIndex) * indexSize, indexSize, count, lowest, highest);
+        this->indices->GetIndexRange(startIndex, count, lowest, highest);
         const int64_t first = int64_t(baseVertexIndex) + lowest;
         const int64_t num = int64_t(highest) - lowest + 1;
         if (!this->StreamsCover(first, num, stream)) {

@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 namespace gfx
@@ -127,9 +128,33 @@ public:
         bool integer;
     };
 
-    GlProgram(GlDevice* device, GLuint name);
+    /// A linked program with the device's own uniforms. Each clip distance
+    /// a vertex program writes costs llvmpipe time on every vertex, planes
+    /// on or off, so a program has a plain variant and, made at the first
+    /// draw with clip planes on, one that writes them.
+    struct Variant
+    {
+        GLuint name = 0;
+        GLint pixelOffsetLocation = -1;
+        GLint clipPlaneLocation = -1;
+        GLint alphaTestLocation = -1;
+        /// The device's counters when this variant last received its uniforms.
+        uint32_t viewportSeen = 0;
+        uint32_t clipPlanesSeen = 0;
+        uint32_t alphaTestSeen = 0;
+    };
+
+    /// name: the plain variant; clipSource: the clipping one's vertex program.
+    GlProgram(GlDevice* device, GLuint name, const std::string& clipSource, const std::string& fragmentSource);
     ~GlProgram() override;
     int GetUniformLocation(const char* name) override;
+    /// The variant for draws with clip planes on or off; the clipping one
+    /// takes the plain one's uniform values when it is made. The plain one
+    /// when the clipping one cannot be made.
+    Variant& GetVariant(bool clipping);
+    /// Sets a uniform (a location of GetUniformLocation) in every variant;
+    /// used is the OpenGL program in use, and stays so.
+    void SetUniform(GLuint used, int location, UniformType type, uint32_t count, const void* values) const;
 
     /// A uniform block the program reads: its buffer, bound at its index.
     struct Block
@@ -141,26 +166,31 @@ public:
     /// Locations from here on name uniform blocks (block index added).
     static const int BlockLocation = 0x40000000;
 
-    GLuint GetName() const { return this->name; }
+    GLuint GetName() const { return this->plain.name; }
     const std::vector<Block>& GetBlocks() const { return this->blocks; }
     const std::vector<Input>& GetInputs() const { return this->inputs; }
     /// Reads the inputs and the device's own uniforms after linking; the
     /// names that fit no declaration usage go to outLog.
     void Inspect(std::string& outLog);
 
-    GLint pixelOffsetLocation = -1;
-    GLint clipPlaneLocation = -1;
-    GLint alphaTestLocation = -1;
-    /// The device's counters when this program last received its uniforms.
-    uint32_t viewportSeen = 0;
-    uint32_t clipPlanesSeen = 0;
-    uint32_t alphaTestSeen = 0;
-
 protected:
     void ReleaseDeviceObjects() override;
 
 private:
-    GLuint name;
+    /// Links the clipping variant, with the plain one's attribute
+    /// locations, block bindings and uniform values.
+    bool MakeClipping();
+    /// Maps the plain variant's uniforms to the clipping one's and copies
+    /// their values.
+    void CopyUniforms();
+
+    Variant plain;
+    Variant clipping;
+    /// The clipping variant's vertex program text, until it is made.
+    std::string clipSource;
+    std::string fragmentSource;
+    /// The clipping variant's location of each of the plain one's, -1 for none.
+    std::vector<GLint> clippingLocations;
     std::vector<Input> inputs;
     std::vector<Block> blocks;
 };
@@ -241,7 +271,9 @@ private:
     void ApplyColorMasks();
     void ApplyDepthBias();
     void ApplySampler(uint32_t sampler);
-    void UpdateProgramUniforms(GlProgram* glProgram);
+    /// Uses the program's variant for the clip planes as they are and gives
+    /// it the device's uniforms.
+    void UseProgramVariant(GlProgram* glProgram);
     void SetupInput(GlProgram* glProgram, GLuint upBuffer, uint32_t upStride);
 
     win::Window* window;
@@ -252,6 +284,8 @@ private:
     bool mirrorClampToEdge = false;
     bool anisotropy = false;
     bool pipelineStatistics = false;
+    /// The OpenGL program in use.
+    GLuint usedProgram = 0;
 
     GLuint vertexArray = 0;
     GLuint scratchFramebuffer = 0;

@@ -1,4 +1,5 @@
 #include "platform/gfx/gfxgl.h"
+#include "platform/window/winlog.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,23 +14,33 @@ namespace
 const char* const vertexPrologue =
     "#version 330 core\n"
     "uniform vec4 k_PixelOffset;\n"
+    "#define main k_Main\n"
+    "#line 1\n";
+
+/// What the clipping variant declares before the program.
+const char* const clippingPrologue =
+    "#version 330 core\n"
+    "uniform vec4 k_PixelOffset;\n"
     "uniform vec4 k_ClipPlane[8];\n"
     "out float gl_ClipDistance[8];\n"
     "#define main k_Main\n"
     "#line 1\n";
 
-/// Clip distances against the position as the program wrote it, then the
-/// shift of Direct3D's pixel centres (half a pixel right and down).
 const char* const vertexEpilogue =
     "\n#undef main\n"
     "void main()\n"
     "{\n"
     "    k_Main();\n"
-    "    vec4 p = gl_Position;\n"
+    "    vec4 p = gl_Position;\n";
+
+/// Clip distances against the position as the program wrote it.
+const char* const clippingEpilogue =
     "    for (int i = 0; i < 8; i++) {\n"
     "        gl_ClipDistance[i] = dot(p, k_ClipPlane[i]);\n"
-    "    }\n"
-    "    p.xy += k_PixelOffset.xy * p.w;\n";
+    "    }\n";
+
+/// The shift of Direct3D's pixel centres (half a pixel right and down).
+const char* const pixelShift = "    p.xy += k_PixelOffset.xy * p.w;\n";
 
 /// Without glClipControl: flip y and map z from 0..w to -w..w.
 const char* const vertexFixUp =
@@ -93,6 +104,162 @@ GLuint Compile(GLenum stage, const std::string& source, const char* stageName, s
         return 0;
     }
     return shader;
+}
+
+/// Links a program; with attributesOf, its attributes keep that program's
+/// locations.
+GLuint Link(const std::string& vertex, const std::string& fragment, GLuint attributesOf, std::string& log)
+{
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, "vertex", log);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, "fragment", log);
+    if (!vs || !fs) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint name = glCreateProgram();
+    glAttachShader(name, vs);
+    glAttachShader(name, fs);
+    GLint count = 0;
+    if (attributesOf) {
+        glGetProgramiv(attributesOf, GL_ACTIVE_ATTRIBUTES, &count);
+    }
+    for (GLint i = 0; i < count; i++) {
+        char attribute[128];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(attributesOf, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
+        const GLint location = glGetAttribLocation(attributesOf, attribute);
+        if (location >= 0) {
+            glBindAttribLocation(name, GLuint(location), attribute);
+        }
+    }
+    glLinkProgram(name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(name, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint length = 0;
+        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
+        std::string info(size_t(length > 0 ? length : 1), '\0');
+        glGetProgramInfoLog(name, GLsizei(info.size()), nullptr, &info[0]);
+        log += "link: ";
+        log += info.c_str();
+        glDeleteProgram(name);
+        return 0;
+    }
+    return name;
+}
+
+/// Components of a vector or scalar uniform type, 0 for matrices.
+int VectorComponents(GLenum type)
+{
+    switch (type) {
+    case GL_FLOAT_VEC2:
+    case GL_INT_VEC2:
+    case GL_UNSIGNED_INT_VEC2:
+    case GL_BOOL_VEC2: return 2;
+    case GL_FLOAT_VEC3:
+    case GL_INT_VEC3:
+    case GL_UNSIGNED_INT_VEC3:
+    case GL_BOOL_VEC3: return 3;
+    case GL_FLOAT_VEC4:
+    case GL_INT_VEC4:
+    case GL_UNSIGNED_INT_VEC4:
+    case GL_BOOL_VEC4: return 4;
+    case GL_FLOAT_MAT2:
+    case GL_FLOAT_MAT3:
+    case GL_FLOAT_MAT4:
+    case GL_FLOAT_MAT2x3:
+    case GL_FLOAT_MAT2x4:
+    case GL_FLOAT_MAT3x2:
+    case GL_FLOAT_MAT3x4:
+    case GL_FLOAT_MAT4x2:
+    case GL_FLOAT_MAT4x3: return 0;
+    default: return 1;
+    }
+}
+
+bool IsFloatGlType(GLenum type)
+{
+    return type == GL_FLOAT || type == GL_FLOAT_VEC2 || type == GL_FLOAT_VEC3 || type == GL_FLOAT_VEC4 ||
+           VectorComponents(type) == 0;
+}
+
+/// Copies one uniform (one array element) from a program into the program
+/// in use.
+void CopyUniform(GLuint from, GLint fromLocation, GLint toLocation, GLenum type)
+{
+    GLfloat f[16] = {};
+    GLint i[4] = {};
+    GLuint u[4] = {};
+    if (IsFloatGlType(type)) {
+        glGetUniformfv(from, fromLocation, f);
+    } else if (type == GL_UNSIGNED_INT || (type >= GL_UNSIGNED_INT_VEC2 && type <= GL_UNSIGNED_INT_VEC4)) {
+        glGetUniformuiv(from, fromLocation, u);
+        switch (VectorComponents(type)) {
+        case 1: glUniform1uiv(toLocation, 1, u); break;
+        case 2: glUniform2uiv(toLocation, 1, u); break;
+        case 3: glUniform3uiv(toLocation, 1, u); break;
+        default: glUniform4uiv(toLocation, 1, u); break;
+        }
+        return;
+    } else {
+        // Integers, booleans and samplers.
+        glGetUniformiv(from, fromLocation, i);
+        switch (VectorComponents(type)) {
+        case 1: glUniform1iv(toLocation, 1, i); break;
+        case 2: glUniform2iv(toLocation, 1, i); break;
+        case 3: glUniform3iv(toLocation, 1, i); break;
+        default: glUniform4iv(toLocation, 1, i); break;
+        }
+        return;
+    }
+    switch (type) {
+    case GL_FLOAT: glUniform1fv(toLocation, 1, f); break;
+    case GL_FLOAT_VEC2: glUniform2fv(toLocation, 1, f); break;
+    case GL_FLOAT_VEC3: glUniform3fv(toLocation, 1, f); break;
+    case GL_FLOAT_VEC4: glUniform4fv(toLocation, 1, f); break;
+    case GL_FLOAT_MAT2: glUniformMatrix2fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT3: glUniformMatrix3fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT4: glUniformMatrix4fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT2x3: glUniformMatrix2x3fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT2x4: glUniformMatrix2x4fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT3x2: glUniformMatrix3x2fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT3x4: glUniformMatrix3x4fv(toLocation, 1, GL_FALSE, f); break;
+    case GL_FLOAT_MAT4x2: glUniformMatrix4x2fv(toLocation, 1, GL_FALSE, f); break;
+    default: glUniformMatrix4x3fv(toLocation, 1, GL_FALSE, f); break;
+    }
+}
+
+/// Sets a uniform of the device's types in the program in use.
+void WriteUniform(GLint location, UniformType type, uint32_t count, const void* values)
+{
+    const GLsizei n = GLsizei(count);
+    const GLfloat* f = static_cast<const GLfloat*>(values);
+    const GLint* i = static_cast<const GLint*>(values);
+    switch (type) {
+    case UNIFORM_FLOAT1: glUniform1fv(location, n, f); break;
+    case UNIFORM_FLOAT2: glUniform2fv(location, n, f); break;
+    case UNIFORM_FLOAT3: glUniform3fv(location, n, f); break;
+    case UNIFORM_FLOAT4: glUniform4fv(location, n, f); break;
+    case UNIFORM_INT1: glUniform1iv(location, n, i); break;
+    case UNIFORM_INT2: glUniform2iv(location, n, i); break;
+    case UNIFORM_INT3: glUniform3iv(location, n, i); break;
+    case UNIFORM_INT4: glUniform4iv(location, n, i); break;
+    // Row-major memory read as column-major: GLSL's M * v is v x M.
+    case UNIFORM_MATRIX4: glUniformMatrix4fv(location, n, GL_FALSE, f); break;
+    case UNIFORM_MATRIX4X3: glUniformMatrix4x3fv(location, n, GL_FALSE, f); break;
+    }
+}
+
+/// The device's own uniforms of a linked variant.
+void FindDeviceUniforms(GlProgram::Variant& variant)
+{
+    variant.pixelOffsetLocation = glGetUniformLocation(variant.name, "k_PixelOffset");
+    variant.clipPlaneLocation = glGetUniformLocation(variant.name, "k_ClipPlane");
+    variant.alphaTestLocation = glGetUniformLocation(variant.name, "k_AlphaTest");
 }
 
 GLenum PrimitiveToGl(PrimitiveType type)
@@ -187,8 +354,14 @@ bool ParseInputName(const char* name, uint32_t& outUsage, uint32_t& outIndex)
 
 //--- programs -----------------------------------------------------------------------------
 
-GlProgram::GlProgram(GlDevice* owner, GLuint programName) : Program(owner), name(programName)
+GlProgram::GlProgram(GlDevice* owner, GLuint programName, const std::string& clippingSource,
+                     const std::string& fragment) :
+    Program(owner),
+    clipSource(clippingSource),
+    fragmentSource(fragment)
 {
+    this->plain.name = programName;
+    FindDeviceUniforms(this->plain);
 }
 
 GlProgram::~GlProgram()
@@ -198,42 +371,137 @@ GlProgram::~GlProgram()
 
 void GlProgram::ReleaseDeviceObjects()
 {
-    if (this->name && this->GetDevice()) {
+    if (this->plain.name && this->GetDevice()) {
         static_cast<GlDevice*>(this->GetDevice())->Use();
         for (const Block& b : this->blocks) {
             glDeleteBuffers(1, &b.buffer);
         }
-        glDeleteProgram(this->name);
+        glDeleteProgram(this->plain.name);
+        glDeleteProgram(this->clipping.name);
     }
     this->blocks.clear();
-    this->name = 0;
+    this->plain.name = 0;
+    this->clipping.name = 0;
+    this->clipSource.clear();
 }
 
 int GlProgram::GetUniformLocation(const char* uniformName)
 {
-    if (!this->name || !uniformName || !this->GetDevice()) {
+    const GLuint name = this->plain.name;
+    if (!name || !uniformName || !this->GetDevice()) {
         return -1;
     }
     static_cast<GlDevice*>(this->GetDevice())->Use();
-    const GLint location = glGetUniformLocation(this->name, uniformName);
+    const GLint location = glGetUniformLocation(name, uniformName);
     if (location >= 0) {
         return location;
     }
     // A large array lives in the block "<name>Block".
-    const GLuint block = glGetUniformBlockIndex(this->name, (std::string(uniformName) + "Block").c_str());
+    const GLuint block = glGetUniformBlockIndex(name, (std::string(uniformName) + "Block").c_str());
     return block == GL_INVALID_INDEX ? -1 : BlockLocation + int(block);
+}
+
+GlProgram::Variant& GlProgram::GetVariant(bool clip)
+{
+    if (clip && !this->clipping.name && !this->clipSource.empty() && !this->MakeClipping()) {
+        // Drawn unclipped rather than not at all; said once.
+        this->clipSource.clear();
+    }
+    return (clip && this->clipping.name) ? this->clipping : this->plain;
+}
+
+bool GlProgram::MakeClipping()
+{
+    std::string log;
+    const GLuint name = Link(this->clipSource, this->fragmentSource, this->plain.name, log);
+    this->clipSource.clear();
+    this->fragmentSource.clear();
+    if (!name) {
+        win::Log("gfx::GlProgram: no clipping variant of program #%u: %s", this->GetId(), log.c_str());
+        return false;
+    }
+    this->clipping.name = name;
+    FindDeviceUniforms(this->clipping);
+    // The same binding points as the plain variant, so the same buffers.
+    for (const Block& b : this->blocks) {
+        char blockName[128];
+        glGetActiveUniformBlockName(this->plain.name, b.index, sizeof(blockName), nullptr, blockName);
+        const GLuint index = glGetUniformBlockIndex(name, blockName);
+        if (index != GL_INVALID_INDEX) {
+            glUniformBlockBinding(name, index, b.index);
+        }
+    }
+    this->CopyUniforms();
+    return true;
+}
+
+void GlProgram::CopyUniforms()
+{
+    GLint used = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &used);
+    glUseProgram(this->clipping.name);
+    GLint count = 0;
+    glGetProgramiv(this->plain.name, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; i++) {
+        char uniform[160];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(this->plain.name, GLuint(i), sizeof(uniform), nullptr, &size, &type, uniform);
+        std::string base = uniform;
+        if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) {
+            base.resize(base.size() - 3);
+        }
+        for (GLint e = 0; e < size; e++) {
+            const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : std::string(uniform);
+            const GLint from = glGetUniformLocation(this->plain.name, element.c_str());
+            const GLint to = glGetUniformLocation(this->clipping.name, element.c_str());
+            // Members of blocks have no location.
+            if (from < 0 || to < 0) {
+                continue;
+            }
+            if (size_t(from) >= this->clippingLocations.size()) {
+                this->clippingLocations.resize(size_t(from) + 1, -1);
+            }
+            this->clippingLocations[size_t(from)] = to;
+            CopyUniform(this->plain.name, from, to, type);
+        }
+    }
+    glUseProgram(GLuint(used));
+}
+
+void GlProgram::SetUniform(GLuint used, int location, UniformType type, uint32_t count, const void* values) const
+{
+    const auto write = [used, type, count, values](GLuint name, GLint at) {
+        if (!name || at < 0) {
+            return;
+        }
+        if (name != used) {
+            glUseProgram(name);
+        }
+        WriteUniform(at, type, count, values);
+        if (name != used) {
+            glUseProgram(used);
+        }
+    };
+    write(this->plain.name, location);
+    if (this->clipping.name) {
+        // An array's elements have consecutive locations in both variants.
+        const bool known = size_t(location) < this->clippingLocations.size();
+        write(this->clipping.name, known ? this->clippingLocations[size_t(location)] : -1);
+    }
 }
 
 void GlProgram::Inspect(std::string& outLog)
 {
+    const GLuint name = this->plain.name;
     GLint count = 0;
-    glGetProgramiv(this->name, GL_ACTIVE_ATTRIBUTES, &count);
+    glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &count);
     for (GLint i = 0; i < count; i++) {
         char attribute[128];
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveAttrib(this->name, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
-        const GLint location = glGetAttribLocation(this->name, attribute);
+        glGetActiveAttrib(name, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
+        const GLint location = glGetAttribLocation(name, attribute);
         if (location < 0 || strncmp(attribute, "gl_", 3) == 0) {
             continue;
         }
@@ -247,12 +515,12 @@ void GlProgram::Inspect(std::string& outLog)
         this->inputs.push_back(input);
     }
     GLint numBlocks = 0;
-    glGetProgramiv(this->name, GL_ACTIVE_UNIFORM_BLOCKS, &numBlocks);
+    glGetProgramiv(name, GL_ACTIVE_UNIFORM_BLOCKS, &numBlocks);
     for (GLint i = 0; i < numBlocks; i++) {
         GLint size = 0;
-        glGetActiveUniformBlockiv(this->name, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+        glGetActiveUniformBlockiv(name, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
         // Binding point i for block i; bound again before every draw.
-        glUniformBlockBinding(this->name, GLuint(i), GLuint(i));
+        glUniformBlockBinding(name, GLuint(i), GLuint(i));
         Block block = {GLuint(i), 0, GLsizeiptr(size)};
         glGenBuffers(1, &block.buffer);
         glBindBuffer(GL_UNIFORM_BUFFER, block.buffer);
@@ -260,51 +528,28 @@ void GlProgram::Inspect(std::string& outLog)
         this->blocks.push_back(block);
     }
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    this->pixelOffsetLocation = glGetUniformLocation(this->name, "k_PixelOffset");
-    this->clipPlaneLocation = glGetUniformLocation(this->name, "k_ClipPlane");
-    this->alphaTestLocation = glGetUniformLocation(this->name, "k_AlphaTest");
 }
 
 Program* GlDevice::NewProgram(const char* vertexSource, const char* fragmentSource, std::string& outLog)
 {
     this->Use();
-    std::string vertex = vertexPrologue;
-    vertex += vertexSource;
-    vertex += vertexEpilogue;
-    if (!this->clipControl) {
-        vertex += vertexFixUp;
+    std::string ending = vertexEpilogue;
+    std::string clipEnding = ending + clippingEpilogue;
+    for (std::string* text : {&ending, &clipEnding}) {
+        *text += pixelShift;
+        if (!this->clipControl) {
+            *text += vertexFixUp;
+        }
+        *text += "    gl_Position = p;\n}\n";
     }
-    vertex += "    gl_Position = p;\n}\n";
-    std::string fragment = fragmentPrologue;
-    fragment += fragmentSource;
-    fragment += fragmentEpilogue;
-
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, "vertex", outLog);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, "fragment", outLog);
-    if (!vs || !fs) {
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+    const std::string vertex = vertexPrologue + std::string(vertexSource) + ending;
+    const std::string fragment = fragmentPrologue + std::string(fragmentSource) + fragmentEpilogue;
+    const GLuint name = Link(vertex, fragment, 0, outLog);
+    if (!name) {
         return nullptr;
     }
-    GLuint name = glCreateProgram();
-    glAttachShader(name, vs);
-    glAttachShader(name, fs);
-    glLinkProgram(name);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(name, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        GLint length = 0;
-        glGetProgramiv(name, GL_INFO_LOG_LENGTH, &length);
-        std::string info(size_t(length > 0 ? length : 1), '\0');
-        glGetProgramInfoLog(name, GLsizei(info.size()), nullptr, &info[0]);
-        outLog += "link: ";
-        outLog += info.c_str();
-        glDeleteProgram(name);
-        return nullptr;
-    }
-    GlProgram* created = new GlProgram(this, name);
+    GlProgram* created =
+        new GlProgram(this, name, clippingPrologue + std::string(vertexSource) + clipEnding, fragment);
     created->Inspect(outLog);
     return created;
 }
@@ -313,34 +558,21 @@ void GlDevice::OnProgram()
 {
     this->Use();
     const GlProgram* current = static_cast<const GlProgram*>(this->program);
-    glUseProgram(current ? current->GetName() : 0);
+    this->usedProgram = current ? current->GetName() : 0;
+    glUseProgram(this->usedProgram);
     this->inputDirty = true;
 }
 
 void GlDevice::OnUniform(int location, UniformType type, uint32_t count, const void* values)
 {
     this->Use();
+    GlProgram* p = static_cast<GlProgram*>(this->program);
     if (location >= GlProgram::BlockLocation) {
-        this->UploadBlock(static_cast<GlProgram*>(this->program), location - GlProgram::BlockLocation,
-                          size_t(UniformComponents(type)) * count * 4, values);
+        this->UploadBlock(p, location - GlProgram::BlockLocation, size_t(UniformComponents(type)) * count * 4,
+                          values);
         return;
     }
-    const GLsizei n = GLsizei(count);
-    const GLfloat* f = static_cast<const GLfloat*>(values);
-    const GLint* i = static_cast<const GLint*>(values);
-    switch (type) {
-    case UNIFORM_FLOAT1: glUniform1fv(location, n, f); break;
-    case UNIFORM_FLOAT2: glUniform2fv(location, n, f); break;
-    case UNIFORM_FLOAT3: glUniform3fv(location, n, f); break;
-    case UNIFORM_FLOAT4: glUniform4fv(location, n, f); break;
-    case UNIFORM_INT1: glUniform1iv(location, n, i); break;
-    case UNIFORM_INT2: glUniform2iv(location, n, i); break;
-    case UNIFORM_INT3: glUniform3iv(location, n, i); break;
-    case UNIFORM_INT4: glUniform4iv(location, n, i); break;
-    // Row-major memory read as column-major: GLSL's M * v is v x M.
-    case UNIFORM_MATRIX4: glUniformMatrix4fv(location, n, GL_FALSE, f); break;
-    case UNIFORM_MATRIX4X3: glUniformMatrix4x3fv(location, n, GL_FALSE, f); break;
-    }
+    p->SetUniform(this->usedProgram, location, type, count, values);
 }
 
 void GlDevice::UploadBlock(GlProgram* p, int blockIndex, size_t bytes, const void* values)
@@ -355,23 +587,28 @@ void GlDevice::UploadBlock(GlProgram* p, int blockIndex, size_t bytes, const voi
     }
 }
 
-void GlDevice::UpdateProgramUniforms(GlProgram* p)
+void GlDevice::UseProgramVariant(GlProgram* p)
 {
+    GlProgram::Variant& v = p->GetVariant(this->renderStates[RS_CLIPPLANEENABLE] != 0);
+    if (v.name != this->usedProgram) {
+        this->usedProgram = v.name;
+        glUseProgram(v.name);
+    }
     for (const GlProgram::Block& b : p->GetBlocks()) {
         glBindBufferBase(GL_UNIFORM_BUFFER, b.index, b.buffer);
     }
-    if (p->viewportSeen != this->viewportSerial) {
-        p->viewportSeen = this->viewportSerial;
+    if (v.viewportSeen != this->viewportSerial) {
+        v.viewportSeen = this->viewportSerial;
         // Half a pixel, less 1/64: an edge on integer coordinates then lies
         // just before the pixel centres instead of on them, so it takes its
         // first row and column and leaves its last, as Direct3D does, and
         // whatever rule OpenGL has for ties does not come into play.
         const float shift = 1.0f - 1.0f / 32.0f;
-        glUniform4f(p->pixelOffsetLocation, shift / float(this->viewport.width),
+        glUniform4f(v.pixelOffsetLocation, shift / float(this->viewport.width),
                     -shift / float(this->viewport.height), 0.0f, 0.0f);
     }
-    if (p->clipPlanesSeen != this->clipPlaneSerial) {
-        p->clipPlanesSeen = this->clipPlaneSerial;
+    if (v.clipPlanesSeen != this->clipPlaneSerial && v.clipPlaneLocation >= 0) {
+        v.clipPlanesSeen = this->clipPlaneSerial;
         // Planes that are off get (0, 0, 0, 1), which keeps every visible
         // point, in case the implementation clips with them anyway.
         GLfloat planes[MaxClipPlanes][4];
@@ -381,12 +618,12 @@ void GlDevice::UpdateProgramUniforms(GlProgram* p)
                 planes[i][c] = ((enabled >> i) & 1) ? this->clipPlanes[i][c] : (c == 3 ? 1.0f : 0.0f);
             }
         }
-        glUniform4fv(p->clipPlaneLocation, GLsizei(MaxClipPlanes), &planes[0][0]);
+        glUniform4fv(v.clipPlaneLocation, GLsizei(MaxClipPlanes), &planes[0][0]);
     }
-    if (p->alphaTestSeen != this->alphaTestSerial) {
-        p->alphaTestSeen = this->alphaTestSerial;
+    if (v.alphaTestSeen != this->alphaTestSerial) {
+        v.alphaTestSeen = this->alphaTestSerial;
         const uint32_t* rs = this->renderStates;
-        glUniform2i(p->alphaTestLocation, rs[RS_ALPHATESTENABLE] ? GLint(rs[RS_ALPHAFUNC]) : GLint(CMP_ALWAYS),
+        glUniform2i(v.alphaTestLocation, rs[RS_ALPHATESTENABLE] ? GLint(rs[RS_ALPHAFUNC]) : GLint(CMP_ALWAYS),
                     GLint(rs[RS_ALPHAREF] & 0xFF));
     }
 }
@@ -459,7 +696,7 @@ void GlDevice::OnDraw(const DrawArgs& args)
         return;
     }
     GlProgram* p = static_cast<GlProgram*>(this->program);
-    this->UpdateProgramUniforms(p);
+    this->UseProgramVariant(p);
     const GLenum mode = PrimitiveToGl(args.type);
     if (args.vertexData) {
         glBindBuffer(GL_ARRAY_BUFFER, this->upVertexBuffer);

@@ -195,17 +195,36 @@ Surface* GlDevice::NewSurface(const SurfaceDesc& desc, bool lockable)
 
 //--- buffers ------------------------------------------------------------------------
 
+namespace
+{
+
+/// Buffers that are not refilled every frame live in OpenGL alone: it keeps
+/// their bytes as sent and maps them for locks. System-memory buffers keep
+/// their copy, as the pool says.
+Buffer::Storage GlStorage(uint32_t length, uint32_t usage, Pool pool)
+{
+    const bool deviceOnly = length > 0 && (usage & USAGE_DYNAMIC) == 0 && pool != POOL_SYSTEMMEM;
+    return deviceOnly ? Buffer::DeviceOnly : Buffer::MemoryCopy;
+}
+
+} // namespace
+
 template <class Base> class GlBuffer : public Base
 {
 public:
     template <class... Args>
-    GlBuffer(GlDevice* owner, uint32_t length, uint32_t usage, Args... args) :
-        Base(owner, length, usage, args...)
+    GlBuffer(GlDevice* owner, Buffer::Storage storage, uint32_t length, uint32_t usage, Args... args) :
+        Base(owner, length, usage, args..., storage)
     {
         glGenBuffers(1, &this->name);
         this->glUsage = (usage & USAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
         // Uploads go through their own binding point, so the vertex array's
         // index binding stays as it is.
+        // A memory copy goes to OpenGL as it is, so it is given its zeros
+        // now; a buffer on the device gets them at its first lock.
+        if (storage == Buffer::MemoryCopy) {
+            this->DefineBytes();
+        }
         glBindBuffer(GL_COPY_WRITE_BUFFER, this->name);
         glBufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(length), this->GetBytes(), this->glUsage);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
@@ -231,6 +250,28 @@ protected:
             }
             glBufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(offset), GLsizeiptr(size), this->GetBytes() + offset);
         }
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+    }
+    uint8_t* MapBytes() override
+    {
+        if (!this->name) {
+            return nullptr;
+        }
+        this->GlOwner()->Use();
+        glBindBuffer(GL_COPY_WRITE_BUFFER, this->name);
+        void* bytes = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(this->GetSize()),
+                                       GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+        glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+        return static_cast<uint8_t*>(bytes);
+    }
+    void UnmapBytes() override
+    {
+        if (!this->name) {
+            return;
+        }
+        this->GlOwner()->Use();
+        glBindBuffer(GL_COPY_WRITE_BUFFER, this->name);
+        glUnmapBuffer(GL_COPY_WRITE_BUFFER);
         glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
     }
     void ReleaseDeviceObjects() override
@@ -265,13 +306,13 @@ GLuint GlBufferName(const IndexBuffer* buffer)
 VertexBuffer* GlDevice::NewVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool)
 {
     this->Use();
-    return new GlVertexBuffer(this, length, usage, fvf, pool);
+    return new GlVertexBuffer(this, GlStorage(length, usage, pool), length, usage, fvf, pool);
 }
 
 IndexBuffer* GlDevice::NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool)
 {
     this->Use();
-    return new GlIndexBuffer(this, length, usage, format, pool);
+    return new GlIndexBuffer(this, GlStorage(length, usage, pool), length, usage, format, pool);
 }
 
 //--- queries ------------------------------------------------------------------------

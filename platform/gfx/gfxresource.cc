@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace gfx
 {
@@ -66,16 +67,87 @@ void Resource::Record(CallType type, std::initializer_list<uint32_t> args) const
 
 //--- Buffer -----------------------------------------------------------------------
 
-Buffer::Buffer(Device* owner, ResourceType type, uint32_t size, uint32_t bufferUsage, Pool bufferPool) :
+Buffer::Buffer(Device* owner, ResourceType type, uint32_t bufferSize, uint32_t bufferUsage, Pool bufferPool,
+               Storage bufferStorage) :
     Resource(owner, bufferPool),
     resourceType(type),
-    bytes(size),
-    usage(bufferUsage)
+    // Not zeroed here: the first lock zeroes what it does not hand out.
+    bytes(bufferStorage == MemoryCopy ? new uint8_t[bufferSize] : nullptr),
+    byteSize(bufferSize),
+    usage(bufferUsage),
+    storage(bufferStorage)
 {
 }
 
 void Buffer::Upload(uint32_t, uint32_t, bool)
 {
+}
+
+uint8_t* Buffer::MapBytes()
+{
+    return nullptr;
+}
+
+void Buffer::UnmapBytes()
+{
+}
+
+void Buffer::OnWritten(const uint8_t*)
+{
+}
+
+uint8_t* Buffer::AccessBytes()
+{
+    if (this->storage == MemoryCopy) {
+        return this->bytes.get();
+    }
+    if (this->mapCount == 0) {
+        this->mapped = this->MapBytes();
+        if (!this->mapped) {
+            return nullptr;
+        }
+    }
+    this->mapCount++;
+    return this->mapped;
+}
+
+void Buffer::EndAccess()
+{
+    if (this->storage == DeviceOnly && --this->mapCount == 0) {
+        this->UnmapBytes();
+        this->mapped = nullptr;
+    }
+}
+
+void Buffer::DefineBytesAround(uint8_t* data, uint32_t begin, uint32_t end)
+{
+    if (this->defined) {
+        return;
+    }
+    memset(data, 0, begin);
+    memset(data + end, 0, this->byteSize - end);
+    this->defined = true;
+}
+
+void Buffer::DefineBytes()
+{
+    if (this->AcquireBytes()) {
+        this->ReleaseBytes();
+    }
+}
+
+uint8_t* Buffer::AcquireBytes()
+{
+    uint8_t* data = this->AccessBytes();
+    if (data) {
+        this->DefineBytesAround(data, 0, 0);
+    }
+    return data;
+}
+
+void Buffer::ReleaseBytes()
+{
+    this->EndAccess();
 }
 
 Result Buffer::Lock(uint32_t offset, uint32_t size, void** outData, uint32_t flags)
@@ -99,6 +171,17 @@ Result Buffer::Lock(uint32_t offset, uint32_t size, void** outData, uint32_t fla
         size = total - offset;
     }
     const bool writes = (flags & LOCK_READONLY) == 0;
+    uint8_t* data = this->AccessBytes();
+    if (!data) {
+        return this->Refuse("Lock(): the device gives no access to buffer #%u", this->GetId());
+    }
+    // A writing lock hands out its range for the caller to fill, as
+    // Direct3D does; the rest of a new buffer reads zero.
+    if (writes) {
+        this->DefineBytesAround(data, offset, offset + size);
+    } else {
+        this->DefineBytesAround(data, 0, 0);
+    }
     if (this->lockCount == 0) {
         this->lockBegin = offset;
         this->lockEnd = offset + size;
@@ -110,7 +193,7 @@ Result Buffer::Lock(uint32_t offset, uint32_t size, void** outData, uint32_t fla
         this->lockWrites = this->lockWrites || writes;
     }
     this->lockCount++;
-    *outData = this->bytes.data() + offset;
+    *outData = data + offset;
     return OK;
 }
 
@@ -123,18 +206,23 @@ Result Buffer::Unlock()
     if (this->lockCount == 0) {
         return this->Refuse("Unlock(): buffer #%u is not locked", this->GetId());
     }
-    if (--this->lockCount == 0 && this->lockWrites && this->lockEnd > this->lockBegin) {
+    const bool last = --this->lockCount == 0;
+    if (last && this->lockWrites && this->lockEnd > this->lockBegin) {
         this->version++;
-        // Only dynamic buffers may drop their old content.
-        const bool discard = (this->lockFlags & LOCK_DISCARD) && (this->usage & USAGE_DYNAMIC);
-        this->Upload(this->lockBegin, this->lockEnd - this->lockBegin, discard);
+        if (this->storage == MemoryCopy) {
+            // Only dynamic buffers may drop their old content.
+            const bool discard = (this->lockFlags & LOCK_DISCARD) && (this->usage & USAGE_DYNAMIC);
+            this->Upload(this->lockBegin, this->lockEnd - this->lockBegin, discard);
+        }
+        this->OnWritten(this->storage == MemoryCopy ? this->bytes.get() : this->mapped);
     }
+    this->EndAccess();
     return OK;
 }
 
 VertexBuffer::VertexBuffer(Device* owner, uint32_t size, uint32_t bufferUsage, uint32_t vertexFvf,
-                           Pool bufferPool) :
-    Buffer(owner, RTYPE_VERTEXBUFFER, size, bufferUsage, bufferPool),
+                           Pool bufferPool, Storage bufferStorage) :
+    Buffer(owner, RTYPE_VERTEXBUFFER, size, bufferUsage, bufferPool, bufferStorage),
     fvf(vertexFvf)
 {
 }
@@ -151,21 +239,42 @@ Result VertexBuffer::GetDesc(VertexBufferDesc& outDesc) const
 }
 
 IndexBuffer::IndexBuffer(Device* owner, uint32_t size, uint32_t bufferUsage, Format indexFormat,
-                         Pool bufferPool) :
-    Buffer(owner, RTYPE_INDEXBUFFER, size, bufferUsage, bufferPool),
+                         Pool bufferPool, Storage bufferStorage) :
+    Buffer(owner, RTYPE_INDEXBUFFER, size, bufferUsage, bufferPool, bufferStorage),
     format(indexFormat)
 {
+    // A new buffer holds zeros.
+    if (bufferStorage == DeviceOnly) {
+        this->rangeVersion = this->GetVersion();
+    }
+}
+
+void IndexBuffer::OnWritten(const uint8_t* data)
+{
+    if (this->GetStorage() == DeviceOnly) {
+        IndexRange(data, this->GetIndexSize(), this->GetSize() / this->GetIndexSize(), this->lowest, this->highest);
+        this->rangeVersion = this->GetVersion();
+    }
 }
 
 void IndexBuffer::GetIndexRange(uint32_t& outLowest, uint32_t& outHighest)
 {
     if (this->rangeVersion != this->GetVersion()) {
-        IndexRange(this->GetBytes(), this->GetIndexSize(), this->GetSize() / this->GetIndexSize(),
-                   this->lowest, this->highest);
+        this->GetIndexRange(0, this->GetSize() / this->GetIndexSize(), this->lowest, this->highest);
         this->rangeVersion = this->GetVersion();
     }
     outLowest = this->lowest;
     outHighest = this->highest;
+}
+
+void IndexBuffer::GetIndexRange(uint32_t first, uint32_t count, uint32_t& outLowest, uint32_t& outHighest)
+{
+    outLowest = 0;
+    outHighest = 0;
+    if (const uint8_t* data = this->AcquireBytes()) {
+        IndexRange(data + size_t(first) * this->GetIndexSize(), this->GetIndexSize(), count, outLowest, outHighest);
+        this->ReleaseBytes();
+    }
 }
 
 void IndexRange(const uint8_t* data, uint32_t indexSize, uint32_t count, uint32_t& outLowest,

@@ -25,8 +25,9 @@ public:
     bool ReadEdges(void* buffer, int bufferSize) override;
 
 private:
-    /// Reads a little-endian int32; false at the end of the data.
-    bool ReadInt(int& outValue);
+    /// Reads count little-endian int32, many per read; false at the end of
+    /// the data.
+    bool ReadInts(int* outValues, int count);
 };
 
 #endif

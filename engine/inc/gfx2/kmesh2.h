@@ -176,7 +176,6 @@ private:
     kMeshLoader* NewRangeLoader() const;
     /// Checks what the loader found before buffers are made of it.
     bool CheckLoadedCounts(const kMeshLoader* meshLoader) const;
-    void UpdateGroupBoundingBoxes(const float* vertices, const ushort* indices);
 
     /// The byte range of a running Load with a file.
     kFile* rangeFile;

@@ -20,6 +20,11 @@
     Instead of a named file, a reader can take a byte range of a file the
     caller has open (SetByteRange); the file name then only names the data
     in messages.
+
+    A caller that wants the groups' boxes hands ReadIndices the vertices it
+    read (SetBoxVertices): each piece of indices then extends the boxes
+    right after it is read and checked, so the indices are gone through
+    once.
 */
 #include "gfx2/kmeshgroup.h"
 #include "util/karray.h"
@@ -76,12 +81,21 @@ public:
     /// leaves it open.
     void SetByteRange(kFile* dataFile, int offset, int length);
 
+    //--- before ReadIndices --------------------------------------------------------
+    /// Has ReadIndices of 16-bit indices also give each group the box of
+    /// the positions (the first three floats of a vertex) that its indices
+    /// use, in vertices as ReadVertices wrote them; the box starts from
+    /// +1,000,000 up to -1,000,000, so a group without indices keeps those.
+    /// Null (the default) leaves the boxes zero.
+    void SetBoxVertices(const float* vertices);
+
     //--- after Open --------------------------------------------------------------
     /// True when Open failed on data that opened and is a mesh file of the
     /// reader's kind, but whose header does not hold together.
     bool IsMalformed() const;
     int GetNumGroups() const;
-    /// The group's vertex, index and edge ranges; its box is zero.
+    /// The group's vertex, index and edge ranges; its box is zero unless
+    /// ReadIndices made it (SetBoxVertices).
     const kMeshGroup& GetGroup(int index) const;
     int GetNumVertices() const;
     /// Floats per vertex delivered (the wanted components only).
@@ -124,6 +138,11 @@ protected:
     bool StoreIndex(void* buffer, int i, int value);
     /// Checks one edge against the triangles and vertices.
     bool CheckEdge(int face0, int face1, int vertex0, int vertex1);
+    /// Sets the group boxes to their start values when boxes are wanted.
+    void BeginGroupBoxes();
+    /// Extends the group boxes by count checked 16-bit indices (bytes in
+    /// file order) from index number first, when boxes are wanted.
+    void ExtendGroupBoxes(const uchar* indices16, int first, int count);
 
     const char* className;
     kFileServer2* fileServer;
@@ -143,6 +162,9 @@ protected:
     kArray<kMeshGroup> groups;
 
 private:
+    /// The caller's vertices for the group boxes, or null.
+    const float* boxVertices;
+
     void Init();
 
     kFile* rangeFile;
@@ -178,6 +200,11 @@ inline void kMeshLoader::SetValidVertexComponents(int mask)
 inline int kMeshLoader::GetValidVertexComponents() const
 {
     return this->validVertexComponents;
+}
+
+inline void kMeshLoader::SetBoxVertices(const float* vertices)
+{
+    this->boxVertices = vertices;
 }
 
 inline bool kMeshLoader::IsMalformed() const

@@ -13,6 +13,9 @@
     bit (i & 1) and the row bit ((i >> 1) & 1): child 0 is the lower column
     and row, 1 the higher column, 2 the higher row, 3 both higher. The cells
     of one level tile the tree's box exactly, wherever the box lies.
+
+    The layout alone (depth, box, leaf size) gives the box of any node, so
+    users that need only a few nodes can keep it without the node array.
 */
 #include "kernel/ktypes.h"
 #include "mathlib/bbox3.h"
@@ -24,6 +27,31 @@ class kQuadTree
 public:
     /// Deepest tree whose node count still fits an int index.
     static const int MaxDepth = 15;
+
+    /// Where the nodes of a tree lie, without the nodes.
+    class Layout
+    {
+    public:
+        /// Depth 0, an empty box.
+        Layout();
+        /// Depth levels (1 .. MaxDepth) over box.
+        Layout(uchar depth, const bbox3& box);
+
+        int GetDepth() const;
+        const bbox3& GetBoundingBox() const;
+        /// Size of one leaf; y is the whole height of the box.
+        const vector3& GetBaseNodeSize() const;
+        /// The box of node (level, col, row), exactly as the tree's node has it.
+        bbox3 GetNodeBox(int level, int col, int row) const;
+
+    private:
+        uchar depth;
+        bbox3 box;
+        vector3 baseNodeSize;
+    };
+
+    /// (4^depth - 1) / 3: the nodes of a tree of depth levels.
+    static int CountNodes(int depth);
 
     class Node
     {
@@ -68,6 +96,7 @@ public:
     const bbox3& GetBoundingBox() const;
     /// Size of one leaf; y is the whole height of the box.
     const vector3& GetBaseNodeSize() const;
+    const Layout& GetLayout() const;
     int GetNumNodes() const;
     Node& GetNodeByIndex(int index);
     const Node& GetNodeByIndex(int index) const;
@@ -75,9 +104,7 @@ public:
     Node* GetRootNode();
 
 private:
-    uchar treeDepth;
-    bbox3 treeBox;
-    vector3 baseNodeSize;
+    Layout layout;
     kFixedArray<Node> nodeArray;
 };
 
@@ -121,21 +148,46 @@ kQuadTree::Node::GetElementList()
 
 //------------------------------------------------------------------------------
 inline int
+kQuadTree::Layout::GetDepth() const
+{
+    return this->depth;
+}
+
+inline const bbox3&
+kQuadTree::Layout::GetBoundingBox() const
+{
+    return this->box;
+}
+
+inline const vector3&
+kQuadTree::Layout::GetBaseNodeSize() const
+{
+    return this->baseNodeSize;
+}
+
+//------------------------------------------------------------------------------
+inline int
 kQuadTree::GetDepth() const
 {
-    return this->treeDepth;
+    return this->layout.GetDepth();
 }
 
 inline const bbox3&
 kQuadTree::GetBoundingBox() const
 {
-    return this->treeBox;
+    return this->layout.GetBoundingBox();
 }
 
 inline const vector3&
 kQuadTree::GetBaseNodeSize() const
 {
-    return this->baseNodeSize;
+    return this->layout.GetBaseNodeSize();
+}
+
+inline const kQuadTree::Layout&
+kQuadTree::GetLayout() const
+{
+    return this->layout;
 }
 
 inline int

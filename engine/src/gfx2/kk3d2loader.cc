@@ -278,6 +278,7 @@ bool kK3d2Loader::ReadIndices(void* buffer, int bufferSize)
     k_assert(buffer);
     k_assert(this->file);
     k_assert(bufferSize == this->numIndices * ((Index16 == this->indexType) ? 2 : 4));
+    this->BeginGroupBoxes();
     for (int t = 0; t < this->numTriangles; t++) {
         if (!this->ReadBodyLine("t", t)) {
             return false;
@@ -293,6 +294,7 @@ bool kK3d2Loader::ReadIndices(void* buffer, int bufferSize)
             }
         }
     }
+    this->ExtendGroupBoxes(static_cast<const uchar*>(buffer), 0, this->numIndices);
     return true;
 }
 

@@ -10,8 +10,12 @@ namespace
 /// The magic with its first character in the highest byte; on disk "2XVK".
 const int Kvx2Magic = int(K_FOURCC('K', 'V', 'X', '2'));
 
-/// Vertices filtered per read, so a file is read in large pieces.
-const int FilterChunkBytes = 1 << 16;
+/// Bytes of vertices filtered per read, so a file is read in large pieces.
+const int ChunkBytes = 1 << 16;
+
+/// Bytes of indices per read: each piece is checked and extends the group
+/// boxes while it is in the cache, in few calls.
+const int IndexChunkBytes = 1 << 18;
 
 /// The largest of count 16-bit indices, -1 for none; four running maxima,
 /// so the comparisons do not wait for each other.
@@ -44,13 +48,20 @@ kKvx2Loader::kKvx2Loader() :
 {
 }
 
-bool kKvx2Loader::ReadInt(int& outValue)
+bool kKvx2Loader::ReadInts(int* outValues, int count)
 {
-    uchar b[4];
-    if (this->ReadBytes(b, 4) != 4) {
-        return false;
+    const int perRead = 64;
+    uchar bytes[perRead * 4];
+    for (int done = 0; done < count; done += perRead) {
+        const int n = (count - done) < perRead ? (count - done) : perRead;
+        if (this->ReadBytes(bytes, n * 4) != n * 4) {
+            return false;
+        }
+        for (int i = 0; i < n; i++) {
+            const uchar* b = bytes + i * 4;
+            outValues[done + i] = int(uint(b[0]) | (uint(b[1]) << 8) | (uint(b[2]) << 16) | (uint(b[3]) << 24));
+        }
     }
-    outValue = int(uint(b[0]) | (uint(b[1]) << 8) | (uint(b[2]) << 16) | (uint(b[3]) << 24));
     return true;
 }
 
@@ -61,18 +72,16 @@ bool kKvx2Loader::Open(kFileServer2* fs)
         return false;
     }
     int magic = 0;
-    if (!this->ReadInt(magic) || Kvx2Magic != magic) {
+    if (!this->ReadInts(&magic, 1) || Kvx2Magic != magic) {
         kPrintf("kKvx2Loader: '%s' is not a KVX2 file!\n", this->filename.Get());
         this->Close();
         return false;
     }
     int header[6];
-    for (int& value : header) {
-        if (!this->ReadInt(value)) {
-            this->Reject("ends inside its header");
-            this->Close();
-            return false;
-        }
+    if (!this->ReadInts(header, 6)) {
+        this->Reject("ends inside its header");
+        this->Close();
+        return false;
     }
     this->numGroups = header[0];
     this->numVertices = header[1];
@@ -95,12 +104,14 @@ bool kKvx2Loader::Open(kFileServer2* fs)
         return false;
     }
     this->numIndices = this->numTriangles * 3;
-    for (int i = 0; i < this->numGroups; i++) {
-        int g[6];
-        for (int& value : g) {
-            this->ReadInt(value);
+    // The bytes are there: the records are read ten to a call.
+    for (int i = 0; i < this->numGroups; i += 10) {
+        const int n = (this->numGroups - i) < 10 ? (this->numGroups - i) : 10;
+        int g[60] = {};
+        this->ReadInts(g, n * 6);
+        for (int k = 0; k < n * 6; k += 6) {
+            this->AddGroup(g[k], g[k + 1], g[k + 2], g[k + 3], g[k + 4], g[k + 5]);
         }
-        this->AddGroup(g[0], g[1], g[2], g[3], g[4], g[5]);
     }
     if (!kMeshLoader::Open(fs)) {
         this->Close();
@@ -122,7 +133,7 @@ bool kKvx2Loader::ReadVertices(float* buffer, int bufferSize)
         return true;
     }
     const int vertexBytes = this->fileVertexWidth * int(sizeof(float));
-    const int perChunk = FilterChunkBytes / vertexBytes > 0 ? FilterChunkBytes / vertexBytes : 1;
+    const int perChunk = ChunkBytes / vertexBytes > 0 ? ChunkBytes / vertexBytes : 1;
     kArray<float> chunk;
     chunk.SetFixedSize(perChunk * this->fileVertexWidth);
     float* out = buffer;
@@ -152,10 +163,6 @@ bool kKvx2Loader::ReadIndices(void* buffer, int bufferSize)
     if (Index32 == this->indexType) {
         bytes16 += this->numIndices * 2;
     }
-    const int readSize = this->numIndices * 2;
-    if (this->ReadBytes(bytes16, readSize) != readSize) {
-        return this->Fail("ends inside its triangles");
-    }
     const auto index16 = [bytes16](int i) {
         ushort value;
         memcpy(&value, bytes16 + size_t(i) * 2, 2);
@@ -163,14 +170,24 @@ bool kKvx2Loader::ReadIndices(void* buffer, int bufferSize)
     };
     // Good files cost one comparison per index (none when 16 bits cannot
     // reach past the vertices); only a bad one is looked for again, to be
-    // named.
-    const int highest = this->GetIndexLimit() > 0xFFFF ? 0 : HighestIndex(bytes16, this->numIndices);
-    if (highest >= this->GetIndexLimit()) {
-        for (int i = 0; i < this->numIndices; i++) {
-            if (!this->StoreIndex(buffer, i, index16(i))) {
-                return false;
+    // named. A piece extends the group boxes only once it is checked.
+    const bool checked = this->GetIndexLimit() <= 0xFFFF;
+    const int perChunk = IndexChunkBytes / 2;
+    this->BeginGroupBoxes();
+    for (int first = 0; first < this->numIndices; first += perChunk) {
+        const int count = (this->numIndices - first) < perChunk ? (this->numIndices - first) : perChunk;
+        uchar* chunk = bytes16 + size_t(first) * 2;
+        if (this->ReadBytes(chunk, count * 2) != count * 2) {
+            return this->Fail("ends inside its triangles");
+        }
+        if (checked && HighestIndex(chunk, count) >= this->GetIndexLimit()) {
+            for (int i = first; i < first + count; i++) {
+                if (!this->StoreIndex(buffer, i, index16(i))) {
+                    return false;
+                }
             }
         }
+        this->ExtendGroupBoxes(chunk, first, count);
     }
     if (Index32 == this->indexType) {
         uint* ptr32 = static_cast<uint*>(buffer);

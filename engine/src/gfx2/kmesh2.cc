@@ -31,62 +31,6 @@ kRoot* NewObject()
 /// Binormal and Coord4.
 const int EmulatedComponents = 0x67F;
 
-/// Where a group's box starts, so that any vertex extends it.
-const float BoxStart = 1000000.0f;
-
-/// Four floats in one register where the compiler has them.
-typedef float Float4 __attribute__((vector_size(16)));
-
-/// The position of vertex i (x, y, z and a copy of z or the next float).
-/// Vertices of three floats are not read as four: the last one would reach
-/// past the buffer.
-template <bool Wide>
-inline Float4 LoadPosition(const float* vertices, size_t i, size_t width)
-{
-    const float* v = vertices + i * width;
-    if (Wide) {
-        Float4 p;
-        memcpy(&p, v, sizeof(p));
-        return p;
-    }
-    return Float4{ v[0], v[1], v[2], v[2] };
-}
-
-inline Float4 Min4(Float4 a, Float4 b)
-{
-    return a < b ? a : b;
-}
-
-inline Float4 Max4(Float4 a, Float4 b)
-{
-    return a > b ? a : b;
-}
-
-/// Widens lo/hi over the positions of the vertices that count indices use,
-/// two at a time so that neither chain waits for the other.
-template <bool Wide>
-void ExtendByIndices(const float* vertices, size_t width, const ushort* indices, int count, Float4& lo,
-                     Float4& hi)
-{
-    Float4 lo1 = lo, hi1 = hi;
-    int i = 0;
-    for (; i + 2 <= count; i += 2) {
-        const Float4 a = LoadPosition<Wide>(vertices, indices[i], width);
-        const Float4 b = LoadPosition<Wide>(vertices, indices[i + 1], width);
-        lo = Min4(lo, a);
-        hi = Max4(hi, a);
-        lo1 = Min4(lo1, b);
-        hi1 = Max4(hi1, b);
-    }
-    if (i < count) {
-        const Float4 a = LoadPosition<Wide>(vertices, indices[i], width);
-        lo = Min4(lo, a);
-        hi = Max4(hi, a);
-    }
-    lo = Min4(lo, lo1);
-    hi = Max4(hi, hi1);
-}
-
 } // namespace
 
 const kClassModule kMesh2::Module = { "kmesh2", InitClass, NewObject };
@@ -343,10 +287,15 @@ bool kMesh2::LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal)
     this->CreateIndexBuffer();
     float* vertices = this->LockVertices();
     ushort* indices = this->LockIndices();
+    // The loader makes the boxes as it reads the indices, from the vertices
+    // read just before.
+    meshLoader->SetBoxVertices(vertices);
     const bool read = meshLoader->ReadVertices(vertices, this->vertexBufferByteSize) &&
                       meshLoader->ReadIndices(indices, this->indexBufferByteSize);
     if (read) {
-        this->UpdateGroupBoundingBoxes(vertices, indices);
+        for (int i = 0; i < this->numGroups; i++) {
+            this->groups[i].SetBoundingBox(meshLoader->GetGroup(i).GetBoundingBox());
+        }
     }
     this->UnlockIndices();
     this->UnlockVertices();
@@ -365,28 +314,6 @@ bool kMesh2::LoadFile(kMeshLoader* meshLoader, bool openFailureIsFatal)
         }
     }
     return true;
-}
-
-void kMesh2::UpdateGroupBoundingBoxes(const float* vertices, const ushort* indices)
-{
-    // The loader has checked every index against the vertex count.
-    for (int g = 0; g < this->numGroups; g++) {
-        kMeshGroup& group = this->groups[g];
-        Float4 lo = { BoxStart, BoxStart, BoxStart, BoxStart };
-        Float4 hi = { -BoxStart, -BoxStart, -BoxStart, -BoxStart };
-        // A vertex of fewer than three floats has no position to take.
-        const ushort* first = indices + group.GetFirstIndex();
-        const size_t width = size_t(this->vertexWidth);
-        if (this->vertexWidth >= 4) {
-            ExtendByIndices<true>(vertices, width, first, group.GetNumIndices(), lo, hi);
-        } else if (this->vertexWidth == 3) {
-            ExtendByIndices<false>(vertices, width, first, group.GetNumIndices(), lo, hi);
-        }
-        bbox3 box;
-        box.vmin.Set(lo[0], lo[1], lo[2]);
-        box.vmax.Set(hi[0], hi[1], hi[2]);
-        group.SetBoundingBox(box);
-    }
 }
 
 void kMesh2::UnloadResource()

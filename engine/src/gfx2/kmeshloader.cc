@@ -6,12 +6,89 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
 
 /// A face number of an edge that has only one triangle.
 const int NoFace = 0xFFFF;
+
+/// Where a group's box starts, so that any vertex extends it.
+const float BoxStart = 1000000.0f;
+
+/// Four floats in one register where the compiler has them.
+typedef float Float4 __attribute__((vector_size(16)));
+
+/// The position of vertex i (x, y, z and a copy of z or the next float).
+/// Vertices of three floats are not read as four: the last one would reach
+/// past the buffer.
+template <bool Wide>
+inline Float4 LoadPosition(const float* vertices, size_t i, size_t width)
+{
+    const float* v = vertices + i * width;
+    if (Wide) {
+        Float4 p;
+        memcpy(&p, v, sizeof(p));
+        return p;
+    }
+    return Float4{ v[0], v[1], v[2], v[2] };
+}
+
+inline Float4 Min4(Float4 a, Float4 b)
+{
+    return a < b ? a : b;
+}
+
+inline Float4 Max4(Float4 a, Float4 b)
+{
+    return a > b ? a : b;
+}
+
+inline size_t Index16At(const uchar* indices16, int i)
+{
+    ushort value;
+    memcpy(&value, indices16 + size_t(i) * 2, 2);
+    return value;
+}
+
+/// Independent min and max chains of the box gathering: enough that none
+/// waits for the one before, few enough to stay in registers.
+const int BoxChains = 6;
+
+/// Widens lo/hi over the positions of the vertices that count indices use.
+template <bool Wide>
+void ExtendByIndices(const float* vertices, size_t width, const uchar* indices16, int count, Float4& lo,
+                     Float4& hi)
+{
+    Float4 chainLo[BoxChains];
+    Float4 chainHi[BoxChains];
+    for (int k = 0; k < BoxChains; k++) {
+        chainLo[k] = lo;
+        chainHi[k] = hi;
+    }
+    int i = 0;
+    for (; i + BoxChains <= count; i += BoxChains) {
+#pragma GCC unroll 6
+        for (int k = 0; k < BoxChains; k++) {
+            const Float4 p = LoadPosition<Wide>(vertices, Index16At(indices16, i + k), width);
+            chainLo[k] = Min4(chainLo[k], p);
+            chainHi[k] = Max4(chainHi[k], p);
+        }
+    }
+    for (; i < count; i++) {
+        const Float4 p = LoadPosition<Wide>(vertices, Index16At(indices16, i), width);
+        chainLo[0] = Min4(chainLo[0], p);
+        chainHi[0] = Max4(chainHi[0], p);
+    }
+    lo = chainLo[0];
+    hi = chainHi[0];
+#pragma GCC unroll 6
+    for (int k = 1; k < BoxChains; k++) {
+        lo = Min4(lo, chainLo[k]);
+        hi = Max4(hi, chainHi[k]);
+    }
+}
 
 } // namespace
 
@@ -22,6 +99,7 @@ kMeshLoader::kMeshLoader(const char* name) :
     indexType(Index16),
     validVertexComponents(0xFFFF),
     groups(0, 16),
+    boxVertices(nullptr),
     rangeFile(nullptr),
     rangeOffset(0),
     rangeLength(0),
@@ -308,4 +386,50 @@ bool kMeshLoader::CheckEdge(int face0, int face1, int vertex0, int vertex1)
                           face0, face1, vertex0, vertex1, this->numTriangles, this->numVertices);
     }
     return true;
+}
+
+//------------------------------------------------------------------------------
+void kMeshLoader::BeginGroupBoxes()
+{
+    if (!this->boxVertices) {
+        return;
+    }
+    k_assert(Index16 == this->indexType);
+    bbox3 start;
+    start.vmin.Set(BoxStart, BoxStart, BoxStart);
+    start.vmax.Set(-BoxStart, -BoxStart, -BoxStart);
+    for (int g = 0; g < this->groups.Size(); g++) {
+        this->groups[g].SetBoundingBox(start);
+    }
+}
+
+void kMeshLoader::ExtendGroupBoxes(const uchar* indices16, int first, int count)
+{
+    // A vertex of fewer than three floats has no position to take.
+    if (!this->boxVertices || this->vertexWidth < 3) {
+        return;
+    }
+    const size_t width = size_t(this->vertexWidth);
+    for (int g = 0; g < this->groups.Size(); g++) {
+        kMeshGroup& group = this->groups[g];
+        const int begin = group.GetFirstIndex() > first ? group.GetFirstIndex() : first;
+        const int groupEnd = group.GetFirstIndex() + group.GetNumIndices();
+        const int end = groupEnd < first + count ? groupEnd : first + count;
+        if (begin >= end) {
+            continue;
+        }
+        const bbox3& box = group.GetBoundingBox();
+        Float4 lo = { box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
+        Float4 hi = { box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
+        const uchar* from = indices16 + size_t(begin - first) * 2;
+        if (this->vertexWidth >= 4) {
+            ExtendByIndices<true>(this->boxVertices, width, from, end - begin, lo, hi);
+        } else {
+            ExtendByIndices<false>(this->boxVertices, width, from, end - begin, lo, hi);
+        }
+        bbox3 extended;
+        extended.vmin.Set(lo[0], lo[1], lo[2]);
+        extended.vmax.Set(hi[0], hi[1], hi[2]);
+        group.SetBoundingBox(extended);
+    }
 }

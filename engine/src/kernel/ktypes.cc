@@ -1,4 +1,5 @@
 #include "kernel/ktypes.h"
+#include "kernel/krandstate.h"
 #include "kernel/kloghandler.h"
 #include "platform/os/osclock.h"
 
@@ -61,6 +62,9 @@ bool MatchSet(const char*& pattern, char c)
 }
 
 uint randState = 1;
+/// The generator's step: state := state * RandMultiplier + RandIncrement.
+const uint RandMultiplier = 214013u;
+const uint RandIncrement = 2531011u;
 
 } // namespace
 
@@ -201,7 +205,7 @@ void kSleep(double seconds)
 
 int kRandFrom(uint& state)
 {
-    state = state * 214013u + 2531011u;
+    state = state * RandMultiplier + RandIncrement;
     return int((state >> 16) & 0x7fff);
 }
 
@@ -213,6 +217,29 @@ int kRand()
 void kSeedRand(uint seed)
 {
     randState = seed;
+}
+
+uint kGetRandState()
+{
+    return randState;
+}
+
+void kSkipRand(uint& state, uint count)
+{
+    // Steps compose as affine maps: square the step map per bit of count.
+    uint stepMul = RandMultiplier;
+    uint stepAdd = RandIncrement;
+    uint totalMul = 1u;
+    uint totalAdd = 0u;
+    for (; count; count >>= 1) {
+        if (count & 1u) {
+            totalMul *= stepMul;
+            totalAdd = totalAdd * stepMul + stepAdd;
+        }
+        stepAdd = (stepMul + 1u) * stepAdd;
+        stepMul *= stepMul;
+    }
+    state = totalMul * state + totalAdd;
 }
 
 void kMemoryStats(int& outHighWaterSize, int& outTotalSize, int& outTotalCount)

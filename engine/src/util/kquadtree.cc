@@ -1,15 +1,44 @@
 #include "util/kquadtree.h"
 
-namespace
+//------------------------------------------------------------------------------
+kQuadTree::Layout::Layout() :
+    depth(0)
 {
-
-/// (4^level - 1) / 3: the number of nodes above a level.
-int FirstIndexOfLevel(int level)
-{
-    return ((1 << (2 * level)) - 1) / 3;
 }
 
-} // namespace
+kQuadTree::Layout::Layout(uchar treeDepth, const bbox3& treeBox) :
+    depth(treeDepth),
+    box(treeBox)
+{
+    k_assert(treeDepth > 0);
+    k_assert(treeDepth <= MaxDepth);
+    const float leavesPerSide = float(1 << (treeDepth - 1));
+    const vector3 size = treeBox.Size();
+    this->baseNodeSize.Set(size.x / leavesPerSide, size.y, size.z / leavesPerSide);
+}
+
+bbox3
+kQuadTree::Layout::GetNodeBox(int level, int col, int row) const
+{
+    k_assert((level >= 0) && (level < this->depth));
+    // Cells are laid out from the box's minimum corner, so they tile the
+    // box wherever it lies (not only when it is centred on the origin).
+    const vector3& leaf = this->baseNodeSize;
+    const float s = float(1 << (this->depth - level - 1));
+    const vector3 center(this->box.vmin.x + (float(col) + 0.5f) * leaf.x * s,
+                         this->box.Center().y,
+                         this->box.vmin.z + (float(row) + 0.5f) * leaf.z * s);
+    const vector3 extents(s * leaf.x * 0.5f, leaf.y * 0.5f, s * leaf.z * 0.5f);
+    bbox3 nodeBox;
+    nodeBox.SetCenterExtents(center, extents);
+    return nodeBox;
+}
+
+int
+kQuadTree::CountNodes(int depth)
+{
+    return ((1 << (2 * depth)) - 1) / 3;
+}
 
 //------------------------------------------------------------------------------
 kQuadTree::Node::Node() :
@@ -31,17 +60,7 @@ kQuadTree::Node::Setup(kQuadTree* tree, uchar l, ushort c, ushort r)
     this->level = (signed char)l;
     this->col = c;
     this->row = r;
-
-    // Cells are laid out from the box's minimum corner, so they tile the
-    // box wherever it lies (not only when it is centred on the origin).
-    const bbox3& treeBox = tree->GetBoundingBox();
-    const vector3& leaf = tree->GetBaseNodeSize();
-    const float s = float(1 << (tree->GetDepth() - l - 1));
-    const vector3 center(treeBox.vmin.x + (float(c) + 0.5f) * leaf.x * s,
-                         treeBox.Center().y,
-                         treeBox.vmin.z + (float(r) + 0.5f) * leaf.z * s);
-    const vector3 extents(s * leaf.x * 0.5f, leaf.y * 0.5f, s * leaf.z * 0.5f);
-    this->box.SetCenterExtents(center, extents);
+    this->box = tree->GetLayout().GetNodeBox(l, c, r);
 
     if (l + 1 < tree->GetDepth()) {
         for (int i = 0; i < 4; i++) {
@@ -55,8 +74,7 @@ kQuadTree::Node::Setup(kQuadTree* tree, uchar l, ushort c, ushort r)
 }
 
 //------------------------------------------------------------------------------
-kQuadTree::kQuadTree() :
-    treeDepth(0)
+kQuadTree::kQuadTree()
 {
 }
 
@@ -68,18 +86,10 @@ kQuadTree::~kQuadTree()
 void
 kQuadTree::Initialize(uchar depth, const bbox3& box)
 {
-    k_assert(depth > 0);
-    k_assert(depth <= MaxDepth);
-    this->treeDepth = depth;
-    this->treeBox = box;
-
-    const float leavesPerSide = float(1 << (depth - 1));
-    const vector3 size = box.Size();
-    this->baseNodeSize.Set(size.x / leavesPerSide, size.y, size.z / leavesPerSide);
-
+    this->layout = Layout(depth, box);
     // Fresh nodes, so a second Initialize sets every node up again.
     this->nodeArray.Delete();
-    this->nodeArray.SetSize(FirstIndexOfLevel(depth));
+    this->nodeArray.SetSize(CountNodes(depth));
     this->nodeArray[0].Setup(this, 0, 0, 0);
     for (int i = 0; i < this->nodeArray.Size(); i++) {
         k_assert(this->nodeArray[i].GetLevel() >= 0);
@@ -89,8 +99,8 @@ kQuadTree::Initialize(uchar depth, const bbox3& box)
 int
 kQuadTree::GetNodeIndex(int level, int col, int row) const
 {
-    k_assert((level >= 0) && (level < this->treeDepth));
+    k_assert((level >= 0) && (level < this->GetDepth()));
     k_assert((col >= 0) && (col < (1 << level)));
     k_assert((row >= 0) && (row < (1 << level)));
-    return FirstIndexOfLevel(level) + (row << level) + col;
+    return CountNodes(level) + (row << level) + col;
 }

@@ -6,6 +6,7 @@
 #include "meshtestkit.h"
 #include "gfx2/kd3d9mesh.h"
 #include "gfx2/kd3d9mesharray.h"
+#include "gfx2/kvertexcomponents.h"
 #include "kernel/kclass.h"
 #include "kernel/kclassmodule.h"
 #include "kernel/kfile.h"
@@ -390,6 +391,71 @@ TEST_F(kD3D9MeshTest, GroupBoxesTakeEveryIndexedPosition)
         EXPECT_TRUE(box0.vmax.IsEqual(vector3(c.max0, c.max0 + 1, c.max0 + 2), 0.0f));
         EXPECT_TRUE(box1.vmin.IsEqual(vector3(c.min1, c.min1 + 1, c.min1 + 2), 0.0f));
         EXPECT_TRUE(box1.vmax.IsEqual(vector3(c.max1, c.max1 + 1, c.max1 + 2), 0.0f));
+    }
+}
+
+// The loader boxes the groups piece by piece as it reads the indices; the
+// boxes must be those of taking every index of a group in turn, also for
+// groups that cross the pieces, overlap, or use vertices of other groups.
+TEST_F(kD3D9MeshTest, GroupBoxesReadInPiecesEqualThoseOfEveryIndexInTurn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        int components;
+        int numVertices;
+        int numTriangles;
+        int probeStep;
+    };
+    const Case cases[] = {
+        { "positions only, checked indices", "pieces0.kvx2", kMesh2::Coord, 40000, 100000, 1 },
+        { "five floats", "pieces1.kvx2", kMesh2::Coord | kMesh2::Uv0, 40000, 100000, 7 },
+        { "more vertices than 16 bits reach", "pieces2.kvx2", CoordNormalUv0, 70000, 100000, 1 },
+        { "text file", "pieces3.k3d2", CoordNormalUv0, 3000, 5000, 1 },
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kMeshData data;
+        data.vertexComponents = c.components;
+        const int width = kVertexWidthFromMask(c.components);
+        uint state = 7;
+        for (int v = 0; v < c.numVertices * width; v++) {
+            data.vertices.push_back(float(kRandFrom(state) - 16384) * 0.37f);
+        }
+        const int reach = c.numVertices < 0x10000 ? c.numVertices : 0x10000;
+        for (int i = 0; i < c.numTriangles * 3; i++) {
+            data.indices.push_back(uint16_t((uint(kRandFrom(state)) << 15 | uint(kRandFrom(state))) % uint(reach)));
+        }
+        const int n = c.numTriangles;
+        // Triangles: a group across the first pieces, one inside a piece, an
+        // empty one, one overlapping two others, and the rest to the end.
+        data.groups = { { 0, c.numVertices, 0, n / 2 + 7, 0, 0 },
+                        { 0, 10, n / 2 + 7, 1, 0, 0 },
+                        { 0, 0, n / 2, 0, 0, 0 },
+                        { 5, 100, n / 3, n / 3, 0, 0 },
+                        { 0, c.numVertices, n / 2 + 8, n - n / 2 - 8, 0, 0 } };
+        // One-triangle groups all along, so that every index decides a box,
+        // the first and last of each piece among them.
+        for (int t = 0; t < n; t += c.probeStep) {
+            data.groups.push_back({ 0, c.numVertices, t, 1, 0, 0 });
+        }
+        kD3D9Mesh* mesh = LoadFile(c.file, data);
+        ASSERT_TRUE(loaded) << kernel.log.GetText();
+        ASSERT_EQ(int(data.groups.size()), mesh->GetNumGroups());
+        for (int g = 0; g < mesh->GetNumGroups(); g++) {
+            bbox3 expected;
+            expected.vmin.Set(1000000.0f, 1000000.0f, 1000000.0f);
+            expected.vmax.Set(-1000000.0f, -1000000.0f, -1000000.0f);
+            const kMeshData::Group& group = data.groups[size_t(g)];
+            for (int i = group.firstTriangle * 3; i < (group.firstTriangle + group.numTriangles) * 3; i++) {
+                const float* p = &data.vertices[size_t(data.indices[size_t(i)]) * size_t(width)];
+                expected.Extend(vector3(p[0], p[1], p[2]));
+            }
+            const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
+            EXPECT_TRUE(box.vmin.IsEqual(expected.vmin, 0.0f) && box.vmax.IsEqual(expected.vmax, 0.0f)) << "group " << g;
+        }
     }
 }
 

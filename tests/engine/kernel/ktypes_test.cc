@@ -1,4 +1,5 @@
 #include "kernel/ktypes.h"
+#include "kernel/krandstate.h"
 #include "kernel/kloghandler.h"
 #include "platform/os/osclock.h"
 
@@ -240,6 +241,34 @@ TEST(kRand, FifteenBitsAndReproducible)
     }
     kSeedRand(8);
     EXPECT_NE(first[0], kRand());
+}
+
+TEST(kRand, SkippingEqualsDrawingOneByOne)
+{
+    const struct
+    {
+        uint seed;
+        uint count;
+    } cases[] = { { 1, 0 }, { 1, 1 }, { 7, 2 }, { 12345, 3 }, { 0xFFFFFFFFu, 1000 }, { 99, 1048575 } };
+    for (const auto& c : cases) {
+        uint drawn = c.seed;
+        for (uint i = 0; i < c.count; i++) {
+            kRandFrom(drawn);
+        }
+        uint skipped = c.seed;
+        kSkipRand(skipped, c.count);
+        EXPECT_EQ(drawn, skipped) << c.seed << " " << c.count;
+    }
+}
+
+TEST(kRand, StateReadBackRestoresTheSequence)
+{
+    kSeedRand(5);
+    kRand();
+    const uint state = kGetRandState();
+    const int next = kRand();
+    kSeedRand(state);
+    EXPECT_EQ(next, kRand());
 }
 
 TEST(kMemoryStats, AllZero)

@@ -2,6 +2,10 @@
 #include "graphics/cell.h"
 #include "graphics/celltreebuilder.h"
 #include "graphics/lightentity.h"
+#include "kernel/krandstate.h"
+#include "util/kquadtree.h"
+
+#include <vector>
 
 namespace
 {
@@ -31,6 +35,149 @@ int Depth(const Cell* cell)
 }
 
 using CellTest = GraphicsFixture;
+
+bool SameBox(const bbox3& a, const bbox3& b)
+{
+    return a.vmin.IsEqual(b.vmin, 0.0f) && a.vmax.IsEqual(b.vmax, 0.0f);
+}
+
+/// What building every cell of a quad tree at once, in build order, gives:
+/// the nodes' boxes, each node's three colour draws from the generator, and
+/// the generator state after them.
+struct CompleteBuild
+{
+    kQuadTree quadTree;
+    std::vector<vector4> colours;
+    uint stateAfter = 0;
+
+    CompleteBuild(int depth, const bbox3& box, uint seed)
+    {
+        this->quadTree.Initialize(uchar(depth), box);
+        this->colours.resize(size_t(this->quadTree.GetNumNodes()));
+        this->stateAfter = seed;
+        this->Draw(this->quadTree.GetRootNode());
+    }
+    void Draw(const kQuadTree::Node* node)
+    {
+        const float blue = kRandUnitFrom(this->stateAfter);
+        const float green = kRandUnitFrom(this->stateAfter);
+        const float red = kRandUnitFrom(this->stateAfter);
+        this->colours[size_t(this->Index(node))].Set(red, green, blue, 0.3f);
+        for (int i = 0; i < 4 && node->GetChild(i); i++) {
+            this->Draw(node->GetChild(i));
+        }
+    }
+    int Index(const kQuadTree::Node* node) const
+    {
+        return this->quadTree.GetNodeIndex(node->GetLevel(), node->GetColumn(), node->GetRow());
+    }
+    /// The smallest node that contains box, searched down from the root.
+    const kQuadTree::Node* Containing(const bbox3& box) const
+    {
+        const kQuadTree::Node* node = &this->quadTree.GetNodeByIndex(0);
+        for (bool descended = true; descended;) {
+            descended = false;
+            for (int i = 0; i < 4 && node->GetChild(i); i++) {
+                if (node->GetChild(i)->GetBoundingBox().Contains(box)) {
+                    node = node->GetChild(i);
+                    descended = true;
+                    break;
+                }
+            }
+        }
+        return node;
+    }
+};
+
+/// Walks the cell tree and the complete build side by side, asking for
+/// every cell, and counts the cells whose box or colour differ.
+int CountDifferences(Cell* cell, const kQuadTree::Node* node, const CompleteBuild& build)
+{
+    int differences = 0;
+    if (!SameBox(cell->GetBox(), node->GetBoundingBox()) ||
+        !cell->GetDebugColour().IsEqual(build.colours[size_t(build.Index(node))], 0.0f)) {
+        differences++;
+    }
+    const int numChildren = node->GetChild(0) ? 4 : 0;
+    if (cell->GetNumChildCells() != numChildren) {
+        return differences + 1;
+    }
+    for (int i = 0; i < numChildren; i++) {
+        Cell* child = cell->GetChildCellAt(i);
+        differences += (child->GetParentCell() != cell) + CountDifferences(child, node->GetChild(i), build);
+    }
+    return differences;
+}
+
+TEST_F(CellTest, CellsMadeWhenNeededHaveTheBoxesAndColoursOfACompleteBuild)
+{
+    const struct
+    {
+        int depth;
+        bbox3 box;
+    } cases[] = {
+        { 1, Box(-3, -1, -3, 3, 1, 3) },
+        { 4, TreeBox },
+        // Off the origin with sizes that do not halve exactly.
+        { 5, Box(3.3f, -2, 5.1f, 9.7f, 4, 17.9f) },
+    };
+    for (const auto& c : cases) {
+        const uint seed = 1234u + uint(c.depth);
+        const CompleteBuild build(c.depth, c.box, seed);
+        kSeedRand(seed);
+        Ptr<Cell> root(Cell::NewQuadTreeRoot(kQuadTree::Layout(uchar(c.depth), c.box)));
+        // The generator goes on as after building every cell.
+        EXPECT_EQ(build.stateAfter, kGetRandState()) << c.depth;
+        EXPECT_EQ(0, CountDifferences(root, &build.quadTree.GetNodeByIndex(0), build)) << c.depth;
+    }
+}
+
+TEST_F(CellTest, EntitiesFindTheCellsOfACompleteBuild)
+{
+    const int depth = 6;
+    const CompleteBuild build(depth, TreeBox, 1);
+    Ptr<Graphics::Level> level = this->MakeLevel(depth, TreeBox);
+    Cell* root = level->GetRootCell();
+    std::vector<bbox3> boxes = {
+        Box(-8, -0.5f, -7, -7, 0.5f, -6),          // touching the root minimum
+        Box(-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f), // on the first split
+        Box(0, 0, 0, 0.25f, 0.5f, 0.25f),          // a leaf's minimum corner
+        Box(7.75f, 0, 7.75f, 8, 0.5f, 8),          // the root's maximum corner
+        Box(-7, -2, -7, -6, 0.5f, -6),             // taller than the tree
+        Box(20, 0, 20, 21, 0.5f, 21),              // outside the tree
+    };
+    uint state = 99;
+    for (int i = 0; i < 200; i++) {
+        const float x = kRandUnitFrom(state) * 18.0f - 9.0f;
+        const float z = kRandUnitFrom(state) * 18.0f - 9.0f;
+        const float size = kRandUnitFrom(state) * kRandUnitFrom(state) * 6.0f;
+        boxes.push_back(Box(x, -0.5f, z, x + size, 0.5f, z + size * kRandUnitFrom(state)));
+    }
+    std::vector<Ptr<Entity>> entities;
+    for (const bbox3& box : boxes) {
+        entities.push_back(this->BoxEntity(box));
+        root->InsertEntity(entities.back());
+    }
+    // Each one moves, and its cell is searched up and down from the old one.
+    matrix44 m;
+    m.SetTranslation(vector3(-2.5f, 0.0f, 1.75f));
+    for (int pass = 0; pass < 2; pass++) {
+        int wrong = 0;
+        for (size_t i = 0; i < boxes.size(); i++) {
+            const bbox3 box = entities[i]->GetBox();
+            const kQuadTree::Node* node = build.Containing(box);
+            const Cell* cell = entities[i]->GetCell();
+            wrong += !SameBox(cell->GetBox(), node->GetBoundingBox()) || Depth(cell) != node->GetLevel();
+        }
+        EXPECT_EQ(0, wrong) << "pass " << pass;
+        for (const Ptr<Entity>& e : entities) {
+            e->SetTransform(m);
+        }
+    }
+    for (const Ptr<Entity>& e : entities) {
+        e->GetCell()->RemoveEntity(e);
+    }
+}
 
 TEST_F(CellTest, QuadTreeBuildsOneCellPerNode)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace gfx;
 using gfxtest::ColorVertex;
 using gfxtest::LogCapture;
@@ -367,6 +369,52 @@ TEST_F(DeviceTest, BufferLocksKeepTheirRanges)
     EXPECT_EQ(FMT_INDEX16, desc.format);
     EXPECT_EQ(2u, ib->GetIndexSize());
     ib->Release();
+}
+
+// A new buffer reads zero, but the range of its first writing lock is the
+// caller's to fill (so a buffer filled whole is not cleared first).
+TEST_F(DeviceTest, NewBuffersReadZeroOutsideTheirFirstWritingLock)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t offset;
+        uint32_t size;
+        uint32_t flags;
+        uint32_t zeroFrom;
+        uint32_t zeroTo;
+    };
+    const Case cases[] = {
+        { "a writing lock of the middle", 4, 8, 0, 12, 16 },
+        { "a writing lock to the end", 8, 0, 0, 0, 8 },
+        { "a reading lock", 4, 8, LOCK_READONLY, 0, 16 },
+    };
+    for (const Case& c : cases) {
+        IndexBuffer* ib = nullptr;
+        ASSERT_EQ(OK, this->device->CreateIndexBuffer(16, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &ib));
+        void* data = nullptr;
+        ASSERT_EQ(OK, ib->Lock(c.offset, c.size, &data, c.flags)) << c.what;
+        if (!(c.flags & LOCK_READONLY)) {
+            memset(data, 0x5A, c.size ? c.size : 16 - c.offset);
+        }
+        ASSERT_EQ(OK, ib->Unlock());
+        ASSERT_EQ(OK, ib->Lock(0, 0, &data, LOCK_READONLY));
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (uint32_t i = c.zeroFrom; i < c.zeroTo; i++) {
+            EXPECT_EQ(0, bytes[i]) << c.what << ", byte " << i;
+        }
+        ASSERT_EQ(OK, ib->Unlock());
+        ib->Release();
+    }
+    // Never locked, the indices still count as zeros for the draws' checks.
+    IndexBuffer* fresh = nullptr;
+    ASSERT_EQ(OK, this->device->CreateIndexBuffer(16, USAGE_WRITEONLY, FMT_INDEX16, POOL_MANAGED, &fresh));
+    uint32_t lowest = 1;
+    uint32_t highest = 1;
+    fresh->GetIndexRange(lowest, highest);
+    EXPECT_EQ(0u, lowest);
+    EXPECT_EQ(0u, highest);
+    fresh->Release();
 }
 
 TEST_F(DeviceTest, SoftwareProcessingFollowsTheBehaviour)

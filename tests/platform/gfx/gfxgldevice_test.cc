@@ -259,6 +259,49 @@ TEST_P(GlDeviceTest, ClipPlaneCutsInClipSpace)
     EXPECT_EQ(0xFF0000u, this->At(10, 30));
 }
 
+// Programs write clip distances only while planes are on, through a second
+// variant made at the first such draw: it must take the uniforms set before
+// it was made, and each variant every uniform set while the other was in use.
+TEST_P(GlDeviceTest, ClippingKeepsTheProgramsUniforms)
+{
+    const std::vector<ColorVertex> leftHalf = ScreenQuad(0, 0, 32, 64, 0.5f, Red, Size, Size);
+    Matrix toTheRight = IdentityMatrix();
+    toTheRight.m[3][0] = 1.0f;
+    this->kit.SetTransform(toTheRight);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    // Clip space's lower half only, moved as before.
+    const float keepLower[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(OK, Dev()->SetClipPlane(0, keepLower));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(50, 10));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    // Set while clipping, seen by both.
+    this->kit.SetTransform(IdentityMatrix());
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 10));
+    EXPECT_EQ(0xFF0000u, this->At(10, 50));
+    EXPECT_EQ(0u, this->At(50, 50));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 0));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0xFF0000u, this->At(10, 10));
+    EXPECT_EQ(0u, this->At(50, 10));
+    // Set while plain, seen by the clipping variant.
+    this->kit.SetTransform(toTheRight);
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(leftHalf));
+    EXPECT_EQ(0u, this->At(10, 50));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    EXPECT_EQ(0u, this->At(50, 10));
+}
+
 TEST_P(GlDeviceTest, AlphaTestDiscards)
 {
     ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHATESTENABLE, 1));
@@ -408,6 +451,75 @@ TEST_P(GlDeviceTest, DynamicBufferLocks)
     EXPECT_EQ(0x00FF00u, this->At(10, 10));
     Dev()->SetStreamSource(0, nullptr, 0, 0);
     vb->Release();
+}
+
+// Buffers that are not refilled every frame live in OpenGL alone: a lock
+// reaches OpenGL's bytes and gives back what the unlocks sent, the rest of
+// a new buffer reads zero, and draws still check the indices against the
+// vertices. Dynamic and system-memory buffers keep their memory copy.
+TEST_P(GlDeviceTest, StaticBuffersLiveInOpenGlAlone)
+{
+    struct Case
+    {
+        const char* what;
+        bool index;
+        uint32_t usage;
+        Pool pool;
+        Buffer::Storage storage;
+    };
+    const Case cases[] = {
+        { "managed vertices", false, USAGE_WRITEONLY, POOL_MANAGED, Buffer::DeviceOnly },
+        { "default-pool indices", true, USAGE_WRITEONLY, POOL_DEFAULT, Buffer::DeviceOnly },
+        { "dynamic vertices", false, USAGE_DYNAMIC | USAGE_WRITEONLY, POOL_DEFAULT, Buffer::MemoryCopy },
+        { "system-memory indices", true, 0, POOL_SYSTEMMEM, Buffer::MemoryCopy },
+    };
+    const uint32_t size = 64;
+    for (const Case& c : cases) {
+        VertexBuffer* vb = nullptr;
+        IndexBuffer* ib = nullptr;
+        Buffer* buffer = nullptr;
+        if (c.index) {
+            ASSERT_EQ(OK, Dev()->CreateIndexBuffer(size, c.usage, FMT_INDEX16, c.pool, &ib)) << c.what;
+            buffer = ib;
+        } else {
+            ASSERT_EQ(OK, Dev()->CreateVertexBuffer(size, c.usage, 0, c.pool, &vb)) << c.what;
+            buffer = vb;
+        }
+        EXPECT_EQ(c.storage, buffer->GetStorage()) << c.what;
+        EXPECT_EQ(c.storage == Buffer::DeviceOnly, buffer->GetBytes() == nullptr) << c.what;
+        std::vector<uint8_t> expected(size, 0);
+        void* data = nullptr;
+        // First the second half, then two bytes of the first.
+        ASSERT_EQ(OK, buffer->Lock(size / 2, 0, &data, 0)) << c.what;
+        for (uint32_t i = 0; i < size / 2; i++) {
+            static_cast<uint8_t*>(data)[i] = expected[size / 2 + i] = uint8_t(i * 3 + 1);
+        }
+        ASSERT_EQ(OK, buffer->Unlock());
+        ASSERT_EQ(OK, buffer->Lock(6, 2, &data, 0)) << c.what;
+        static_cast<uint8_t*>(data)[0] = expected[6] = 9;
+        static_cast<uint8_t*>(data)[1] = expected[7] = 0;
+        ASSERT_EQ(OK, buffer->Unlock());
+        ASSERT_EQ(OK, buffer->Lock(0, 0, &data, LOCK_READONLY)) << c.what;
+        const std::vector<uint8_t> read(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        ASSERT_EQ(OK, buffer->Unlock());
+        EXPECT_EQ(expected, read) << c.what;
+        if (ib) {
+            // Index 9 at index 3: a draw of the first triangles reads vertex 9.
+            VertexBuffer* corners = nullptr;
+            ASSERT_EQ(OK, Dev()->CreateVertexBuffer(4 * sizeof(ColorVertex), USAGE_WRITEONLY, 0, POOL_MANAGED,
+                                                    &corners));
+            ASSERT_EQ(OK, Dev()->SetStreamSource(0, corners, 0, sizeof(ColorVertex)));
+            ASSERT_EQ(OK, Dev()->SetIndices(ib));
+            ASSERT_EQ(OK, Dev()->BeginScene());
+            EXPECT_EQ(INVALIDCALL, Dev()->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 4, 0, 2)) << c.what;
+            EXPECT_EQ(OK, Dev()->DrawIndexedPrimitive(PT_TRIANGLELIST, 0, 0, 4, 0, 1)) << c.what;
+            ASSERT_EQ(OK, Dev()->EndScene());
+            Dev()->SetStreamSource(0, nullptr, 0, 0);
+            Dev()->SetIndices(nullptr);
+            corners->Release();
+        }
+        buffer->Release();
+    }
 }
 
 TEST_P(GlDeviceTest, MissingInputsReadZeroZeroZeroOne)

@@ -9,7 +9,9 @@
 // The minute runs first, so its memory is that of the process's first open
 // of the game, as a player's; the processor time of all threads per frame
 // (llvmpipe draws on its own) and the load average are printed with it, as
-// the frame rate alone says little on a shared machine.
+// the frame rate alone says little on a shared machine. So are the fragments
+// shaded per frame over the window's pixels (goal: at most 2.5), which no
+// load changes: llvmpipe spends the frame's time shading them.
 // KESTREL_BENCH_SHOT=<png> saves the minute's middle frame.
 #include "kbenchreporter.h"
 
@@ -20,6 +22,7 @@
 #include "kernel/kfileserver2.h"
 #include "platform/gfx/gfxd3dx.h"
 #include "platform/gfx/gfxdevice.h"
+#include "platform/gfx/gfxquery.h"
 #include "platform/gfx/gfxsurface.h"
 #include "game/application/rsapp.h"
 #include "util/kcmdlineargs.h"
@@ -48,6 +51,7 @@ const double MenuGoal = 1.0;
 const double LoadGoal = 0.5;
 const double FpsGoal = 60.0;
 const double MemoryGoalMb = 200.0;
+const double FragmentsGoal = 2.5;
 const double ReplayStep = 0.02;
 const int ReplayFrames = int(60.0 / ReplayStep);
 
@@ -160,11 +164,16 @@ double LoadAverage()
     return load;
 }
 
+gfx::Device* GameDevice()
+{
+    return static_cast<kD3D9Server*>(kGfxServer2::Instance())->GetD3D9Device();
+}
+
 /// Saves the back buffer as a PNG, to compare what is drawn before and
 /// after a change.
 void SaveBackBuffer(const char* path)
 {
-    gfx::Device* device = static_cast<kD3D9Server*>(kGfxServer2::Instance())->GetD3D9Device();
+    gfx::Device* device = GameDevice();
     gfx::Surface* back = nullptr;
     gfx::Surface* copy = nullptr;
     if (gfx::Succeeded(device->GetBackBuffer(0, 0, gfx::BACKBUFFER_TYPE_MONO, &back))) {
@@ -179,6 +188,74 @@ void SaveBackBuffer(const char* path)
     gfx::SafeRelease(copy);
     gfx::SafeRelease(back);
 }
+
+/// The fragments that frames shade, counted by the device. Each frame has
+/// one of two queries, read when its turn comes again, so that counting
+/// never waits for the frame just drawn.
+class FragmentCounter
+{
+public:
+    explicit FragmentCounter(gfx::Device* device)
+    {
+        for (gfx::Query*& query : this->queries) {
+            if (gfx::Failed(device->CreateQuery(gfx::QUERYTYPE_FRAGMENTS, &query))) {
+                query = nullptr;
+            }
+        }
+    }
+    ~FragmentCounter()
+    {
+        for (gfx::Query*& query : this->queries) {
+            gfx::SafeRelease(query);
+        }
+    }
+    bool IsCounting() const { return this->queries[0] && this->queries[1]; }
+    void BeginFrame()
+    {
+        if (this->IsCounting()) {
+            this->Collect(this->Current());
+            this->Current()->Issue(gfx::ISSUE_BEGIN);
+        }
+    }
+    void EndFrame()
+    {
+        if (this->IsCounting()) {
+            this->Current()->Issue(gfx::ISSUE_END);
+            this->issued[this->next] = true;
+            this->next = 1 - this->next;
+        }
+    }
+    /// Fragments per frame of the frames counted so far.
+    double PerFrame()
+    {
+        for (gfx::Query* query : this->queries) {
+            this->Collect(query);
+        }
+        return this->frames > 0 ? double(this->total) / double(this->frames) : 0.0;
+    }
+
+private:
+    gfx::Query* Current() const { return this->queries[this->next]; }
+    void Collect(gfx::Query* query)
+    {
+        const int slot = (query == this->queries[0]) ? 0 : 1;
+        if (!this->issued[slot]) {
+            return;
+        }
+        uint32_t count = 0;
+        while (gfx::NOTREADY == query->GetData(&count, sizeof(count), gfx::GETDATA_FLUSH)) {
+        }
+        this->total += count;
+        this->frames++;
+        this->issued[slot] = false;
+    }
+
+    gfx::Query* queries[2] = {};
+    bool issued[2] = {};
+    int next = 0;
+    uint64_t total = 0;
+    int frames = 0;
+};
 
 bool StepUntil(RsApp& app, const char* state, int limit)
 {
@@ -217,6 +294,9 @@ int framesInGame = 0;
 /// Processor seconds of all threads over the minute, and the load average.
 double minuteCpu = 0.0;
 double minuteLoad = 0.0;
+/// Fragments shaded per frame over the window's pixels; negative when the
+/// device cannot count them.
+double fragmentsPerPixel = -1.0;
 
 void StartToMainMenu(benchmark::State& state)
 {
@@ -289,10 +369,13 @@ void ReplayedMinute(benchmark::State& state)
         FillReplay(replay, replay.GetFrame());
         framesInGame = 0;
         const char* shot = getenv("KESTREL_BENCH_SHOT");
+        FragmentCounter fragments(GameDevice());
         const auto start = Clock::now();
         const std::clock_t cpuStart = std::clock();
         for (int i = 0; i < ReplayFrames && app->GetCurrentState() != "Exit"; i++) {
+            fragments.BeginFrame();
             app->RunFrame();
+            fragments.EndFrame();
             framesInGame += (app->GetCurrentState() == "Game");
             if (shot && shot[0] && i == ReplayFrames / 2) {
                 SaveBackBuffer(shot);
@@ -301,6 +384,10 @@ void ReplayedMinute(benchmark::State& state)
         state.SetIterationTime(Seconds(start));
         minuteCpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         minuteLoad = LoadAverage();
+        if (fragments.IsCounting()) {
+            const kDisplayMode2& mode = kGfxServer2::Instance()->GetDisplayMode();
+            fragmentsPerPixel = fragments.PerFrame() / (double(mode.GetWidth()) * double(mode.GetHeight()));
+        }
         levelState = app->GetCurrentState().Get();
         residentMb = ResidentMb();
         residentGroups = ResidentByMapping();
@@ -345,6 +432,12 @@ int main(int argc, char** argv)
                std::thread::hardware_concurrency(), framesInGame, ReplayFrames, levelState.c_str());
         printf("processor time of all threads per frame: %.1f ms (load average %.1f)\n",
                1000.0 * minuteCpu / ReplayFrames, minuteLoad);
+        if (fragmentsPerPixel >= 0.0) {
+            printf("fragments shaded per pixel: %.2f (goal %.1f at most, %s)\n", fragmentsPerPixel, FragmentsGoal,
+                   fragmentsPerPixel <= FragmentsGoal ? "within" : "ABOVE");
+        } else {
+            printf("fragments shaded per pixel: not counted (the device cannot count fragments)\n");
+        }
     }
     if (residentMb > 0.0) {
         printf("resident memory in the level / goal %.0f MB = %.2f (%.1f MB, %s; %.1f MB at a later main menu)\n",

@@ -6,7 +6,8 @@
 //  position (a_POSITIONi) and normal (a_NORMALi), stream 0 also the texture
 //  coordinate. VertexStreams targets are summed with the weights
 //  VertexWeights1 (targets 0-3) and VertexWeights2 (targets 4-6), then lit
-//  and textured as default.fx does.
+//  and textured as default.fx does; tBlendShapeDirectional stands in
+//  under a directional light.
 //------------------------------------------------------------------------------
 #include "shared.fx"
 
@@ -88,12 +89,40 @@ void main()
 }
 }
 
+// tBlendShape's picture under a directional light.
+glsl fragment fsBlendShapeDirectional {
+in vec3 v_normal;
+in vec2 v_uv;
+
+void main()
+{
+    vec4 tex = texture(DiffSampler, v_uv);
+    vec3 lit = MatAmbient.rgb * LightAmbient.rgb + MatDiffuse.rgb * LightDiffuse.rgb * DirectionalNDotL(v_normal);
+    o_COLOR0 = vec4(tex.rgb * lit, tex.a * MatDiffuse.a);
+}
+}
+
 technique tBlendShape <string Requires = "vs_2_0 ps_2_0";>
 {
     pass p0
     {
         VertexProgram = vsBlendShape;
         FragmentProgram = fsBlendShape;
+        CullMode = <CullMode>;
+        ZEnable = True;
+        ZWriteEnable = True;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = False;
+    }
+}
+
+technique tBlendShapeDirectional <string Requires = "vs_2_0 ps_2_0"; string StandsInFor = "tBlendShape";
+                                  int LightType = 1;>
+{
+    pass p0
+    {
+        VertexProgram = vsBlendShape;
+        FragmentProgram = fsBlendShapeDirectional;
         CullMode = <CullMode>;
         ZEnable = True;
         ZWriteEnable = True;

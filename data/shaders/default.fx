@@ -5,7 +5,9 @@
 //  A textured surface lit per pixel by the scene's light (directional or
 //  point): ambient, diffuse and specular terms, the texture modulating the
 //  first two. tFixed is the same look from the fixed-function emulation,
-//  lit per vertex by the device's lights.
+//  lit per vertex by the device's lights. tDirectional stands in for
+//  tDefault under a directional light without specular, where only the
+//  diffuse term of the pixel's normal is left to compute.
 //------------------------------------------------------------------------------
 #include "shared.fx"
 
@@ -64,6 +66,19 @@ void main()
 }
 }
 
+glsl fragment fsDirectional {
+in vec3 v_normal;
+in vec2 v_uv;
+
+void main()
+{
+    vec4 tex = texture(DiffSampler, v_uv);
+    float nDotL = DirectionalNDotL(v_normal);
+    vec3 lit = MatAmbient.rgb * LightAmbient.rgb + MatDiffuse.rgb * LightDiffuse.rgb * nDotL;
+    o_COLOR0 = vec4(tex.rgb * lit, tex.a * MatDiffuse.a);
+}
+}
+
 technique tDefault <string Requires = "vs_2_0 ps_2_0";>
 {
     pass p0
@@ -101,6 +116,23 @@ technique tFixed
         AlphaOp[0] = Modulate;
         AlphaArg1[0] = Texture;
         AlphaArg2[0] = Diffuse;
+        CullMode = <CullMode>;
+        ZEnable = True;
+        ZWriteEnable = True;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = <AlphaBlendEnable>;
+        SrcBlend = SrcAlpha;
+        DestBlend = InvSrcAlpha;
+    }
+}
+
+technique tDirectional <string Requires = "vs_2_0 ps_2_0"; string StandsInFor = "tDefault"; int LightType = 1;
+                        float MatSpecular = 0.0;>
+{
+    pass p0
+    {
+        VertexProgram = vsDefault;
+        FragmentProgram = fsDirectional;
         CullMode = <CullMode>;
         ZEnable = True;
         ZWriteEnable = True;

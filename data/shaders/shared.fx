@@ -24,6 +24,9 @@
 //          pass Name { VertexProgram = V; FragmentProgram = F;
 //                      CullMode = <CullMode>; ZWriteEnable = true; ... }
 //      }
+//      technique Cheap <string StandsInFor = "Name"; int LightType = 1;> { ... }
+//          runs in place of Name while every parameter it names holds
+//          the value given (the same picture for less)
 //      A pass without programs runs the fixed-function emulation.
 //      State values are constants, value names or <Param>; a state bound to
 //      a parameter is set again whenever the parameter changes.
@@ -71,6 +74,13 @@ glsl common {
 vec3 LightDirection(vec3 worldPos)
 {
     return LightType == 1 ? normalize(LightPos) : normalize(LightPos - worldPos);
+}
+
+// n . l of a directional light at a pixel, from the interpolated normal:
+// what LightDirection and LightAttenuation give there, for less.
+float DirectionalNDotL(vec3 normal)
+{
+    return max(dot(normalize(normal), normalize(LightPos)), 0.0);
 }
 
 // How much of the light reaches a world position: all of a directional

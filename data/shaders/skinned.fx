@@ -7,7 +7,9 @@
 //  matrices of at most 72 joints that the skin renderer loads before each
 //  fragment), weighted by its blend weights; a_BLENDINDICES0 holds the
 //  palette slots. skinned_shadow.fx is the same surface that also takes the
-//  light's screen-space shadow (ShadowMap, channel ShadowIndex).
+//  light's screen-space shadow (ShadowMap, channel ShadowIndex). As in
+//  default.fx, tSkinnedDirectional stands in under a directional light
+//  without specular.
 //------------------------------------------------------------------------------
 #include "shared.fx"
 
@@ -81,6 +83,17 @@ void main()
 }
 }
 
+#ifdef SKINNED_SHADOW
+glsl common {
+// The part of the light that the screen-space shadow leaves at a pixel.
+float ShadowFactor(vec4 clip)
+{
+    vec2 screen = clip.xy / clip.w * vec2(0.5, -0.5) + vec2(0.5);
+    return 1.0 - saturate(dot(texture(ShadowSampler, screen), ShadowIndex));
+}
+}
+#endif
+
 glsl fragment fsSkinned {
 in vec3 v_worldPos;
 in vec3 v_normal;
@@ -96,8 +109,7 @@ void main()
     vec3 l = LightDirection(v_worldPos);
     float attenuation = LightAttenuation(v_worldPos);
 #ifdef SKINNED_SHADOW
-    vec2 screen = v_clip.xy / v_clip.w * vec2(0.5, -0.5) + vec2(0.5);
-    attenuation *= 1.0 - saturate(dot(texture(ShadowSampler, screen), ShadowIndex));
+    attenuation *= ShadowFactor(v_clip);
 #endif
     float nDotL = max(dot(n, l), 0.0);
     vec3 h = normalize(l + normalize(EyePos - v_worldPos));
@@ -108,12 +120,48 @@ void main()
 }
 }
 
+// tSkinned's picture under a directional light without specular.
+glsl fragment fsSkinnedDirectional {
+in vec3 v_normal;
+in vec2 v_uv;
+#ifdef SKINNED_SHADOW
+in vec4 v_clip;
+#endif
+
+void main()
+{
+    vec4 tex = texture(DiffSampler, v_uv);
+    float attenuation = 1.0;
+#ifdef SKINNED_SHADOW
+    attenuation *= ShadowFactor(v_clip);
+#endif
+    float nDotL = DirectionalNDotL(v_normal);
+    vec3 lit = MatAmbient.rgb * LightAmbient.rgb + MatDiffuse.rgb * LightDiffuse.rgb * nDotL * attenuation;
+    o_COLOR0 = vec4(tex.rgb * lit, tex.a * MatDiffuse.a);
+}
+}
+
 technique tSkinned <string Requires = "vs_2_0 ps_2_0";>
 {
     pass p0
     {
         VertexProgram = vsSkinned;
         FragmentProgram = fsSkinned;
+        CullMode = <CullMode>;
+        ZEnable = True;
+        ZWriteEnable = True;
+        ZFunc = LessEqual;
+        AlphaBlendEnable = False;
+    }
+}
+
+technique tSkinnedDirectional <string Requires = "vs_2_0 ps_2_0"; string StandsInFor = "tSkinned"; int LightType = 1;
+                               float MatSpecular = 0.0;>
+{
+    pass p0
+    {
+        VertexProgram = vsSkinned;
+        FragmentProgram = fsSkinnedDirectional;
         CullMode = <CullMode>;
         ZEnable = True;
         ZWriteEnable = True;

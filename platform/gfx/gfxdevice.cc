@@ -622,7 +622,9 @@ Result Device::CreateQuery(QueryType type, Query** outQuery)
 {
     Result result = OK;
     Query* query = nullptr;
-    if (type != QUERYTYPE_OCCLUSION && type != QUERYTYPE_EVENT) {
+    const bool known = (type == QUERYTYPE_OCCLUSION) || (type == QUERYTYPE_EVENT) ||
+                       (type == QUERYTYPE_FRAGMENTS && this->CountsFragments());
+    if (!known) {
         result = NOTAVAILABLE;
     } else if (outQuery) {
         query = this->NewQuery(type);

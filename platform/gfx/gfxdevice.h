@@ -113,8 +113,9 @@ public:
     /// A surface in memory (POOL_SYSTEMMEM or POOL_SCRATCH).
     Result CreateOffscreenPlainSurface(uint32_t width, uint32_t height, Format format, Pool pool,
                                        Surface** outSurface);
-    /// Occlusion and event queries; NOTAVAILABLE for other types. A null
-    /// outQuery only asks whether the type is available.
+    /// Occlusion, event and (where the back end counts them) fragments
+    /// queries; NOTAVAILABLE for other types. A null outQuery only asks
+    /// whether the type is available.
     Result CreateQuery(QueryType type, Query** outQuery);
     /// A 2D texture; levels 0 makes the full chain. RENDERTARGET textures
     /// live in POOL_DEFAULT and take render-target formats; DYNAMIC ones
@@ -262,6 +263,8 @@ protected:
     virtual IndexBuffer* NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool) = 0;
     /// Null for a type the back end cannot answer.
     virtual Query* NewQuery(QueryType type) = 0;
+    /// Whether NewQuery can make QUERYTYPE_FRAGMENTS queries.
+    virtual bool CountsFragments() const { return false; }
     virtual Program* NewProgram(const char* vertexSource, const char* fragmentSource,
                                 std::string& outLog) = 0;
     /// A texture of the type (RTYPE_TEXTURE or RTYPE_CUBETEXTURE) with all

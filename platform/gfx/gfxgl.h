@@ -108,6 +108,10 @@ protected:
 
 private:
     GlDevice* GlOwner() const;
+    /// What OpenGL counts for this query, and where the device keeps the
+    /// one query it counts at a time for that target.
+    GLenum Target() const;
+    GlQuery*& ActiveSlot() const;
 
     GLuint query = 0;
     GLsync fence = nullptr;
@@ -215,14 +219,16 @@ public:
     void RestoreFramebuffer();
     /// A surface goes: framebuffers that use it go too.
     void ForgetSurface(const GlSurface* surface);
-    /// The occlusion query being counted, null for none.
+    /// The occlusion and fragments queries being counted, null for none.
     GlQuery* activeOcclusion = nullptr;
+    GlQuery* activeFragments = nullptr;
 
 protected:
     Surface* NewSurface(const SurfaceDesc& desc, bool lockable) override;
     VertexBuffer* NewVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf, Pool pool) override;
     IndexBuffer* NewIndexBuffer(uint32_t length, uint32_t usage, Format format, Pool pool) override;
     Query* NewQuery(QueryType type) override;
+    bool CountsFragments() const override;
     Program* NewProgram(const char* vertexSource, const char* fragmentSource, std::string& outLog) override;
     BaseTexture* NewTexture(ResourceType type, const TextureDesc& desc) override;
     Result OnReset() override;
@@ -277,6 +283,7 @@ private:
     bool clipControl = false;
     bool mirrorClampToEdge = false;
     bool anisotropy = false;
+    bool pipelineStatistics = false;
     /// The OpenGL program in use.
     GLuint usedProgram = 0;
 

@@ -84,6 +84,7 @@ Result GlDevice::Open()
     this->clipControl = static_cast<GlDriver*>(this->driver)->UsesClipControl();
     this->mirrorClampToEdge = version >= 44 || epoxy_has_gl_extension("GL_ARB_texture_mirror_clamp_to_edge");
     this->anisotropy = version >= 46 || epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+    this->pipelineStatistics = version >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
 
     glGenVertexArrays(1, &this->vertexArray);
     glBindVertexArray(this->vertexArray);

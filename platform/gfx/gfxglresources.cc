@@ -319,7 +319,7 @@ IndexBuffer* GlDevice::NewIndexBuffer(uint32_t length, uint32_t usage, Format fo
 
 GlQuery::GlQuery(GlDevice* owner, QueryType type) : Query(owner, type)
 {
-    if (type == QUERYTYPE_OCCLUSION) {
+    if (this->IsCounter()) {
         glGenQueries(1, &this->query);
     }
 }
@@ -334,6 +334,17 @@ GlDevice* GlQuery::GlOwner() const
     return static_cast<GlDevice*>(this->GetDevice());
 }
 
+GLenum GlQuery::Target() const
+{
+    return this->GetType() == QUERYTYPE_FRAGMENTS ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB : GL_SAMPLES_PASSED;
+}
+
+GlQuery*& GlQuery::ActiveSlot() const
+{
+    GlDevice* owner = this->GlOwner();
+    return this->GetType() == QUERYTYPE_FRAGMENTS ? owner->activeFragments : owner->activeOcclusion;
+}
+
 void GlQuery::ReleaseDeviceObjects()
 {
     GlDevice* owner = this->GlOwner();
@@ -341,9 +352,9 @@ void GlQuery::ReleaseDeviceObjects()
         return;
     }
     owner->Use();
-    if (owner->activeOcclusion == this) {
-        glEndQuery(GL_SAMPLES_PASSED);
-        owner->activeOcclusion = nullptr;
+    if (this->IsCounter() && this->ActiveSlot() == this) {
+        glEndQuery(this->Target());
+        this->ActiveSlot() = nullptr;
     }
     if (this->query) {
         glDeleteQueries(1, &this->query);
@@ -359,12 +370,13 @@ void GlQuery::OnBegin()
 {
     GlDevice* owner = this->GlOwner();
     owner->Use();
-    // OpenGL counts one occlusion query at a time: a new one ends the old.
-    if (owner->activeOcclusion) {
-        glEndQuery(GL_SAMPLES_PASSED);
+    // OpenGL counts one query of a target at a time: a new one ends the old.
+    GlQuery*& active = this->ActiveSlot();
+    if (active) {
+        glEndQuery(this->Target());
     }
-    glBeginQuery(GL_SAMPLES_PASSED, this->query);
-    owner->activeOcclusion = this;
+    glBeginQuery(this->Target(), this->query);
+    active = this;
 }
 
 void GlQuery::OnEnd()
@@ -378,9 +390,10 @@ void GlQuery::OnEnd()
         this->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         return;
     }
-    if (owner->activeOcclusion == this) {
-        glEndQuery(GL_SAMPLES_PASSED);
-        owner->activeOcclusion = nullptr;
+    GlQuery*& active = this->ActiveSlot();
+    if (active == this) {
+        glEndQuery(this->Target());
+        active = nullptr;
     }
 }
 
@@ -394,7 +407,7 @@ bool GlQuery::Poll(bool flush, uint32_t& outValue)
         const GLenum state = glClientWaitSync(this->fence, flush ? GL_SYNC_FLUSH_COMMANDS_BIT : 0, 0);
         return state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
     }
-    if (this->GlOwner()->activeOcclusion == this) {
+    if (this->ActiveSlot() == this) {
         return false;
     }
     GLuint available = 0;
@@ -405,9 +418,9 @@ bool GlQuery::Poll(bool flush, uint32_t& outValue)
         }
         return false;
     }
-    GLuint samples = 0;
-    glGetQueryObjectuiv(this->query, GL_QUERY_RESULT, &samples);
-    outValue = samples;
+    GLuint count = 0;
+    glGetQueryObjectuiv(this->query, GL_QUERY_RESULT, &count);
+    outValue = count;
     return true;
 }
 
@@ -415,6 +428,11 @@ Query* GlDevice::NewQuery(QueryType type)
 {
     this->Use();
     return new GlQuery(this, type);
+}
+
+bool GlDevice::CountsFragments() const
+{
+    return this->pipelineStatistics;
 }
 
 } // namespace gfx

@@ -450,15 +450,18 @@ Query::Query(Device* owner, QueryType queryType) : Resource(owner, POOL_MANAGED)
 {
 }
 
+bool Query::IsCounter() const
+{
+    return this->type == QUERYTYPE_OCCLUSION || this->type == QUERYTYPE_FRAGMENTS;
+}
+
 Result Query::Issue(uint32_t flags)
 {
     this->Record(CallIssueQuery, {flags});
     if (!this->CheckDevice("Issue")) {
         return INVALIDCALL;
     }
-    const bool validFlags = (this->type == QUERYTYPE_OCCLUSION)
-                                ? (flags == ISSUE_BEGIN || flags == ISSUE_END)
-                                : (flags == ISSUE_END);
+    const bool validFlags = this->IsCounter() ? (flags == ISSUE_BEGIN || flags == ISSUE_END) : (flags == ISSUE_END);
     if (!validFlags) {
         return this->Refuse("Issue(): flags %u do not fit query #%u of type %u", flags,
                                          this->GetId(), uint32_t(this->type));
@@ -468,7 +471,7 @@ Result Query::Issue(uint32_t flags)
         this->issued = false;
         this->OnBegin();
     } else {
-        if (this->type != QUERYTYPE_OCCLUSION || this->begun) {
+        if (!this->IsCounter() || this->begun) {
             this->OnEnd();
         }
         this->begun = false;

@@ -659,6 +659,9 @@ enum QueryType : uint32_t
     QUERYTYPE_EVENT = 8,
     QUERYTYPE_OCCLUSION = 9,
     QUERYTYPE_TIMESTAMP = 10,
+    /// Fragments shaded between begin and end, where the back end can count
+    /// them (no Direct3D 9 type: the number lies past them).
+    QUERYTYPE_FRAGMENTS = 64,
 };
 
 const uint32_t ISSUE_END = 1;

@@ -15,7 +15,12 @@
     shadow casters and cameras, gives every light a screen rectangle and
     clip planes, sorts each bucket (render priority, node, farthest first),
     renders the section of every distinct camera and then the section
-    "default". PresentScene draws the debug rectangles and texts, presents
+    "default". A bucket that only front-to-back phases draw (opaque shapes)
+    is sorted nearest first instead, so that the depth test rejects what
+    they hide before it is shaded; the groups of one node stay together,
+    ordered by the node's nearest group. A pass that only shows shadows
+    (its shadow condition set, nothing but its quad) is left out of a frame
+    that drew no shadow volume, as it would show nothing. PresentScene draws the debug rectangles and texts, presents
     and always ends the frame that BeginScene began.
 
     Lights and cameras are read through kSceneNode's hooks only (HasLight,
@@ -156,7 +161,13 @@ private:
     bool HasCameraOfSection(const kString& section) const;
     void ComputeLightScissors();
     void ComputeLightClipPlanes();
+    /// Marks the buckets that only front-to-back phases draw.
+    void FindNearFirstBuckets();
     void SortNodes();
+    /// Nearest first, keeping each node's groups together.
+    void SortNearFirst(IndexArray& bucket);
+    /// True for a pass that only shows the shadows, in a frame that drew none.
+    bool ShowsNoShadows(const kRpPass& pass) const;
     void RenderCameras();
     void RenderSection(kRpSection& section);
     /// Draws the buckets of the phase's sequences, each group through the
@@ -212,6 +223,14 @@ private:
     IndexArray shadowArray;
     IndexArray cameraArray;
     kFixedArray<IndexArray> buckets;
+    /// Per bucket: sorted nearest first.
+    kFixedArray<bool> nearFirst;
+    /// Per group of the frame: the squared distance to the camera, and for
+    /// the near-first sort the distance of its node's nearest group.
+    kArray<float> groupDistances;
+    kArray<float> nodeDistances;
+    /// A shadow volume was drawn this frame.
+    bool shadowsDrawn;
     kSceneNode* lastDrawnNode;
     /// The light the shader light mode draws for (index into lightArray).
     int currentLight;

@@ -120,6 +120,11 @@ void kGuiQuadBatch::AddQuad(const rectangle& rect, const rectangle& uvRect, cons
 {
     k_assert(tex);
     k_assert2(this->vertexPointer, "GUI quads are drawn only inside kGuiServer::Render");
+    // The GUI shader blends by source alpha: a quad of no alpha leaves the
+    // screen as it was, and would only cost its fragments.
+    if (color.w <= 0.0f) {
+        return;
+    }
     bool flush = this->vertexCount + VerticesPerQuad >= this->vertexCapacity;
     const bool textureChanged = tex != this->curTexture;
     const bool colorChanged = !color.IsEqual(this->curColor, ColorTolerance);

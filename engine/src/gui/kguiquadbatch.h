@@ -46,7 +46,8 @@ public:
     void EndPass();
     void End();
 
-    /// Appends a quad in screen space (uvRect runs upwards).
+    /// Appends a quad in screen space (uvRect runs upwards); one of no
+    /// alpha is left out, as it shows nothing.
     void AddQuad(const rectangle& rect, const rectangle& uvRect, const vector4& color,
                  kTexture2* tex);
     /// Draws the quads written so far.

@@ -7,6 +7,10 @@
 #include "kernel/kcmd.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/kkernelserver.h"
+#include "renderpath/krppass.h"
+#include "renderpath/krpphase.h"
+#include "renderpath/krpsection.h"
+#include "renderpath/krpsequence.h"
 #include "scene/kabstractshadernode.h"
 #include "scene/kmaterialnode.h"
 #include "scene/krendercontext.h"
@@ -139,6 +143,10 @@ kSceneServer::kSceneServer() :
     shadowArray(0, 64),
     cameraArray(0, 4),
     buckets(NumBuckets),
+    nearFirst(NumBuckets),
+    groupDistances(0, 64),
+    nodeDistances(0, 64),
+    shadowsDrawn(false),
     lastDrawnNode(nullptr),
     currentLight(-1),
     dbgNumInstanceGroups("sceneInstanceGroups", kArg::Int),
@@ -171,7 +179,10 @@ kSceneServer::kSceneServer() :
     this->shadowArray.SetFlags(doubling);
     for (int i = 0; i < NumBuckets; i++) {
         this->buckets[i] = IndexArray(0, 1024);
+        this->nearFirst[i] = false;
     }
+    this->groupDistances.SetFlags(doubling);
+    this->nodeDistances.SetFlags(doubling);
     this->counters = Counters();
 }
 
@@ -208,6 +219,7 @@ bool kSceneServer::Open()
     const bool renderPathOpened = this->renderPath.Open();
     k_assert(renderPathOpened);
     this->renderPath.CloseXml();
+    this->FindNearFirstBuckets();
     this->occlusionQuery = gfx->NewOcclusionQuery();
     this->isOpen = true;
     return true;
@@ -250,6 +262,7 @@ bool kSceneServer::BeginScene(const matrix44& viewer)
     this->cameraArray.Clear();
     this->rootArray.Clear();
     this->shadowLightsChosen = false;
+    this->shadowsDrawn = false;
     this->groupLimitWarned = false;
 
     matrix44 view = viewer;
@@ -528,12 +541,47 @@ void kSceneServer::ComputeLightClipPlanes()
     }
 }
 
+void kSceneServer::FindNearFirstBuckets()
+{
+    // Any other phase that draws a bucket keeps it farthest first.
+    const int frontToBack = 1;
+    const int other = 2;
+    kFixedArray<int> uses(NumBuckets);
+    for (int i = 0; i < NumBuckets; i++) {
+        uses[i] = 0;
+    }
+    for (int sec = 0; sec < this->renderPath.GetNumSections(); sec++) {
+        const kRpSection& section = this->renderPath.GetSection(sec);
+        for (int p = 0; p < section.GetNumPasses(); p++) {
+            const kRpPass& pass = section.GetPass(p);
+            for (int ph = 0; ph < pass.GetNumPhases(); ph++) {
+                const kRpPhase& phase = pass.GetPhase(ph);
+                const int use = (kRpPhase::FrontToBack == phase.GetSortingOrder()) ? frontToBack : other;
+                for (int s = 0; s < phase.GetNumSequences(); s++) {
+                    const int bucket = phase.GetSequence(s).GetShaderBucketIndex();
+                    if ((bucket >= 0) && (bucket < NumBuckets)) {
+                        uses[bucket] |= use;
+                    }
+                }
+            }
+        }
+    }
+    for (int i = 0; i < NumBuckets; i++) {
+        this->nearFirst[i] = (frontToBack == uses[i]);
+    }
+}
+
 void kSceneServer::SortNodes()
 {
     this->profSortNodes.Start();
     const vector3 eye = kGfxServer2::Instance()->GetTransform(kGfxServer2::InvView).GetTranslation();
+    this->groupDistances.Clear();
+    for (int i = 0; i < this->groupArray.Size(); i++) {
+        this->groupDistances.Append((eye - this->groupArray[i].modelTransform.GetTranslation()).LenSquared());
+    }
     const kArray<Group>& groups = this->groupArray;
-    auto before = [&groups, &eye](ushort a, ushort b) {
+    const kArray<float>& distances = this->groupDistances;
+    auto before = [&groups, &distances](ushort a, ushort b) {
         const Group& ga = groups[a];
         const Group& gb = groups[b];
         const int pa = ga.sceneNode->GetRenderPri();
@@ -549,17 +597,64 @@ void kSceneServer::SortNodes()
             return ca < cb;
         }
         // Back to front.
-        const float da = (eye - ga.modelTransform.GetTranslation()).LenSquared();
-        const float db = (eye - gb.modelTransform.GetTranslation()).LenSquared();
-        return da > db;
+        return distances[a] > distances[b];
     };
     for (int i = 0; i < NumBuckets; i++) {
         IndexArray& bucket = this->buckets[i];
-        if (bucket.Size() > 1) {
+        if (bucket.Size() < 2) {
+            continue;
+        }
+        if (this->nearFirst[i]) {
+            this->SortNearFirst(bucket);
+        } else {
             std::sort(bucket.Begin(), bucket.End(), before);
         }
     }
     this->profSortNodes.Stop();
+}
+
+void kSceneServer::SortNearFirst(IndexArray& bucket)
+{
+    const kArray<Group>& groups = this->groupArray;
+    const kArray<float>& distances = this->groupDistances;
+    kArray<float>& nodeDistances = this->nodeDistances;
+    auto priority = [&groups](ushort g) { return groups[g].sceneNode->GetRenderPri(); };
+    auto creation = [&groups](ushort g) { return groups[g].sceneNode->GetCreationOrder(); };
+    // First each node's groups together, nearest first...
+    std::sort(bucket.Begin(), bucket.End(), [&](ushort a, ushort b) {
+        if (priority(a) != priority(b)) {
+            return priority(a) < priority(b);
+        }
+        if (creation(a) != creation(b)) {
+            return creation(a) < creation(b);
+        }
+        return distances[a] < distances[b];
+    });
+    // ...then the nodes by their nearest group.
+    nodeDistances.Clear();
+    for (int i = 0; i < groups.Size(); i++) {
+        nodeDistances.Append(0.0f);
+    }
+    float nearest = 0.0f;
+    for (int i = 0; i < bucket.Size(); i++) {
+        const ushort g = bucket[i];
+        if ((0 == i) || (groups[g].sceneNode != groups[bucket[i - 1]].sceneNode)) {
+            nearest = distances[g];
+        }
+        nodeDistances[g] = nearest;
+    }
+    std::sort(bucket.Begin(), bucket.End(), [&](ushort a, ushort b) {
+        if (priority(a) != priority(b)) {
+            return priority(a) < priority(b);
+        }
+        if (nodeDistances[a] != nodeDistances[b]) {
+            return nodeDistances[a] < nodeDistances[b];
+        }
+        if (creation(a) != creation(b)) {
+            return creation(a) < creation(b);
+        }
+        return distances[a] < distances[b];
+    });
 }
 
 bool kSceneServer::LinksLight(const kRenderContext* shapeContext, const kRenderContext* lightContext) const

@@ -52,6 +52,8 @@ void kSceneServer::RenderSection(kRpSection& section)
             this->profRenderShadow.Stop();
         } else if (pass.GetOcclusionQuery()) {
             this->RenderOcclusionQuery();
+        } else if (this->ShowsNoShadows(pass)) {
+            continue;
         } else {
             const int numPhases = pass.Begin();
             for (int ph = 0; ph < numPhases; ph++) {
@@ -75,6 +77,13 @@ void kSceneServer::RenderSection(kRpSection& section)
         }
     }
     section.End();
+}
+
+bool kSceneServer::ShowsNoShadows(const kRpPass& pass) const
+{
+    const bool onlyShadows = pass.GetShadowEnabledCondition() && pass.GetDrawQuad() && (0 == pass.GetNumPhases()) &&
+                             !pass.GetDrawGui() && (0 == pass.GetClearFlags());
+    return onlyShadows && !this->shadowsDrawn;
 }
 
 //------------------------------------------------------------------------------
@@ -318,6 +327,7 @@ void kSceneServer::RenderShadowLight(kRpPass& pass, const LightInfo& light, bool
         }
         group.sceneNode->RenderShadow(this, rc, group.modelTransform);
         this->counters.instances++;
+        this->shadowsDrawn = true;
     }
     shadow->EndLight();
     kShader2* passShader = pass.GetShader();

@@ -82,7 +82,18 @@
     Techniques and passes keep their order. A technique validates when its
     requirements ("vs_M_N", "ps_M_N") are met; vertex programs beyond the
     adapter's version count as met while the device processes vertices in
-    software. A pass without programs (or with both set to "ffp") draws
+    software. A technique may stand in for another that draws the
+    same picture at more cost where some parameters hold given values:
+
+        technique tCheap <string StandsInFor = "tFull"; int LightType = 1;
+                          float MatSpecular = 0;> { ... }
+
+    Its numbers (bool, int and float annotations) name parameters of the
+    effect and the value that every component of each must have. While
+    tFull runs and they all hold, tCheap's pass of the same index runs in
+    its place (first stand-in in file order that validates), chosen again
+    at BeginPass and CommitChanges; the caller still sees tFull. A stand-in
+    has tFull's number of passes and sets no state that tFull leaves alone. A pass without programs (or with both set to "ffp") draws
     with the layer's fixed-function emulation and takes the fixed-function
     states: Texture[i] = <Param>, ColorOp[i], ColorArg1[i], ColorArg2[i],
     AlphaOp[i], AlphaArg1[i], AlphaArg2[i], TexCoordIndex[i],

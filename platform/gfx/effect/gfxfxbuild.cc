@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace gfx
@@ -231,7 +232,7 @@ public:
 
     bool Run(std::string& outErrors)
     {
-        const bool ok = this->Params() && this->Samplers() && this->Techniques();
+        const bool ok = this->Params() && this->Samplers() && this->Techniques() && this->StandIns();
         if (!ok) {
             outErrors = this->error;
         }
@@ -276,6 +277,10 @@ private:
     bool Params();
     bool Samplers();
     bool Techniques();
+    /// Hands each technique with a "StandsInFor" annotation to the technique
+    /// it names, with the parameter values its other annotations give.
+    bool StandIns();
+    bool StandIn(FxTechnique& standIn, const Annotation& target, size_t line);
     bool Pass(const fx::PassSyntax& syntax, FxTechnique& technique, FxPass& out);
     bool ResolveState(const fx::StateInfo* info, const fx::StateSyntax& s, bool inSampler, uint32_t unit,
                       FxState& out);
@@ -556,6 +561,60 @@ bool FxBuilder::Techniques()
         }
         this->effect.techniques.push_back(std::move(t));
     }
+    return true;
+}
+
+bool FxBuilder::StandIns()
+{
+    for (size_t i = 0; i < this->effect.techniques.size(); i++) {
+        FxTechnique& t = *this->effect.techniques[i];
+        for (const Annotation& a : t.annotations) {
+            if (a.name == "StandsInFor" && !this->StandIn(t, a, this->syntax.techniques[i].line)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool FxBuilder::StandIn(FxTechnique& standIn, const Annotation& target, size_t line)
+{
+    const std::string what = "technique '" + standIn.name + "' stands in for '" + target.text + "'";
+    FxTechnique* original = nullptr;
+    for (const auto& t : this->effect.techniques) {
+        if (target.type == PARAMTYPE_STRING && t->name == target.text && t.get() != &standIn) {
+            original = t.get();
+        }
+    }
+    if (!original) {
+        return this->Fail(line, what + ", which is no other technique of the effect");
+    }
+    if (original->passes.size() != standIn.passes.size()) {
+        return this->Fail(line, what + " with another number of passes");
+    }
+    for (const FxStateKey& key : standIn.touched) {
+        if (std::find(original->touched.begin(), original->touched.end(), key) == original->touched.end()) {
+            return this->Fail(line, what + " but sets states that it leaves alone");
+        }
+    }
+    FxStandIn entry = {&standIn, {}};
+    for (const Annotation& a : standIn.annotations) {
+        if (a.type == PARAMTYPE_STRING) {
+            continue;
+        }
+        const FxParameter* p = this->FindParam(a.name);
+        if (!p) {
+            char number[32];
+            snprintf(number, sizeof(number), "%g", double(a.number));
+            return this->Fail(line, what + " while '" + a.name + "' is " + number +
+                                        ", but the effect has no such parameter");
+        }
+        entry.conditions.push_back({p->value.get(), a.number});
+    }
+    if (entry.conditions.empty()) {
+        return this->Fail(line, what + " but names no parameter values it needs");
+    }
+    original->standIns.push_back(entry);
     return true;
 }
 

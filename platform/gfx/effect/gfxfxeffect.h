@@ -139,6 +139,23 @@ struct FxStateKey
     }
 };
 
+struct FxTechnique;
+
+/// A parameter value a stand-in needs: every component equal to the number.
+struct FxCondition
+{
+    const FxValue* value;
+    float number;
+};
+
+/// A technique that draws the same picture as another for less while its
+/// conditions hold; that technique's passes run its passes then.
+struct FxStandIn
+{
+    FxTechnique* technique;
+    std::vector<FxCondition> conditions;
+};
+
 struct FxTechnique
 {
     std::string name;
@@ -148,6 +165,8 @@ struct FxTechnique
     uint32_t vertexVersion = 0;
     uint32_t pixelVersion = 0;
     std::vector<FxStateKey> touched;
+    /// The techniques that stand in for this one, in file order.
+    std::vector<FxStandIn> standIns;
 };
 
 class FxEffect : public Effect
@@ -227,6 +246,11 @@ private:
 
     void Apply(FxState& state);
     uint32_t StateValue(const FxState& state) const;
+    /// The pass that runs for pass index i of the current technique: a
+    /// valid stand-in's whose conditions hold, else the technique's own.
+    FxPass* ChoosePass(uint32_t pass);
+    /// Binds a pass's program and sets everything it needs.
+    void StartPass(FxPass& pass);
     void UploadUniforms(FxProgram* program);
     void ApplySamplers(FxProgram* program, bool all);
     void SaveStates(uint32_t flags);
@@ -242,6 +266,10 @@ private:
     FxTechnique* current = nullptr;
     bool inBegin = false;
     int currentPass = -1;
+    /// The pass running, the technique's own or a stand-in's.
+    FxPass* runningPass = nullptr;
+    /// Per stand-in of the current technique: it validated at Begin.
+    std::vector<bool> standInValid;
     std::vector<Saved> saved;
     bool savedMaterial = false;
     Material material = {};

@@ -238,6 +238,10 @@ Result FxEffect::Begin(uint32_t* outPasses, uint32_t flags)
     }
     this->inBegin = true;
     this->currentPass = -1;
+    this->standInValid.clear();
+    for (const FxStandIn& standIn : this->current->standIns) {
+        this->standInValid.push_back(Succeeded(this->ValidateTechnique(standIn.technique)));
+    }
     if (!(flags & FX_DONOTSAVESTATE)) {
         this->SaveStates(flags);
     }
@@ -256,7 +260,54 @@ Result FxEffect::BeginPass(uint32_t pass)
                                           : "beyond the technique's passes");
         return INVALIDCALL;
     }
-    FxPass& p = this->current->passes[pass];
+    this->StartPass(*this->ChoosePass(pass));
+    this->currentPass = int(pass);
+    return OK;
+}
+
+Result FxEffect::CommitChanges()
+{
+    if (this->currentPass < 0) {
+        win::Log("gfx::Effect '%s': CommitChanges() outside a pass", this->fileName.c_str());
+        return INVALIDCALL;
+    }
+    FxPass* chosen = this->ChoosePass(uint32_t(this->currentPass));
+    if (chosen != this->runningPass) {
+        this->StartPass(*chosen);
+        return OK;
+    }
+    for (FxState& state : chosen->states) {
+        if (state.bound && state.seen != state.bound->version) {
+            this->Apply(state);
+        }
+    }
+    this->UploadUniforms(chosen->program);
+    this->ApplySamplers(chosen->program, false);
+    return OK;
+}
+
+FxPass* FxEffect::ChoosePass(uint32_t pass)
+{
+    const std::vector<FxStandIn>& standIns = this->current->standIns;
+    for (size_t i = 0; i < standIns.size(); i++) {
+        if (!this->standInValid[i]) {
+            continue;
+        }
+        bool holds = true;
+        for (const FxCondition& c : standIns[i].conditions) {
+            for (size_t k = 0; k < c.value->data.size() && holds; k++) {
+                holds = (c.value->FloatAt(k) == c.number);
+            }
+        }
+        if (holds) {
+            return &standIns[i].technique->passes[pass];
+        }
+    }
+    return &this->current->passes[pass];
+}
+
+void FxEffect::StartPass(FxPass& p)
+{
     if (p.program->ffp && !p.program->program) {
         p.program->program = this->device->GetFixedFunctionProgram();
         if (p.program->program) {
@@ -269,25 +320,7 @@ Result FxEffect::BeginPass(uint32_t pass)
     }
     this->UploadUniforms(p.program);
     this->ApplySamplers(p.program, true);
-    this->currentPass = int(pass);
-    return OK;
-}
-
-Result FxEffect::CommitChanges()
-{
-    if (this->currentPass < 0) {
-        win::Log("gfx::Effect '%s': CommitChanges() outside a pass", this->fileName.c_str());
-        return INVALIDCALL;
-    }
-    FxPass& p = this->current->passes[size_t(this->currentPass)];
-    for (FxState& state : p.states) {
-        if (state.bound && state.seen != state.bound->version) {
-            this->Apply(state);
-        }
-    }
-    this->UploadUniforms(p.program);
-    this->ApplySamplers(p.program, false);
-    return OK;
+    this->runningPass = &p;
 }
 
 Result FxEffect::EndPass()
@@ -297,6 +330,7 @@ Result FxEffect::EndPass()
         return INVALIDCALL;
     }
     this->currentPass = -1;
+    this->runningPass = nullptr;
     return OK;
 }
 

@@ -20,7 +20,8 @@ protected:
                   "$s.addbrush near skin 8 0 8 8 1 1 1 0.9995\n"
                   "$s.addbrush far skin 16 0 8 8 1 1 1 0.998\n"
                   "$s.addbrush clear skin 24 0 8 8 0 0 0 0.0005\n"
-                  "$s.addbrush elsewhere skin2 0 0 8 8 1 1 1 1\n");
+                  "$s.addbrush elsewhere skin2 0 0 8 8 1 1 1 1\n"
+                  "$s.addbrush invisible skin 32 0 8 8 1 1 1 0\n");
         this->root = MakeRootWindow();
     }
 
@@ -103,6 +104,33 @@ TEST_F(kGuiRenderTest, TransparentBlackNeedsNoColourAndTheWindowColourTintsEvery
     // Texts keep their colour and take only the global alpha.
     const vector4& c = gfx->texts[0].color;
     EXPECT_TRUE(c.IsEqual(vector4(0.2f, 0.4f, 0.6f, 0.4f), 1e-6f));
+}
+
+TEST_F(kGuiRenderTest, QuadsOfNoAlphaAreLeftOutAndTheirColourTakesNoPlace)
+{
+    // Alone, nothing is drawn.
+    Label("invisible");
+    EXPECT_EQ((Log{ "begin 1", "pass 0", "endpass", "end" }), RenderLog());
+    // Between two quads of one colour, the batch stays one draw.
+    Label("white");
+    Label("invisible");
+    Label("white");
+    EXPECT_EQ((Log{ "begin 1", "pass 0", "DiffMap0 textures:gui/skin.tga", "MatDiffuse 1 1 1 1",
+                    "draw 12", "endpass", "end" }),
+              RenderLog());
+
+    // A window faded out to no alpha leaves out its brush and its children's.
+    gui->GetSkin()->SetInactiveWindowColor(vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    kGuiWindow* w = gui->NewWindow("kguiwindow", true);
+    w->SetFadeInTime(0.0);
+    w->SetDefaultBrush("white");
+    kGuiLabel* child = NewChild<kGuiLabel>(w, "kguilabel", "child");
+    child->SetDefaultBrush("elsewhere");
+    child->SetRect(rectangle(0.1f, 0.1f, 0.2f, 0.2f));
+    w->OnLoseFocus();
+    RenderLog();
+    EXPECT_EQ(0, gfx->Count("DiffMap0 textures:gui/skin2.tga"));
+    EXPECT_EQ((Log{ "draw 12" }), gfx->Calls("draw"));
 }
 
 TEST_F(kGuiRenderTest, GuiCoversTheScreenForPerspectiveAndOrthographicCameras)

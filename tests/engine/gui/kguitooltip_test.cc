@@ -32,6 +32,11 @@ TEST_F(kGuiWidgetFixture, TooltipAppearsUnderTheMouseFadesInAndStaysOnTheScreen)
         ASSERT_EQ(1u, gfx->texts.size());
         EXPECT_EQ("Help me", gfx->texts[0].text);
         EXPECT_NEAR(alpha, gfx->texts[0].color.w, 1e-4f);
+        // Its frame at no alpha would show nothing and is left out.
+        if (alpha <= 0.0f) {
+            EXPECT_TRUE(gfx->quads.empty());
+            continue;
+        }
         ASSERT_EQ(1u, gfx->quads.size());
         EXPECT_NEAR(alpha, gfx->quads[0].color.w, 1e-4f);
     }

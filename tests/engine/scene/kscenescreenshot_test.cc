@@ -75,6 +75,17 @@ protected:
         kSceneServerFixture::TearDown();
     }
 
+    /// A flat box ("box.kvx2") and a smooth ball ("ball.kvx2") in the folder.
+    void SaveBoxAndBall()
+    {
+        kMeshBuilder box;
+        box.Box(1.6f, 1.6f, 1.6f);
+        ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
+        kMeshBuilder ball;
+        ball.Sphere(0.9f, 12, 16);
+        ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    }
+
     /// A fountain without spread, birth delay or start rotation, so that
     /// the random tables (seeded from the clock) change nothing.
     void AddFountain(const vector3& pos)
@@ -122,12 +133,7 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
     if (!OpenGl("", 128, 128)) {
         K_TEST_NO_GL();
     }
-    kMeshBuilder box;
-    box.Box(1.6f, 1.6f, 1.6f);
-    ASSERT_TRUE(kMeshWriter::Save(box.Finish(), dir / "box.kvx2"));
-    kMeshBuilder ball;
-    ball.Sphere(0.9f, 12, 16);
-    ASSERT_TRUE(kMeshWriter::Save(ball.Finish(), dir / "ball.kvx2"));
+    ASSERT_NO_FATAL_FAILURE(SaveBoxAndBall());
     WriteColourPng(dir / "orange.png", 230, 140, 40);
     WriteColourPng(dir / "blue.png", 60, 120, 230);
 
@@ -186,4 +192,87 @@ TEST_F(kSceneScreenshotTest, ShapesWithTheMaterialEffectDrawThroughTheRenderPath
         K_TEST_CANNOT_RUN() << "wrote the reference image " << Reference;
     }
     ExpectLikeReference(shot, Reference);
+}
+
+TEST_F(kSceneScreenshotTest, TheMaterialEffectLightsPerPixelExceptWhereItsDirectionalStandInDrawsTheSame)
+{
+    if (!OpenGl("", 128, 128)) {
+        K_TEST_NO_GL();
+    }
+    // A flat box and a smooth ball, lit from the upper right.
+    ASSERT_NO_FATAL_FAILURE(SaveBoxAndBall());
+    WriteColourPng(dir / "grey.png", 200, 200, 200);
+    kShapeNode* shapes[2] = {};
+    const char* meshes[2] = {"box.kvx2", "ball.kvx2"};
+    for (int i = 0; i < 2; i++) {
+        const std::string name = "shape" + std::to_string(i);
+        shapes[i] = static_cast<kShapeNode*>(kernel->New("kshapenode", ("/usr/scene/" + name).c_str()));
+        shapes[i]->SetShader("static");
+        shapes[i]->SetMesh((dir / meshes[i]).c_str());
+        shapes[i]->SetTexture(kShaderState::DiffMap0, (dir / "grey.png").c_str());
+        shapes[i]->SetEuler(vector3(0.5f, 0.7f, 0.0f));
+        shapes[i]->SetVector(kShaderState::MatDiffuse, vector4(1, 1, 1, 1));
+        AddInstance(name.c_str(), shapes[i], vector3(i ? 1.2f : -1.2f, 0.0f, 0.0f));
+    }
+    kTestLightNode* light = Add<kTestLightNode>("ktestlightnode", "light", vector3(0, 0, 0));
+    light->light.SetDiffuse(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    light->light.SetSpecular(vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    light->light.SetAmbient(vector4(0.2f, 0.2f, 0.2f, 1.0f));
+    light->SetEuler(vector3(-0.5f, 0.6f, 0.0f));
+    matrix44 viewer;
+    viewer.Translate(vector3(0.0f, 0.0f, 6.0f));
+    // A point light at a position; the range keeps its fading below a
+    // hundredth of a step of colour across the shapes, and its box (its
+    // screen rectangle and clip planes) holds them all.
+    auto pointAt = [&](const vector3& pos) {
+        light->light.SetType(kLight::Point);
+        light->light.SetRange(1.0e8f);
+        light->SetFloat(kShaderState::LightRange, 1.0e8f);
+        light->SetLocalBox(bbox3(vector3(0, 0, 0), vector3(1.0e5f, 1.0e5f, 1.0e5f)));
+        matrix44 m;
+        m.Translate(pos);
+        ContextOf("light").SetTransform(m);
+    };
+    auto shoot = [&](const char* name) {
+        Frame(viewer);
+        const std::string shot = dir / name;
+        SaveBackBufferPng(gfx->GetD3D9Device(), shot);
+        KeepShot(shot, name);
+        return shot;
+    };
+
+    light->light.SetType(kLight::Directional);
+    const std::string sun = shoot("standin-sun.png");
+    // The direction towards the sun, as the light's transform gives it.
+    vector3 towards;
+    for (int i = 0; i < scene->GetNumGroups(); i++) {
+        if (scene->GetGroupAt(i).sceneNode == light) {
+            const matrix44& m = scene->GetGroupAt(i).modelTransform;
+            towards = vector3(m.m[2][0], m.m[2][1], m.m[2][2]);
+        }
+    }
+    towards.Normalize();
+    ASSERT_GT(towards.Len(), 0.5f);
+
+    // The sun's picture is that of a point light as far in its direction,
+    // which only the per-pixel technique draws.
+    pointAt(towards * 1.0e4f);
+    const std::string far = shoot("standin-far.png");
+    ExpectLikeReference(sun, far.c_str());
+    const long total = 128 * 128 * 3;
+
+    // A point light near the shapes lights them from many directions: not
+    // what the stand-in would draw from its position's direction.
+    pointAt(towards * 3.0f);
+    const std::string near = shoot("standin-near.png");
+    EXPECT_GT(CountDifferingValues(near, far), total / 50);
+
+    // With specular the highlight shows: the stand-in does not run.
+    light->light.SetType(kLight::Directional);
+    ContextOf("light").SetTransform(matrix44());
+    for (kShapeNode* shape : shapes) {
+        shape->SetVector(kShaderState::MatSpecular, vector4(1, 1, 1, 1));
+    }
+    const std::string shiny = shoot("standin-shiny.png");
+    EXPECT_GT(CountDifferingValues(shiny, sun), total / 200);
 }

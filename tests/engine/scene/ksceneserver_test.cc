@@ -71,6 +71,79 @@ TEST_F(kSceneServerTest, BucketsDrawByPriorityThenNodeThenFarthestFirst)
     EXPECT_EQ(6, scene->GetNumGroups());
 }
 
+namespace
+{
+
+/// A default section whose phases draw "static" in the given sorting orders.
+std::string SortedSection(const std::vector<const char*>& sorts)
+{
+    std::string text = "<Section name=\"default\">\n  <Pass name=\"scene\" shader=\"passes\" technique=\"tScene\">\n";
+    for (const char* sort : sorts) {
+        text += std::string("    <Phase name=\"p\" shader=\"phases\" technique=\"tOpaque\" sort=\"") + sort +
+                "\" lightMode=\"Off\">\n      <Sequence shader=\"static\"/>\n    </Phase>\n";
+    }
+    return text + "  </Pass>\n</Section>\n";
+}
+
+} // namespace
+
+struct SortCase
+{
+    const char* name;
+    std::vector<const char*> phases;
+    /// The draws of the first phase.
+    std::vector<std::string> drawn;
+};
+
+class kSceneServerSortTest : public kSceneServerTest, public ::testing::WithParamInterface<SortCase>
+{
+};
+
+TEST_P(kSceneServerSortTest, OnlyFrontToBackPhasesDrawTheirBucketNearestFirst)
+{
+    Open(SortedSection(GetParam().phases));
+    // Node a is made first but its nearest group lies behind b's.
+    kTestShapeNode* a = Add<kTestShapeNode>("ktestshapenode", "a", vector3(0, 0, -20));
+    AddInstance("a2", a, vector3(0, 0, -8));
+    kTestShapeNode* b = Add<kTestShapeNode>("ktestshapenode", "b", vector3(0, 0, -30));
+    AddInstance("b2", b, vector3(0, 0, -5));
+    kTestShapeNode* front = Add<kTestShapeNode>("ktestshapenode", "front", vector3(0, 0, -40));
+    front->SetRenderPri(-1);
+
+    Frame();
+
+    std::vector<std::string> drawn = Lines("draw ");
+    ASSERT_LE(GetParam().drawn.size(), drawn.size());
+    drawn.resize(GetParam().drawn.size());
+    EXPECT_EQ(GetParam().drawn, drawn);
+    // The groups of one node still share their shader and geometry.
+    EXPECT_EQ(int(3 * GetParam().phases.size()), Watched("sceneInstanceGroups"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, kSceneServerSortTest,
+    ::testing::Values(SortCase{"FrontToBack",
+                               {"FrontToBack"},
+                               {"draw front z=-40 view=0 lights=0", "draw b z=-5 view=0 lights=0",
+                                "draw b z=-30 view=0 lights=0", "draw a z=-8 view=0 lights=0",
+                                "draw a z=-20 view=0 lights=0"}},
+                      SortCase{"BackToFront",
+                               {"BackToFront"},
+                               {"draw front z=-40 view=0 lights=0", "draw a z=-20 view=0 lights=0",
+                                "draw a z=-8 view=0 lights=0", "draw b z=-30 view=0 lights=0",
+                                "draw b z=-5 view=0 lights=0"}},
+                      SortCase{"None",
+                               {"None"},
+                               {"draw front z=-40 view=0 lights=0", "draw a z=-20 view=0 lights=0",
+                                "draw a z=-8 view=0 lights=0", "draw b z=-30 view=0 lights=0",
+                                "draw b z=-5 view=0 lights=0"}},
+                      SortCase{"AlsoBlended",
+                               {"FrontToBack", "BackToFront"},
+                               {"draw front z=-40 view=0 lights=0", "draw a z=-20 view=0 lights=0",
+                                "draw a z=-8 view=0 lights=0", "draw b z=-30 view=0 lights=0",
+                                "draw b z=-5 view=0 lights=0"}}),
+    [](const ::testing::TestParamInfo<SortCase>& info) { return std::string(info.param.name); });
+
 TEST_F(kSceneServerTest, NodesOfOnePriorityDrawInTheOrderTheyWereMadeWhereverTheyLie)
 {
     // Nodes made in memory freed by earlier ones do not lie in the order
@@ -263,6 +336,50 @@ TEST_F(kSceneServerTest, TheFourBestShadowLightsGetChannelsAndASecondShadowPassK
     // Both shadow passes and the lit phase apply the best light with its channel.
     EXPECT_EQ(3u, Lines("apply l0 1 0 0 0").size());
 }
+
+struct ShadowShowCase
+{
+    const char* name;
+    bool caster;
+    bool lightCasts;
+    /// Quads the pass that shows the shadows draws.
+    size_t quads;
+};
+
+class kSceneServerShadowShowTest : public kSceneServerTest, public ::testing::WithParamInterface<ShadowShowCase>
+{
+};
+
+TEST_P(kSceneServerShadowShowTest, APassThatOnlyShowsShadowsIsLeftOutOfAFrameThatDrewNone)
+{
+    Open(std::string("<Section name=\"default\">\n") + ShadowPass +
+         "  <Pass name=\"show\" shader=\"passes\" technique=\"tScene\" drawQuad=\"true\" "
+         "shadowEnabledCondition=\"true\"/>\n</Section>\n");
+    kTestLightNode* sun = Add<kTestLightNode>("ktestlightnode", "sun", vector3(0, 0, 0));
+    sun->light.SetType(kLight::Directional);
+    sun->light.SetCastShadows(GetParam().lightCasts);
+    ContextOf("sun").SetFlag(kRenderContext::CastShadows, GetParam().lightCasts);
+    if (GetParam().caster) {
+        Add<kTestShadowNode>("ktestshadownode", "caster", vector3(0, 0, -5));
+    }
+    gfx::NullDevice* null = gfx::AsNullDevice(gfx->GetD3D9Device());
+    ASSERT_TRUE(null);
+    for (int frame = 0; frame < 2; frame++) {
+        null->ClearCalls();
+        Frame();
+        EXPECT_EQ(GetParam().quads, null->CountCalls(gfx::CallDrawIndexedPrimitive)) << "frame " << frame;
+        EXPECT_EQ(GetParam().caster && GetParam().lightCasts, !Lines("shadow caster").empty());
+        sceneLog.clear();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, kSceneServerShadowShowTest,
+                         ::testing::Values(ShadowShowCase{"ACasterDrawn", true, true, 1},
+                                           ShadowShowCase{"NoCaster", false, true, 0},
+                                           ShadowShowCase{"NoShadowLight", true, false, 0}),
+                         [](const ::testing::TestParamInfo<ShadowShowCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(kSceneServerTest, AFrameWhoseLastSceneFailsStillEnds)
 {

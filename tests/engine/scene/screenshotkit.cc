@@ -45,17 +45,28 @@ bool WriteMissingReference(const std::string& shot, const char* reference)
     return true;
 }
 
-void ExpectLikeReference(const std::string& shot, const char* reference)
+long CountDifferingValues(const std::string& shot, const std::string& other)
 {
     const kTestRgbImage image = kTestLoadPng(shot);
-    const kTestRgbImage expected = kTestLoadPng(reference);
-    ASSERT_EQ(image.w, expected.w);
-    ASSERT_EQ(image.h, expected.h);
+    const kTestRgbImage expected = kTestLoadPng(other);
+    EXPECT_EQ(image.w, expected.w);
+    EXPECT_EQ(image.h, expected.h);
+    if ((image.w != expected.w) || (image.h != expected.h)) {
+        return -1;
+    }
     long differing = 0;
     for (size_t i = 0; i < image.rgb.size(); i++) {
         if (std::abs(int(image.rgb[i]) - int(expected.rgb[i])) > 8) {
             differing++;
         }
     }
-    EXPECT_LT(differing, long(image.rgb.size() / 100)) << "compare " << shot << " with " << reference;
+    return differing;
+}
+
+void ExpectLikeReference(const std::string& shot, const char* reference)
+{
+    const long differing = CountDifferingValues(shot, reference);
+    const kTestRgbImage image = kTestLoadPng(shot);
+    EXPECT_TRUE((differing >= 0) && (differing < long(image.rgb.size() / 100)))
+        << "compare " << shot << " with " << reference;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -188,7 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OpenProgramBlock", "#kfx 1\nglsl vertex vs {\nvoid main() {\n", "main.fx:2: program block is not closed"},
         BadCase{"UnknownRequirement", "#kfx 1\ntechnique t <string Requires = \"vs_3_0 gpu\";> { pass p { } }\n",
                 "main.fx:2: technique 't' requires 'gpu', which is no profile"},
-        BadCase{"EmptyTechnique", "#kfx 1\ntechnique t { }\n", "main.fx:2: technique 't' has no pass"}),
+        BadCase{"EmptyTechnique", "#kfx 1\ntechnique t { }\n", "main.fx:2: technique 't' has no pass"},
+        BadCase{"StandInForNothing",
+                "#kfx 1\nint Mode;\ntechnique t <string StandsInFor = \"none\"; int Mode = 1;> { pass p { } }\n",
+                "main.fx:3: technique 't' stands in for 'none', which is no other technique of the effect"},
+        BadCase{"StandInForItself",
+                "#kfx 1\nint Mode;\ntechnique t <string StandsInFor = \"t\"; int Mode = 1;> { pass p { } }\n",
+                "main.fx:3: technique 't' stands in for 't', which is no other technique"},
+        BadCase{"StandInWithOtherPasses",
+                "#kfx 1\nint Mode;\ntechnique t { pass p { } }\n"
+                "technique c <string StandsInFor = \"t\"; int Mode = 1;> { pass p { } pass q { } }\n",
+                "main.fx:4: technique 'c' stands in for 't' with another number of passes"},
+        BadCase{"StandInSettingMore",
+                "#kfx 1\nint Mode;\ntechnique t { pass p { } }\n"
+                "technique c <string StandsInFor = \"t\"; int Mode = 1;> { pass p { CullMode = None; } }\n",
+                "main.fx:4: technique 'c' stands in for 't' but sets states that it leaves alone"},
+        BadCase{"StandInOnNoParameter",
+                "#kfx 1\ntechnique t { pass p { } }\n"
+                "technique c <string StandsInFor = \"t\"; int Mode = 1;> { pass p { } }\n",
+                "main.fx:3: technique 'c' stands in for 't' while 'Mode' is 1, but the effect has no such parameter"},
+        BadCase{"StandInWithoutValues",
+                "#kfx 1\ntechnique t { pass p { } }\ntechnique c <string StandsInFor = \"t\";> { pass p { } }\n",
+                "main.fx:3: technique 'c' stands in for 't' but names no parameter values it needs"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(EffectTest, SharedParametersExistOncePerPool)
@@ -358,6 +380,109 @@ TEST_F(EffectTest, CommitChangesSetsAgainOnlyStatesOfChangedParameters)
     e->End();
 }
 
+//------------------------------------------------------------------------------
+/// tFull writes depth, its stand-in tCheap does not, so the device's
+/// ZWriteEnable tells which one runs.
+const char* const StandInEffect =
+    "#kfx 1\nint Mode;\nfloat4 Spec;\n"
+    "technique tFull { pass p { ZWriteEnable = True; CullMode = CW; } }\n"
+    "technique tCheap <string Requires = \"vs_2_0 ps_2_0\"; string StandsInFor = \"tFull\"; int Mode = 1;\n"
+    "                  float Spec = 0;> { pass p { ZWriteEnable = False; } }\n";
+
+struct StandInCase
+{
+    const char* name;
+    int mode;
+    std::array<float, 4> spec;
+    bool cheap;
+};
+
+class EffectStandInTest : public EffectTest, public ::testing::WithParamInterface<StandInCase>
+{
+protected:
+    bool CheapRuns() const
+    {
+        uint32_t zwrite = 0;
+        this->device->GetRenderState(RS_ZWRITEENABLE, zwrite);
+        return 0 == zwrite;
+    }
+    void Set(Effect* e, int mode, const std::array<float, 4>& spec)
+    {
+        e->SetInt(e->GetParameterByName("Mode"), mode);
+        e->SetVector(e->GetParameterByName("Spec"), spec.data());
+    }
+};
+
+TEST_P(EffectStandInTest, RunsInPlaceOnlyWhileEveryValueItNamesHolds)
+{
+    Effect* e = Make(StandInEffect);
+    ASSERT_TRUE(e) << this->errors;
+    const StandInCase& c = GetParam();
+    Set(e, c.mode, c.spec);
+    uint32_t passes = 0;
+    ASSERT_EQ(OK, e->Begin(&passes, 0));
+    EXPECT_EQ(1u, passes);
+    ASSERT_EQ(OK, e->BeginPass(0));
+    EXPECT_EQ(c.cheap, CheapRuns());
+    // The caller sees the technique it set.
+    EXPECT_EQ(e->GetTechniqueByName("tFull"), e->GetCurrentTechnique());
+    // Inside the pass a change of the values changes what runs.
+    Set(e, 1, {0, 0, 0, 0});
+    ASSERT_EQ(OK, e->CommitChanges());
+    EXPECT_TRUE(CheapRuns());
+    Set(e, c.mode, c.spec);
+    ASSERT_EQ(OK, e->CommitChanges());
+    EXPECT_EQ(c.cheap, CheapRuns());
+    e->EndPass();
+    e->End();
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, EffectStandInTest,
+                         ::testing::Values(StandInCase{"AllHold", 1, {0, 0, 0, 0}, true},
+                                           StandInCase{"AnIntDiffers", 0, {0, 0, 0, 0}, false},
+                                           StandInCase{"OneComponentDiffers", 1, {0, 0, 0.5f, 0}, false},
+                                           StandInCase{"TheLastComponentDiffers", 1, {0, 0, 0, 1}, false}),
+                         [](const ::testing::TestParamInfo<StandInCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+/// A null device whose adapter has vertex and pixel shaders 2.0, made with
+/// the given vertex processing flag.
+void OpenShaders20Device(uint32_t processing, Driver*& driver, Device*& device)
+{
+    AdapterInfo info = DefaultAdapterInfo();
+    info.caps.vertexShaderVersion = VertexShaderVersion(2, 0);
+    info.caps.pixelShaderVersion = PixelShaderVersion(2, 0);
+    driver = CreateNullDriver(info);
+    PresentParameters params = gfxtest::SmallParams();
+    device = nullptr;
+    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, processing, params, &device));
+}
+
+TEST_F(EffectTest, AStandInThatDoesNotValidateNeverRuns)
+{
+    Driver* driver = nullptr;
+    Device* device = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenShaders20Device(CREATE_HARDWARE_VERTEXPROCESSING, driver, device));
+    const std::string text = "#kfx 1\nint Mode = 1;\ntechnique tFull { pass p { ZWriteEnable = True; } }\n"
+                             "technique tCheap <string Requires = \"ps_3_0\"; string StandsInFor = \"tFull\";"
+                             " int Mode = 1;> { pass p { ZWriteEnable = False; } }\n";
+    Effect* e = nullptr;
+    ASSERT_EQ(OK, CreateEffect(device, text.data(), uint32_t(text.size()), "v.fx", nullptr, nullptr, 0, nullptr, &e,
+                               nullptr));
+    uint32_t passes = 0;
+    ASSERT_EQ(OK, e->Begin(&passes, FX_DONOTSAVESTATE));
+    ASSERT_EQ(OK, e->BeginPass(0));
+    uint32_t zwrite = 0;
+    device->GetRenderState(RS_ZWRITEENABLE, zwrite);
+    EXPECT_EQ(1u, zwrite);
+    e->EndPass();
+    e->End();
+    e->Release();
+    device->Release();
+    driver->Release();
+}
+
 struct SaveCase
 {
     const char* name;
@@ -434,14 +559,9 @@ TEST_F(EffectTest, PassProtocolMisuseIsRefused)
 //------------------------------------------------------------------------------
 TEST(EffectValidationTest, RequirementsMeetTheAdapterOrSoftwareProcessing)
 {
-    AdapterInfo info = DefaultAdapterInfo();
-    info.caps.vertexShaderVersion = VertexShaderVersion(2, 0);
-    info.caps.pixelShaderVersion = PixelShaderVersion(2, 0);
-    Driver* driver = CreateNullDriver(info);
-    PresentParameters params = gfxtest::SmallParams();
+    Driver* driver = nullptr;
     Device* device = nullptr;
-    ASSERT_EQ(OK, driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, nullptr, CREATE_MIXED_VERTEXPROCESSING, params,
-                                       &device));
+    ASSERT_NO_FATAL_FAILURE(OpenShaders20Device(CREATE_MIXED_VERTEXPROCESSING, driver, device));
     const std::string text = "#kfx 1\n"
                              "technique vs3 <string Requires = \"vs_3_0\";> { pass p { } }\n"
                              "technique ps3 <string Requires = \"ps_3_0\";> { pass p { } }\n"
@@ -626,6 +746,45 @@ TEST_F(GlEffectTest, DrawsWithItsParametersAndSamplers)
 // A matrix array too large for plain uniforms reaches the program through a
 // uniform block: the last of 72 matrices moves the quad, a vector array of
 // 100 gives its colour.
+TEST_F(GlEffectTest, AStandInsProgramsDrawWhileItsValuesHold)
+{
+    // tFull draws red, its stand-in green while Mode is 1; the value changes
+    // between two draws of one pass.
+    const std::string text =
+        "#kfx 1\nint Mode = 0;\n"
+        "glsl vertex vs {\nvoid main() { gl_Position = a_POSITION0; }\n}\n"
+        "glsl fragment red {\nvoid main() { o_COLOR0 = vec4(1.0, 0.0, 0.0, 1.0); }\n}\n"
+        "glsl fragment green {\nvoid main() { o_COLOR0 = vec4(0.0, 1.0, 0.0, 1.0); }\n}\n"
+        "technique tFull { pass p { VertexProgram = vs; FragmentProgram = red; CullMode = None; ZEnable = False; } }\n"
+        "technique tCheap <string StandsInFor = \"tFull\"; int Mode = 1;>\n"
+        "{ pass p { VertexProgram = vs; FragmentProgram = green; CullMode = None; ZEnable = False; } }\n";
+    std::string errors;
+    Device* dev = this->kit.device;
+    ASSERT_EQ(OK, CreateEffect(dev, text.data(), uint32_t(text.size()), "standin.fx", nullptr, nullptr, 0, nullptr,
+                               &this->effect, &errors))
+        << errors;
+    dev->Clear(0, nullptr, CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    VertexDeclaration* decl = nullptr;
+    ASSERT_EQ(OK, dev->CreateVertexDeclaration(gfxtest::colorVertexElements, &decl));
+    dev->SetVertexDeclaration(decl);
+    const ParameterHandle mode = this->effect->GetParameterByName("Mode");
+    uint32_t passes = 0;
+    ASSERT_EQ(OK, this->effect->Begin(&passes, 0));
+    ASSERT_EQ(OK, this->effect->BeginPass(0));
+    EXPECT_EQ(OK, this->kit.DrawTriangles(gfxtest::ScreenQuad(-0.5f, -0.5f, 7.5f, 15.5f, 0.5f, 0, 16, 16)));
+    this->effect->SetInt(mode, 1);
+    this->effect->CommitChanges();
+    EXPECT_EQ(OK, this->kit.DrawTriangles(gfxtest::ScreenQuad(7.5f, -0.5f, 15.5f, 15.5f, 0.5f, 0, 16, 16)));
+    this->effect->EndPass();
+    this->effect->End();
+    dev->SetVertexDeclaration(nullptr);
+    SafeRelease(decl);
+    const std::vector<uint32_t> pixels = this->kit.ReadTarget();
+    ASSERT_EQ(size_t(16 * 16), pixels.size());
+    EXPECT_EQ(0xFFFF0000u, pixels[8 * 16 + 3]);
+    EXPECT_EQ(0xFF00FF00u, pixels[8 * 16 + 12]);
+}
+
 TEST_F(GlEffectTest, LargeArraysReachTheProgramThroughUniformBlocks)
 {
     const std::string text =

@@ -536,6 +536,21 @@ TEST_P(GlDeviceTest, MissingInputsReadZeroZeroZeroOne)
     decl->Release();
 }
 
+/// The answer of an ended query, waiting for it as a frame would.
+uint32_t QueryAnswer(Query* query)
+{
+    uint32_t value = 12345;
+    Result result = NOTREADY;
+    for (int i = 0; i < 5000 && result == NOTREADY; i++) {
+        result = query->GetData(&value, sizeof(value), GETDATA_FLUSH);
+        if (result == NOTREADY) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    EXPECT_EQ(OK, result);
+    return value;
+}
+
 TEST_P(GlDeviceTest, OcclusionQueryCountsVisibleSamples)
 {
     Query* query = nullptr;
@@ -551,18 +566,45 @@ TEST_P(GlDeviceTest, OcclusionQueryCountsVisibleSamples)
         ASSERT_EQ(OK, query->Issue(ISSUE_BEGIN));
         ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(8, 8, 16, 16, c.z, Green, Size, Size)));
         ASSERT_EQ(OK, query->Issue(ISSUE_END));
-        uint32_t samples = 12345;
-        Result result = NOTREADY;
-        for (int i = 0; i < 5000 && result == NOTREADY; i++) {
-            result = query->GetData(&samples, sizeof(samples), GETDATA_FLUSH);
-            if (result == NOTREADY) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        }
-        ASSERT_EQ(OK, result);
-        EXPECT_EQ(c.samples, samples);
+        EXPECT_EQ(c.samples, QueryAnswer(query));
     }
     query->Release();
+}
+
+TEST_P(GlDeviceTest, FragmentsQueryCountsTheFragmentsDrawsShade)
+{
+    if (Failed(Dev()->CreateQuery(QUERYTYPE_FRAGMENTS, nullptr))) {
+        K_TEST_CANNOT_RUN() << "this OpenGL has no pipeline statistics";
+    }
+    Query* fragments = nullptr;
+    Query* occlusion = nullptr;
+    ASSERT_EQ(OK, Dev()->CreateQuery(QUERYTYPE_FRAGMENTS, &fragments));
+    ASSERT_EQ(OK, Dev()->CreateQuery(QUERYTYPE_OCCLUSION, &occlusion));
+    struct Case
+    {
+        int quads;
+        uint32_t least;
+        uint32_t most;
+    };
+    // Quads of 8 x 8 pixels; a rasterizer may shade whole blocks along the
+    // edges of the two triangles, so up to twice the pixels.
+    for (const Case& c : {Case{0, 0u, 0u}, Case{1, 64u, 128u}, Case{3, 192u, 384u}}) {
+        ASSERT_EQ(OK, fragments->Issue(ISSUE_BEGIN));
+        // Both kinds count at once.
+        ASSERT_EQ(OK, occlusion->Issue(ISSUE_BEGIN));
+        for (int i = 0; i < c.quads; i++) {
+            const float x = float(8 + 16 * i);
+            ASSERT_EQ(OK, this->kit.DrawTriangles(ScreenQuad(x, 8, x + 8, 16, 0.1f, Green, Size, Size)));
+        }
+        ASSERT_EQ(OK, occlusion->Issue(ISSUE_END));
+        ASSERT_EQ(OK, fragments->Issue(ISSUE_END));
+        const uint32_t shaded = QueryAnswer(fragments);
+        EXPECT_LE(c.least, shaded) << c.quads << " quads";
+        EXPECT_GE(c.most, shaded) << c.quads << " quads";
+        EXPECT_EQ(uint32_t(64 * c.quads), QueryAnswer(occlusion)) << c.quads << " quads";
+    }
+    occlusion->Release();
+    fragments->Release();
 }
 
 TEST_P(GlDeviceTest, ScreenshotFileHoldsTheFrame)

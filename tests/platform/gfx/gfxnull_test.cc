@@ -132,6 +132,10 @@ TEST_F(NullDeviceTest, OcclusionAnswersAreScripted)
     ASSERT_EQ(OK, dev->CreateQuery(QUERYTYPE_OCCLUSION, nullptr));
     EXPECT_EQ(NOTAVAILABLE, dev->CreateQuery(QUERYTYPE_VCACHE, &query));
     EXPECT_EQ(NOTAVAILABLE, dev->CreateQuery(QUERYTYPE_RESOURCEMANAGER, &query));
+    // Null shades nothing, so it counts no fragments either.
+    EXPECT_EQ(NOTAVAILABLE, dev->CreateQuery(QUERYTYPE_FRAGMENTS, nullptr));
+    EXPECT_EQ(NOTAVAILABLE, dev->CreateQuery(QUERYTYPE_FRAGMENTS, &query));
+    EXPECT_EQ(nullptr, query);
     ASSERT_EQ(OK, dev->CreateQuery(QUERYTYPE_OCCLUSION, &query));
     uint32_t samples = 99;
     EXPECT_EQ(INVALIDCALL, query->GetData(&samples, 4, GETDATA_FLUSH));

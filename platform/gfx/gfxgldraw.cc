@@ -106,6 +106,25 @@ GLuint Compile(GLenum stage, const std::string& source, const char* stageName, s
     return shader;
 }
 
+/// Calls visit(name, location, type) for each active attribute of a program
+/// that has a location.
+template <typename Visit>
+void ForEachAttribute(GLuint program, Visit visit)
+{
+    GLint count = 0;
+    glGetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
+    for (GLint i = 0; i < count; i++) {
+        char attribute[128];
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(program, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
+        const GLint location = glGetAttribLocation(program, attribute);
+        if (location >= 0) {
+            visit(attribute, location, type);
+        }
+    }
+}
+
 /// Links a program; with attributesOf, its attributes keep that program's
 /// locations.
 GLuint Link(const std::string& vertex, const std::string& fragment, GLuint attributesOf, std::string& log)
@@ -120,19 +139,10 @@ GLuint Link(const std::string& vertex, const std::string& fragment, GLuint attri
     GLuint name = glCreateProgram();
     glAttachShader(name, vs);
     glAttachShader(name, fs);
-    GLint count = 0;
     if (attributesOf) {
-        glGetProgramiv(attributesOf, GL_ACTIVE_ATTRIBUTES, &count);
-    }
-    for (GLint i = 0; i < count; i++) {
-        char attribute[128];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(attributesOf, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
-        const GLint location = glGetAttribLocation(attributesOf, attribute);
-        if (location >= 0) {
+        ForEachAttribute(attributesOf, [name](const char* attribute, GLint location, GLenum) {
             glBindAttribLocation(name, GLuint(location), attribute);
-        }
+        });
     }
     glLinkProgram(name);
     glDeleteShader(vs);
@@ -494,26 +504,19 @@ void GlProgram::SetUniform(GLuint used, int location, UniformType type, uint32_t
 void GlProgram::Inspect(std::string& outLog)
 {
     const GLuint name = this->plain.name;
-    GLint count = 0;
-    glGetProgramiv(name, GL_ACTIVE_ATTRIBUTES, &count);
-    for (GLint i = 0; i < count; i++) {
-        char attribute[128];
-        GLint size = 0;
-        GLenum type = 0;
-        glGetActiveAttrib(name, GLuint(i), sizeof(attribute), nullptr, &size, &type, attribute);
-        const GLint location = glGetAttribLocation(name, attribute);
-        if (location < 0 || strncmp(attribute, "gl_", 3) == 0) {
-            continue;
+    ForEachAttribute(name, [this, &outLog](const char* attribute, GLint location, GLenum type) {
+        if (strncmp(attribute, "gl_", 3) == 0) {
+            return;
         }
         Input input = {location, 0, 0, IsIntegerGlType(type)};
         if (!ParseInputName(attribute, input.usage, input.usageIndex) || location >= 32) {
             outLog += "input '";
             outLog += attribute;
             outLog += "' names no declaration usage (a_POSITION0, a_TEXCOORD1, ...); it reads (0, 0, 0, 1)\n";
-            continue;
+            return;
         }
         this->inputs.push_back(input);
-    }
+    });
     GLint numBlocks = 0;
     glGetProgramiv(name, GL_ACTIVE_UNIFORM_BLOCKS, &numBlocks);
     for (GLint i = 0; i < numBlocks; i++) {

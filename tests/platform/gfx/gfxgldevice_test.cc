@@ -810,7 +810,7 @@ TEST(GlWindowPresent, ThePictureIsShownWholeWithBlackBars)
 {
     Driver* driver = CreateGlDriver(GlOptions());
     if (!driver) {
-        GTEST_SKIP() << "no OpenGL 3.3 core context can be made here";
+        K_TEST_NO_GL();
     }
     const BarsCase cases[] = {
         {640, 480, 0, 0, 640, 480},

@@ -78,17 +78,9 @@ kGuiTextLabel* NewPrompt(kGuiFormLayout* layout)
 
 kGuiTextButton* NewContinueButton(kGuiFormLayout* layout)
 {
-    kGuiTextButton* cont =
-        static_cast<kGuiTextButton*>(UI::RsNewWidget(layout, "kguitextbutton", "continuebutton"));
     // A plate like the menu buttons', with the text written on it.
-    cont->SetDefaultBrush("btncontinue_n");
-    cont->SetPressedBrush("btncontinue_p");
-    cont->SetHighlightBrush("btncontinue_p");
-    cont->SetDisabledBrush("btncontinue_n");
-    cont->SetFont(TableFont);
-    cont->SetText("Continue");
-    cont->SetColor(UI::RsWhite);
-    UI::RsSizeToBrush(cont, "btncontinue_n");
+    kGuiTextButton* cont =
+        UI::RsNewBrushButton(layout, "continuebutton", "btncontinue_n", "btncontinue_p", "Continue", TableFont);
     UI::RsAttachCentre(layout, cont, 0.5f, 0.7f);
     return cont;
 }
@@ -329,20 +321,13 @@ RsHighscoreGui::ContinueGame()
     rules->SetPaused(false);
 }
 
-bool
-RsHighscoreGui::IsScreenButton(const kGuiWidget* widget) const
-{
-    if (!widget) {
-        return false;
-    }
-    const bool isContinue = this->refContinueButton.IsValid() && widget == this->refContinueButton.Get();
-    return isContinue || RsMenuButtons::None != this->buttons.Which(widget);
-}
-
 void
 RsHighscoreGui::OnEvent(const kGuiEvent& event)
 {
-    const bool buttonUp = kGuiEvent::ButtonUp == event.GetType() && this->IsScreenButton(event.GetWidget());
+    const kGuiWidget* w = event.GetWidget();
+    const bool isContinue = w && this->refContinueButton.IsValid() && w == this->refContinueButton.Get();
+    const RsMenuButtons::Button button = w ? this->buttons.Which(w) : RsMenuButtons::None;
+    const bool buttonUp = kGuiEvent::ButtonUp == event.GetType() && (isContinue || RsMenuButtons::None != button);
     if (this->IsNamePending()) {
         // A click on a button takes the name as Return does; a save that
         // failed keeps the screen, so that its message is read.
@@ -352,10 +337,8 @@ RsHighscoreGui::OnEvent(const kGuiEvent& event)
     }
     if (buttonUp) {
         RsScreenRules* rules = RsScreenRules::Instance();
-        const kGuiWidget* w = event.GetWidget();
-        const RsMenuButtons::Button button = this->buttons.Which(w);
         bool handled = true;
-        if (this->refContinueButton.IsValid() && w == this->refContinueButton.Get()) {
+        if (isContinue) {
             rules->StopNamedSound(RsTitleMusic);
             this->ContinueGame();
         } else if (RsMenuButtons::Start == button) {

@@ -63,8 +63,6 @@ private:
     bool CommitName();
     /// The line below "Continue" shows the text in the colour.
     void ShowPrompt(const char* text, const vector4& colour);
-    /// The widget is "Continue" or one of the menu buttons.
-    bool IsScreenButton(const kGuiWidget* widget) const;
     /// Plays on from the level where the game ended (or anew after a won game).
     void ContinueGame();
 

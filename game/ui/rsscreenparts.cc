@@ -34,16 +34,7 @@ const char* const MenuFont = "FontRsIngame28";
 
 kGuiTextButton* NewMenuButton(kGuiFormLayout* layout, const MenuButtonSpec& spec)
 {
-    kGuiTextButton* button =
-        static_cast<kGuiTextButton*>(UI::RsNewWidget(layout, "kguitextbutton", spec.name));
-    button->SetDefaultBrush(spec.normal);
-    button->SetPressedBrush(spec.pressed);
-    button->SetHighlightBrush(spec.pressed);
-    button->SetDisabledBrush(spec.normal);
-    button->SetText(spec.text);
-    button->SetFont(MenuFont);
-    button->SetColor(UI::RsWhite);
-    UI::RsSizeToBrush(button, spec.normal);
+    kGuiTextButton* button = UI::RsNewBrushButton(layout, spec.name, spec.normal, spec.pressed, spec.text, MenuFont);
     layout->AttachPos(button, kGuiFormLayout::Bottom, 1.0f);
     layout->AttachPos(button, kGuiFormLayout::Left, spec.left);
     button->Show();
@@ -99,6 +90,22 @@ RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v)
 {
     layout->AttachPos(widget, kGuiFormLayout::VCenter, v);
     layout->AttachPos(widget, kGuiFormLayout::HCenter, h);
+}
+
+kGuiTextButton*
+RsNewBrushButton(kGuiFormLayout* layout, const char* name, const char* normal, const char* pressed,
+                 const char* text, const char* font)
+{
+    kGuiTextButton* button = static_cast<kGuiTextButton*>(RsNewWidget(layout, "kguitextbutton", name));
+    button->SetDefaultBrush(normal);
+    button->SetPressedBrush(pressed);
+    button->SetHighlightBrush(pressed);
+    button->SetDisabledBrush(normal);
+    button->SetText(text);
+    button->SetFont(font);
+    button->SetColor(RsWhite);
+    RsSizeToBrush(button, normal);
+    return button;
 }
 
 kGuiTextButton*

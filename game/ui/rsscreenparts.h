@@ -39,6 +39,10 @@ kGuiWidget* RsNewWidget(kRoot* parent, const char* className, const char* name);
 void RsSizeToBrush(kGuiWidget* widget, const char* brush);
 /// Centre of the widget at (horizontal, vertical) fractions of the layout.
 void RsAttachCentre(kGuiFormLayout* layout, kGuiWidget* widget, float h, float v);
+/// A text button of two brushes (pressed also when highlighted, normal also
+/// when disabled), sized to the normal brush, in white text of the font.
+kGuiTextButton* RsNewBrushButton(kGuiFormLayout* layout, const char* name, const char* normal,
+                                 const char* pressed, const char* text, const char* font);
 /// The big "more" button "morebutton" at the bottom left, text in the font.
 kGuiTextButton* RsNewMoreButton(kGuiFormLayout* layout, const char* font);
 /// Shows the table, its rows as high as its font makes them. Its width, in

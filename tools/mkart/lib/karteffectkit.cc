@@ -82,6 +82,8 @@ kArtEmitter kArtBurst(const std::string& name, const char* sprite, float size, f
 {
     kArtEmitter e;
     e.name = name;
+    // Blended, with a firm edge: an additive burst washes out on bright skies.
+    e.shader = kArtShader::Particle;
     e.texture = kArtSpriteFile(sprite);
     e.size = 0.25f * size;
     e.loop = false;

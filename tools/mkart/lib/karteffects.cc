@@ -27,7 +27,6 @@ const vector3 FireStart(1.0f, 0.95f, 0.7f), FireMid(1.0f, 0.65f, 0.2f), FireEnd(
 kArtEmitter FireBall(const std::string& name, float size, float duration, int particles)
 {
     kArtEmitter e = kArtBurst(name, "fire", size, duration, particles);
-    e.shader = kArtShader::Particle;
     e.alpha = kArtCurve(1.0f, 1.0f, 0.85f, 0.0f);
     Colours(e, vector3(1.0f, 0.62f, 0.12f), vector3(1.0f, 0.38f, 0.05f), vector3(0.75f, 0.14f, 0.03f),
             vector3(0.25f, 0.06f, 0.02f));
@@ -46,7 +45,6 @@ kArtEmitter HotCore(const std::string& name, float size, float duration, int par
 kArtEmitter SmokeCloud(const std::string& name, float size, float duration, int particles, bool dark)
 {
     kArtEmitter e = kArtBurst(name, "smoke", size, duration, particles);
-    e.shader = kArtShader::Particle;
     e.velocity = kArtCurve(size * 0.5f);
     e.weight = kArtCurve(-size * 0.4f);
     e.lifetime = kArtCurve(duration * 3.0f);
@@ -61,7 +59,6 @@ kArtEmitter SparkBurst(const std::string& name, float size, float duration, int 
                        const vector3& cool)
 {
     kArtEmitter e = kArtBurst(name, "spark", size, duration, particles);
-    e.shader = kArtShader::Particle;
     e.velocity = kArtCurve(size * 3.0f);
     e.weight = kArtCurve(size * 2.0f);
     e.lifetime = kArtCurve(duration * 1.5f);
@@ -74,6 +71,7 @@ kArtEmitter SparkBurst(const std::string& name, float size, float duration, int 
 kArtEmitter Flash(const std::string& name, float size, float duration)
 {
     kArtEmitter e = kArtBurst(name, "flash", size, duration, 2);
+    e.shader = kArtShader::ParticleAdd;
     e.velocity = kArtCurve(0.0f);
     e.lifetime = kArtCurve(duration);
     e.rotation = kArtCurve(0.0f);
@@ -121,7 +119,6 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
     }
     if (name == "effects/explosion_big") {
         kArtEmitter debris = kArtBurst("debris", "debris", size * 0.3f, 0.4f, 14);
-        debris.shader = kArtShader::Particle;
         debris.weight = kArtCurve(size * 1.5f);
         debris.velocity = kArtCurve(size * 1.4f);
         debris.scale = kArtCurve(size * 0.08f);
@@ -162,7 +159,6 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
     }
     if (name == "effects/feathers") {
         kArtEmitter e = kArtBurst("feathers", "feather", size * 0.5f, 0.2f, 16);
-        e.shader = kArtShader::Particle;
         e.velocity = kArtCurve(size * 0.8f);
         e.weight = kArtCurve(size * 0.3f);
         e.air = kArtCurve(1.5f);

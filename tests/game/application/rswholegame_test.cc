@@ -557,9 +557,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
 // tally; "Continue" there starts the same part again with new lives.
 TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart)
 {
-    ASSERT_NO_FATAL_FAILURE(this->Open(1));
-    ASSERT_TRUE(this->StepUntil("Game", 10));
-    this->app.RunFrame();
+    ASSERT_NO_FATAL_FAILURE(this->PlaySecondPart());
     bool gameOverShown = false;
     const std::vector<int> lives = this->LoseEveryLife(gameOverShown);
     ASSERT_STREQ("Highscore", this->app.GetCurrentState().Get());

@@ -743,9 +743,6 @@ TEST_F(GlEffectTest, DrawsWithItsParametersAndSamplers)
     }
 }
 
-// A matrix array too large for plain uniforms reaches the program through a
-// uniform block: the last of 72 matrices moves the quad, a vector array of
-// 100 gives its colour.
 TEST_F(GlEffectTest, AStandInsProgramsDrawWhileItsValuesHold)
 {
     // tFull draws red, its stand-in green while Mode is 1; the value changes
@@ -785,6 +782,9 @@ TEST_F(GlEffectTest, AStandInsProgramsDrawWhileItsValuesHold)
     EXPECT_EQ(0xFF00FF00u, pixels[8 * 16 + 12]);
 }
 
+// A matrix array too large for plain uniforms reaches the program through a
+// uniform block: the last of 72 matrices moves the quad, a vector array of
+// 100 gives its colour.
 TEST_F(GlEffectTest, LargeArraysReachTheProgramThroughUniformBlocks)
 {
     const std::string text =

@@ -396,7 +396,7 @@ void Tower(kArtFiles& files, const kArtResource& r)
     b.Box(deck, deckHeight, deck);
     b.Pop();
     for (int i = 0; i < 8; i++) {
-        kArtBox(b, i % 2 ? "ink" : "yellow", -3.8f, floor + 21.0f, -3.3f + 0.95f * float(i), 0.1f, 0.8f, 0.95f);
+        kArtBox(b, i % 2 ? "ink" : "yellow", -3.8f, deckY, -3.3f + 0.95f * float(i), 0.1f, deckHeight, 0.95f);
     }
     kArtBox(b, "iron", 0, floor + 23.5f, 0, 0.4f, 4.2f, 0.4f);
     b.NewGroup();

@@ -45,10 +45,13 @@ bool WriteMissingReference(const std::string& shot, const char* reference)
     return true;
 }
 
-long CountDifferingValues(const std::string& shot, const std::string& other)
+long CountDifferingValues(const std::string& shot, const std::string& other, size_t* outValues)
 {
     const kTestRgbImage image = kTestLoadPng(shot);
     const kTestRgbImage expected = kTestLoadPng(other);
+    if (outValues) {
+        *outValues = image.rgb.size();
+    }
     EXPECT_EQ(image.w, expected.w);
     EXPECT_EQ(image.h, expected.h);
     if ((image.w != expected.w) || (image.h != expected.h)) {
@@ -65,8 +68,8 @@ long CountDifferingValues(const std::string& shot, const std::string& other)
 
 void ExpectLikeReference(const std::string& shot, const char* reference)
 {
-    const long differing = CountDifferingValues(shot, reference);
-    const kTestRgbImage image = kTestLoadPng(shot);
-    EXPECT_TRUE((differing >= 0) && (differing < long(image.rgb.size() / 100)))
+    size_t values = 0;
+    const long differing = CountDifferingValues(shot, reference, &values);
+    EXPECT_TRUE((differing >= 0) && (differing < long(values / 100)))
         << "compare " << shot << " with " << reference;
 }

@@ -26,8 +26,9 @@ void KeepShot(const std::string& shot, const char* name);
 /// True when the reference image was missing and shot was written as it.
 bool WriteMissingReference(const std::string& shot, const char* reference);
 /// The channel values of two images of one size that differ by more than
-/// 8; -1 (with a failure) when the sizes differ.
-long CountDifferingValues(const std::string& shot, const std::string& other);
+/// 8; -1 (with a failure) when the sizes differ. outValues: the number of
+/// channel values of shot.
+long CountDifferingValues(const std::string& shot, const std::string& other, size_t* outValues = nullptr);
 /// Expects shot to match the reference within 8 per channel on all but
 /// 1 % of the values (rasterizer versions may move a few edge pixels).
 void ExpectLikeReference(const std::string& shot, const char* reference);

@@ -3,8 +3,6 @@
 // that loader's fatal error, which names the file, never on an assertion,
 // a crash or a hang.
 #include "game/application/rsapp.h"
-#include "kernel/kkernelserver.h"
-#include "kernel/ktimeserver.h"
 #include "util/kcmdlineargs.h"
 
 #include "rsapptestenv.h"
@@ -140,7 +138,7 @@ void Play(const std::string& home, Stage stage)
     if (!app.PreOpen(args) || !app.Open()) {
         return;
     }
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.1);
+    RsLockSteps(0.1);
     if (stage == Stage::Start) {
         RunInto(app, "VeriVideo", 3);
     } else {

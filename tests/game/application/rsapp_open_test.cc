@@ -151,15 +151,9 @@ TEST_F(RsAppOpen, AGeneratedLevelFliesTheGamesPlaneUnderTheGamesCamera)
 {
     this->Open("");
     RsLockSteps(0.1);
-    auto stepUntil = [&](const char* state, int limit) {
-        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
-            this->app.RunFrame();
-        }
-        return this->app.GetCurrentState() == state;
-    };
-    ASSERT_TRUE(stepUntil("MainMenu", 150));
+    ASSERT_TRUE(RsStepUntil(app, "MainMenu", 150));
     this->app.StartNewGame();
-    ASSERT_TRUE(stepUntil("Game", 20));
+    ASSERT_TRUE(RsStepUntil(app, "Game", 20));
     this->app.RunFrame();
     Game::RsServer* rules = Game::RsServer::Instance();
     ASSERT_TRUE(rules->HasPlayer());
@@ -318,20 +312,9 @@ void PlayMenuGame(RsTracingApp& app, const kTestTempDir& dir, std::vector<std::s
     const int PauseKey = 10;
     const int EscKey = 12;
     RsLockSteps(0.1);
-    auto stepUntil = [&](const char* state, int limit) {
-        for (int i = 0; i < limit && app.GetCurrentState() != state; i++) {
-            app.RunFrame();
-        }
-        return app.GetCurrentState() == state;
-    };
-    auto steps = [&](int n) {
-        for (int i = 0; i < n; i++) {
-            app.RunFrame();
-        }
-    };
-    ASSERT_TRUE(stepUntil("MainMenu", 150));
+    ASSERT_TRUE(RsStepUntil(app, "MainMenu", 150));
     app.StartNewGame();
-    ASSERT_TRUE(stepUntil("Game", 20));
+    ASSERT_TRUE(RsStepUntil(app, "Game", 20));
     auto* game =
         static_cast<Application::RsGameStateHandler*>(app.FindStateHandler("Game"));
     auto* hud = static_cast<UI::RsStatusWindow*>(game->GetStatusWindow());
@@ -343,7 +326,7 @@ void PlayMenuGame(RsTracingApp& app, const kTestTempDir& dir, std::vector<std::s
                + (onScreen->GetImageLabel()->IsShown() ? " shown" : " hidden") + " text="
                + (onScreen->GetTextLabel()->IsShown() ? "shown" : "hidden");
     };
-    steps(10);
+    RsSteps(app, 10);
     trace.push_back(HudLine(hud));
     trace.push_back(messageLine());
     // The game with its HUD, saved for a look.
@@ -356,7 +339,7 @@ void PlayMenuGame(RsTracingApp& app, const kTestTempDir& dir, std::vector<std::s
     }
 
     PressKey(PauseKey);
-    steps(3);
+    RsSteps(app, 3);
     auto pauseLine = [&]() {
         return std::string("paused=") + (app.IsPaused() ? "1" : "0")
                + " rules=" + (Game::RsServer::Instance()->IsPaused() ? "1" : "0")
@@ -364,18 +347,18 @@ void PlayMenuGame(RsTracingApp& app, const kTestTempDir& dir, std::vector<std::s
     };
     trace.push_back(pauseLine());
     PressKey(PauseKey);
-    steps(3);
+    RsSteps(app, 3);
     trace.push_back(pauseLine());
     trace.push_back(HudLine(hud));
     // "GetReady" stays through the first second and 3 s more.
-    steps(25);
+    RsSteps(app, 25);
     trace.push_back(messageLine());
-    steps(10);
+    RsSteps(app, 10);
     trace.push_back(messageLine());
 
     PressKey(EscKey);
-    ASSERT_TRUE(stepUntil("Highscore", 5));
-    steps(2);
+    ASSERT_TRUE(RsStepUntil(app, "Highscore", 5));
+    RsSteps(app, 2);
     for (const std::string& s : app.states) {
         trace.push_back("state " + s);
     }

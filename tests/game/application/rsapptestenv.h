@@ -66,6 +66,24 @@ inline void RsLockSteps(double step)
     time->SetTime(0.0);
 }
 
+/// Runs frames until the application is in the state, at most limit of
+/// them; whether it got there.
+inline bool RsStepUntil(RsApp& app, const char* state, int limit)
+{
+    for (int i = 0; i < limit && app.GetCurrentState() != state; i++) {
+        app.RunFrame();
+    }
+    return app.GetCurrentState() == state;
+}
+
+/// Runs n frames.
+inline void RsSteps(RsApp& app, int n)
+{
+    for (int i = 0; i < n; i++) {
+        app.RunFrame();
+    }
+}
+
 /// The records of the "highscore.xml" below a folder, best first, as
 /// "NAME points"; none without the file.
 inline std::vector<std::string> RsHighscoreRecords(const std::filesystem::path& dir)

@@ -127,9 +127,9 @@ protected:
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
         RsLockSteps(0.1);
-        ASSERT_TRUE(this->StepUntil("MainMenu", 150));
+        ASSERT_TRUE(RsStepUntil(this->app, "MainMenu", 150));
         this->app.StartNewGame();
-        ASSERT_TRUE(this->StepUntil("Game", 20));
+        ASSERT_TRUE(RsStepUntil(this->app, "Game", 20));
         ASSERT_STREQ("levels:scrollevel1_part1.xml", this->app.GetStartLevel().Get());
     }
 
@@ -140,7 +140,7 @@ protected:
         ASSERT_TRUE(this->app.PreOpen(args));
         ASSERT_TRUE(this->app.Open());
         RsLockSteps(0.1);
-        ASSERT_TRUE(this->StepUntil("Game", 20));
+        ASSERT_TRUE(RsStepUntil(this->app, "Game", 20));
     }
 
     /// Stands in, from the test, for the framework pieces the first test
@@ -207,21 +207,6 @@ protected:
         ASSERT_GE(held, seconds) << "the camera never held its arena";
     }
 
-    bool StepUntil(const char* state, int limit)
-    {
-        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
-            this->app.RunFrame();
-        }
-        return this->app.GetCurrentState() == state;
-    }
-
-    void Steps(int n)
-    {
-        for (int i = 0; i < n; i++) {
-            this->app.RunFrame();
-        }
-    }
-
     /// The back buffer, saved as that file of the build folder.
     std::vector<uint8_t> Shot(const char* name) const
     {
@@ -239,7 +224,7 @@ protected:
 TEST_F(RsLevelView, TheFirstLevelShowsItsLitSceneryThroughTheSideScrollCamera)
 {
     this->OpenLevel();
-    this->Steps(10);
+    RsSteps(this->app, 10);
     const std::vector<uint8_t> pixels = this->Shot("levelview.png");
 
     const auto scenery = EntitiesOf<Game::Entity>(Game::ScSimpleEntity::RTTI);
@@ -303,7 +288,7 @@ TEST_F(RsLevelView, TheLastPartsBossesFightApart)
 {
     this->OpenLevel("levels:scrollevel3_part5.xml");
     this->PlayIntoArena(34.0);
-    this->Steps(1);
+    RsSteps(this->app, 1);
     ExpectScenery(this->Shot("levelview_bosses_world3.png"), false);
     // What is drawn of them: their graphics' boxes in the world.
     std::vector<bbox3> bosses;
@@ -329,7 +314,7 @@ TEST_F(RsLevelView, TheArenasRepairKitShowsItsCross)
 {
     this->OpenLevel("levels:scrollevel1_part6.xml");
     this->PlayIntoArena(10.0);
-    this->Steps(1);
+    RsSteps(this->app, 1);
     const std::vector<uint8_t> pixels = this->Shot("levelview_arena_world1.png");
     std::vector<Game::Entity*> kits;
     for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::Entity::RTTI)) {
@@ -429,7 +414,7 @@ protected:
     void OpenQuiet(const char* level)
     {
         this->OpenLevel(level);
-        this->Steps(40);
+        RsSteps(this->app, 40);
         std::vector<Ptr<Game::Entity>> enemies;
         for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScNpcEntity::RTTI)) {
             enemies.push_back(e);
@@ -454,7 +439,7 @@ TEST_P(RsShotView, EveryShotAtThePlaneStandsOut)
     this->OpenQuiet(world.level);
     Game::RsServer* rules = Game::RsServer::Instance();
     Hold();
-    this->Steps(2);
+    RsSteps(this->app, 2);
     const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_none.png").c_str());
 
     const Game::ScSidescrollCamera* camera = rules->GetCamera();
@@ -476,7 +461,7 @@ TEST_P(RsShotView, EveryShotAtThePlaneStandsOut)
             names.push_back(std::string(EnemyShots[i]) + " at height " + std::to_string(int(ShotHeights[row])));
         }
     }
-    this->Steps(2);
+    RsSteps(this->app, 2);
     const std::vector<uint8_t> with = this->Shot((std::string(world.picture) + ".png").c_str());
     for (size_t i = 0; i < shots.size(); i++) {
         SCOPED_TRACE(names[i]);
@@ -502,7 +487,7 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
     Game::ScSidescrollCamera* camera = rules->GetCamera();
     camera->StopScrolling();
     Hold();
-    this->Steps(2);
+    RsSteps(this->app, 2);
     const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_noblasts.png").c_str());
     const vector3 eye = camera->GetTransform().GetTranslation();
     // What enemies, bosses and heavy hits leave, high and low.
@@ -523,9 +508,9 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
         rules->CreateEffect(b.effect, m);
     }
     kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1.0 / 60.0);
-    this->Steps(6);
+    RsSteps(this->app, 6);
     Hold();
-    this->Steps(1);
+    RsSteps(this->app, 1);
     const std::vector<uint8_t> with = this->Shot((std::string(world.picture) + "_blasts.png").c_str());
     for (const auto& b : blasts) {
         SCOPED_TRACE(b.effect);
@@ -571,7 +556,7 @@ TEST_P(RsBackdropView, TheBackdropRunsOnAcrossTheJointOfTwoPanels)
     const Backdrop backdrop = GetParam();
     this->OpenLevel(backdrop.level);
     // Past "Get ready!".
-    this->Steps(40);
+    RsSteps(this->app, 40);
     std::vector<bbox3> panels;
     for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScSimpleEntity::RTTI)) {
         if (std::string("db:Simple:") + backdrop.resource == e->GetDbLocation().Get()) {
@@ -587,7 +572,7 @@ TEST_P(RsBackdropView, TheBackdropRunsOnAcrossTheJointOfTwoPanels)
     m.SetTranslation(eye);
     camera->SetTransform(m);
     // The plane catches up with the camera.
-    this->Steps(30);
+    RsSteps(this->app, 30);
     const std::vector<uint8_t> pixels = this->Shot(backdrop.picture);
     ExpectScenery(pixels, false);
     EXPECT_NEAR(panels[1].vmax.z, panels[2].vmin.z, 0.01f) << "the panels do not join";

@@ -115,7 +115,7 @@ protected:
         ASSERT_STREQ("MainMenu", this->app.GetCurrentState().Get());
         auto* menu = static_cast<Application::RsMainMenuHandler*>(this->app.FindStateHandler("MainMenu"));
         this->Click(Child(menu->GetWindow(), "startbutton"));
-        ASSERT_TRUE(this->StepUntil("LoadLevel", 2));
+        ASSERT_TRUE(RsStepUntil(this->app, "LoadLevel", 2));
     }
 
     static const char* LevelName(int index)
@@ -148,14 +148,6 @@ protected:
     }
 
     static bool IsBossLevel(int index) { return 5 == index || 11 == index || 16 == index; }
-
-    bool StepUntil(const char* state, int limit)
-    {
-        for (int i = 0; i < limit && this->app.GetCurrentState() != state; i++) {
-            this->app.RunFrame();
-        }
-        return this->app.GetCurrentState() == state;
-    }
 
     /// The game's plane, or null while there is none.
     Game::RsPlayerEntity* Plane() const
@@ -252,7 +244,7 @@ protected:
     void PlaySecondPart()
     {
         ASSERT_NO_FATAL_FAILURE(this->Open(1));
-        ASSERT_TRUE(this->StepUntil("Game", 10));
+        ASSERT_TRUE(RsStepUntil(this->app, "Game", 10));
         this->app.RunFrame();
     }
 
@@ -320,7 +312,7 @@ protected:
     /// down. The level must end before its time runs out.
     void PlayToTally(int index)
     {
-        ASSERT_TRUE(this->StepUntil("Game", 10)) << LevelName(index);
+        ASSERT_TRUE(RsStepUntil(this->app, "Game", 10)) << LevelName(index);
         EXPECT_STREQ(LevelName(index), this->app.GetStartLevel().Get());
         EXPECT_EQ(index, this->rules->GetLevelIndex());
         // No effect of the part before runs on with its graphics.
@@ -461,10 +453,10 @@ TEST_P(RsWorld, EveryPartThroughItsTallyToTheBetweenWorldsScreen)
         ASSERT_NO_FATAL_FAILURE(this->CheckTally(index));
         ASSERT_NO_FATAL_FAILURE(this->More("LevelEnd"));
         if (index < world.last) {
-            EXPECT_TRUE(this->StepUntil("LoadLevel", 2)) << LevelName(index);
+            EXPECT_TRUE(RsStepUntil(this->app, "LoadLevel", 2)) << LevelName(index);
         }
     }
-    ASSERT_TRUE(this->StepUntil("AssayMenuMain", 2));
+    ASSERT_TRUE(RsStepUntil(this->app, "AssayMenuMain", 2));
     auto* handler =
         static_cast<Application::RsAssayMenuMainHandler*>(this->app.FindStateHandler("AssayMenuMain"));
     ASSERT_NE(nullptr, handler->GetWindow());
@@ -472,7 +464,7 @@ TEST_P(RsWorld, EveryPartThroughItsTallyToTheBetweenWorldsScreen)
     this->app.RunFrame();
     this->Shot("world" + std::to_string(world.number) + "_end");
     this->More("AssayMenuMain");
-    ASSERT_TRUE(this->StepUntil("Game", 4));
+    ASSERT_TRUE(RsStepUntil(this->app, "Game", 4));
     EXPECT_STREQ(LevelName(world.last + 1), this->app.GetStartLevel().Get());
     // The new world starts with the plane's own weapon.
     this->app.RunFrame();
@@ -501,7 +493,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
         ASSERT_NO_FATAL_FAILURE(this->CheckTally(index));
         if (index < 16) {
             ASSERT_NO_FATAL_FAILURE(this->More("LevelEnd"));
-            EXPECT_TRUE(this->StepUntil("LoadLevel", 2)) << LevelName(index);
+            EXPECT_TRUE(RsStepUntil(this->app, "LoadLevel", 2)) << LevelName(index);
         }
     }
     EXPECT_TRUE(this->rules->IsGameCompleted());
@@ -512,7 +504,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
     EXPECT_EQ(score, this->rules->GetHighscore()->GetRecord(rank).score);
 
     ASSERT_NO_FATAL_FAILURE(this->More("LevelEnd"));
-    ASSERT_TRUE(this->StepUntil("AssayMenuMain", 2));
+    ASSERT_TRUE(RsStepUntil(this->app, "AssayMenuMain", 2));
     auto* between =
         static_cast<Application::RsAssayMenuMainHandler*>(this->app.FindStateHandler("AssayMenuMain"));
     ASSERT_NE(nullptr, between->GetWindow());
@@ -520,7 +512,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
     this->app.RunFrame();
     this->Shot("world3_end");
     ASSERT_NO_FATAL_FAILURE(this->More("AssayMenuMain"));
-    ASSERT_TRUE(this->StepUntil("Highscore", 2));
+    ASSERT_TRUE(RsStepUntil(this->app, "Highscore", 2));
     const std::vector<std::string> tail(this->app.states.end() - 4, this->app.states.end());
     EXPECT_EQ((std::vector<std::string>{ "Game", "LevelEnd", "AssayMenuMain", "Highscore" }), tail);
 
@@ -548,7 +540,7 @@ TEST_F(RsWholeGame, TheLastWorldEndsInVictoryAndTheHighscoreScreen)
 
     // And quit.
     ASSERT_NO_FATAL_FAILURE(this->Click(Child(screen, "quitbutton")));
-    EXPECT_TRUE(this->StepUntil("Exit", 3));
+    EXPECT_TRUE(RsStepUntil(this->app, "Exit", 3));
     const std::vector<std::string> last(this->app.states.end() - 3, this->app.states.end());
     EXPECT_EQ((std::vector<std::string>{ "Highscore", "Shutdown", "Exit" }), last);
 }
@@ -574,7 +566,7 @@ TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart
     EXPECT_TRUE(more->IsShown());
     this->app.RunFrame();
     ASSERT_NO_FATAL_FAILURE(this->Click(more));
-    ASSERT_TRUE(this->StepUntil("Game", 4));
+    ASSERT_TRUE(RsStepUntil(this->app, "Game", 4));
     EXPECT_STREQ(LevelName(1), this->app.GetStartLevel().Get());
     EXPECT_EQ(1, this->rules->GetLevelIndex());
     EXPECT_EQ(3, this->rules->GetLives());
@@ -588,7 +580,7 @@ TEST_F(RsWholeGame, LosingEveryLifeEndsOnTheHighscoreScreenWhichContinuesThePart
 TEST_F(RsWholeGame, RunningOutOfTimeStopsTheCameraAndEndsTheGame)
 {
     ASSERT_NO_FATAL_FAILURE(this->Open(2));
-    ASSERT_TRUE(this->StepUntil("Game", 10));
+    ASSERT_TRUE(RsStepUntil(this->app, "Game", 10));
     this->app.RunFrame();
     this->app.RunFrame();
     this->rules->SetTimeBonus(-this->rules->GetLevelInfo(2).timeLimit);
@@ -627,7 +619,7 @@ TEST_F(RsWholeGame, ANewRecordAsksForTheNameAndAClickOnAButtonTakesIt)
     const std::vector<std::string> records = RsHighscoreRecords(this->dir.Path());
     ASSERT_LT(size_t(rank), records.size());
     EXPECT_EQ("ZED 36000", records[rank]);
-    ASSERT_TRUE(this->StepUntil("Game", 4));
+    ASSERT_TRUE(RsStepUntil(this->app, "Game", 4));
     EXPECT_STREQ(LevelName(1), this->app.GetStartLevel().Get());
 }
 

@@ -49,18 +49,11 @@ protected:
         this->hwnd = this->window->GetHandle();
     }
 
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; i++) {
-            this->app.RunFrame();
-        }
-    }
-
     void PressKey(int key, bool alt)
     {
         kTestPushKey(this->hwnd, key, true, alt);
         kTestPushKey(this->hwnd, key, false, alt);
-        this->Frames(1);
+        RsSteps(this->app, 1);
     }
 
     bool IsFullscreen() const
@@ -90,11 +83,11 @@ protected:
         const int x = c.pictureX + int(mid.x * float(c.pictureWidth));
         const int y = c.pictureY + int(mid.y * float(c.pictureHeight));
         kTestPushMouseMove(this->hwnd, x, y);
-        this->Frames(1);
+        RsSteps(this->app, 1);
         kTestPushButton(this->hwnd, 1, true, x, y);
-        this->Frames(1);
+        RsSteps(this->app, 1);
         kTestPushButton(this->hwnd, 1, false, x, y);
-        this->Frames(1);
+        RsSteps(this->app, 1);
     }
 
     win::Window* window = nullptr;
@@ -139,10 +132,10 @@ TEST_F(RsWindow, AClickAtAButtonsPlaceInTheResizedWindowPressesIt)
         ASSERT_STREQ(c.screen, this->app.GetCurrentState().Get());
         // What the user's resize does to the window.
         SDL_SetWindowSize(this->window->GetSdlWindow(), c.width, c.height);
-        this->Frames(1);
+        RsSteps(this->app, 1);
         ASSERT_NO_FATAL_FAILURE(this->ClickAt(c));
         for (int i = 0; i < 3 && this->app.GetCurrentState() != c.next; i++) {
-            this->Frames(1);
+            RsSteps(this->app, 1);
         }
         ASSERT_STREQ(c.next, this->app.GetCurrentState().Get());
     }

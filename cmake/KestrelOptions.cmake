@@ -1,8 +1,11 @@
 # Compiler settings shared by every target.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-    set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+    # Paths below the source tree hash as relative ones, so a copied or moved
+    # checkout finds what the first one compiled.
+    set(KESTREL_CCACHE ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${KESTREL_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KESTREL_CCACHE})
 endif()
 
 set(CMAKE_CXX_FLAGS_RELEASE "-O2")

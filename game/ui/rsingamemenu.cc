@@ -40,7 +40,7 @@ RsIngameMenu::~RsIngameMenu()
 void
 RsIngameMenu::OnShow()
 {
-    RsPrepareScreen(this, "black_alpha");
+    RsPrepareScreen(this, "rspauseveil");
     kGuiClientWindow::OnShow();
     kGuiFormLayout* layout = this->GetFormLayout();
     kGuiLabel* image = static_cast<kGuiLabel*>(RsNewWidget(layout, "kguilabel", "ImageLabel"));

@@ -230,7 +230,7 @@ TEST_F(RsMenuTest, ThePausePictureIsCentredOverHalfTransparentBlack)
 {
     kRef<kGuiClientWindow> pause(Open("rsingamemenu"));
     Trigger();
-    EXPECT_STREQ("black_alpha", pause->GetDefaultBrush());
+    EXPECT_STREQ("rspauseveil", pause->GetDefaultBrush());
     kGuiWidget* image = Child(pause.Get(), "ImageLabel");
     ASSERT_NE(nullptr, image);
     EXPECT_STREQ("rspause", image->GetDefaultBrush());

@@ -483,7 +483,10 @@ void PaintBrush(kCanvas& c, const kArtImage& brush)
     } else if (name.compare(0, 16, "mission_options_") == 0) {
         Button(c, Quoted(brush.look), ends("_h") ? Highlighted : Normal);
     } else if (name == "black_alpha") {
-        c.Set(0, 0, int(w), int(h), kRgbaHex(0x000000, 0.15f));
+        // The in-game windows lie over the whole level; they show it as it is.
+        c.Set(0, 0, int(w), int(h), kRgbaHex(0x000000, 0.0f));
+    } else if (name == "rspauseveil") {
+        c.Set(0, 0, int(w), int(h), kRgbaHex(0x000000, 0.384f));
     } else if (name == "textcursor") {
         c.Set(0, 0, int(w), int(h), kRgbaHex(0xFFF0A8));
     } else if (name == "rspause") {

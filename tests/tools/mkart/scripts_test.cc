@@ -187,12 +187,20 @@ TEST_F(ArtScriptsTest, EveryBrushLiesOnItsTextureApartFromTheOthersWithArt)
         }
         const ArtImage& t = textures[file];
         ASSERT_TRUE(b.x >= 0 && b.y >= 0 && b.x + b.w <= t.width && b.y + b.h <= t.height) << want.name;
-        // Something is drawn in the brush's middle row.
+        // Something is drawn in the brush's middle row; the in-game windows'
+        // brush lies over the level and is clear all over.
+        const bool clear = std::string(want.name) == "black_alpha";
         int opaque = 0;
-        for (int x = b.x; x < b.x + b.w; x++) {
-            opaque += t.Alpha(x, b.y + b.h / 2) > 0;
+        for (int y = clear ? b.y : b.y + b.h / 2; y < (clear ? b.y + b.h : b.y + b.h / 2 + 1); y++) {
+            for (int x = b.x; x < b.x + b.w; x++) {
+                opaque += t.Alpha(x, y) > 0;
+            }
         }
-        EXPECT_GT(opaque, 0) << want.name << " is empty";
+        if (clear) {
+            EXPECT_EQ(0, opaque) << want.name << " shows over the level";
+        } else {
+            EXPECT_GT(opaque, 0) << want.name << " is empty";
+        }
         for (const std::string& other : onTexture[b.texture]) {
             const Brush& o = brushes[other];
             const bool apart = b.x + b.w <= o.x || o.x + o.w <= b.x || b.y + b.h <= o.y || o.y + o.h <= b.y;

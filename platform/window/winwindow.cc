@@ -246,6 +246,13 @@ void Window::GetDrawableSize(int& outWidth, int& outHeight) const
 
 void Window::Show()
 {
+    // A window manager iconifies some time after it was asked to, and SDL
+    // knows of it only later still: a restore in between does nothing, and
+    // the window goes on to be iconified. Taken down and up again, it is
+    // restored whatever became of that request.
+    if (this->minimized) {
+        SDL_HideWindow(this->sdlWindow);
+    }
     SDL_ShowWindow(this->sdlWindow);
     SDL_RestoreWindow(this->sdlWindow);
     SDL_RaiseWindow(this->sdlWindow);

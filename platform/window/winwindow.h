@@ -91,7 +91,8 @@ public:
     /// Pixels of the window's drawing surface (the desktop in full screen).
     void GetDrawableSize(int& outWidth, int& outHeight) const;
 
-    /// Shows the window restored and raises it.
+    /// Shows the window restored and raises it, also right after Minimize,
+    /// before the window system has acted on that.
     void Show();
     /// Shows the window minimised.
     void Minimize();

@@ -1,6 +1,8 @@
 // The game in a window of another size or aspect than its picture: it opens
 // full screen, Alt+Return gives a window of the "-w" x "-h" size, and a
 // click at a button's place in the window, bars and all, presses that button.
+// On an X server of its own, with a window manager and without one, the
+// switches give what the screen shows.
 #include "game/application/rscreditsmenuhandler.h"
 #include "game/application/rshelphandler.h"
 #include "game/application/rsmainmenuhandler.h"
@@ -12,10 +14,18 @@
 #include "tests/engine/gfx2/windowtestevents.h"
 #include "tests/game/application/rsapptestenv.h"
 
+#include "common/ktestskip.h"
+#include "common/ktestxdisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -140,3 +150,188 @@ TEST_F(RsWindow, AClickAtAButtonsPlaceInTheResizedWindowPressesIt)
         ASSERT_STREQ(c.next, this->app.GetCurrentState().Get());
     }
 }
+
+namespace
+{
+
+/// What the screen and the engine show after a switch.
+struct XLook
+{
+    kTestXWindow window;
+    kTestRgbImage screen;
+    std::string faults;
+};
+
+/// The share of a grid of points in the rectangle that are not black.
+double LitShare(const kTestRgbImage& screen, int x, int y, int width, int height)
+{
+    if (screen.w != kTestXDisplay::Width || screen.h != kTestXDisplay::Height) {
+        return 0.0;
+    }
+    int lit = 0;
+    int all = 0;
+    for (int j = 0; j < 24; j++) {
+        for (int i = 0; i < 32; i++) {
+            const int px = std::min(screen.w - 1, std::max(0, x + (2 * i + 1) * width / 64));
+            const int py = std::min(screen.h - 1, std::max(0, y + (2 * j + 1) * height / 48));
+            lit += screen.Grey(px, py) > 20 ? 1 : 0;
+            all++;
+        }
+    }
+    return double(lit) / double(all);
+}
+
+/// The game started by RsWindowOnAnXServer on its X server; the window
+/// manager it expects there in KESTREL_TEST_WINDOW_MANAGER.
+class RsWindowOnX : public RsWindow
+{
+protected:
+    void SetUp() override
+    {
+        const char* manager = getenv("KESTREL_TEST_WINDOW_MANAGER");
+        if (!manager) {
+            GTEST_SKIP() << "runs only as the second process of RsWindowOnAnXServer";
+        }
+        this->managed = std::string("none") != manager;
+        this->shotPrefix = manager;
+    }
+
+    void OpenOnX()
+    {
+        ASSERT_NO_FATAL_FAILURE(this->Open("-w 800 -h 600"));
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(this->window->GetSdlWindow(), &info)) << SDL_GetError();
+        ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
+        this->xid = (unsigned long)info.info.x11.window;
+        // The menu's picture, not the opening film's black frames.
+        for (int i = 0; i < 20 && this->app.GetCurrentState() != "MainMenu"; i++) {
+            this->PressKey(TestKeyEscape, false);
+        }
+        ASSERT_STREQ("MainMenu", this->app.GetCurrentState().Get());
+    }
+
+    /// What is wrong with the look for the mode; empty when nothing is.
+    std::string Faults(const XLook& look, bool fullscreen) const
+    {
+        const kTestXWindow& w = look.window;
+        std::string faults;
+        auto fault = [&faults](bool bad, const std::string& what) {
+            if (bad) {
+                faults += what + "; ";
+            }
+        };
+        fault(!w.viewable, "the window is not shown");
+        fault(w.Has("_NET_WM_STATE_HIDDEN"), "the window is iconified");
+        fault(this->managed && w.wmState != "Normal", "the window manager's state is '" + w.wmState + "'");
+        auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
+        fault(d3d9->GetWindowHandler().IsWindowMinimized(), "the engine counts the window minimised");
+        const kDisplayMode2::Type type = fullscreen ? kDisplayMode2::Fullscreen : kDisplayMode2::Windowed;
+        fault(type != d3d9->GetDisplayMode().GetType(), "the display has the other type");
+        const std::string geometry = std::to_string(w.width) + "x" + std::to_string(w.height) + " at "
+                                     + std::to_string(w.x) + "," + std::to_string(w.y);
+        if (fullscreen) {
+            fault(this->managed && !w.Has("_NET_WM_STATE_FULLSCREEN"),
+                  "the window manager has it not full screen");
+            fault(w.x != 0 || w.y != 0 || w.width != kTestXDisplay::Width || w.height != kTestXDisplay::Height,
+                  "the window lies " + geometry + ", not over the screen");
+            // The 4:3 picture is 1280x960, with bars of 32 rows above and below.
+            fault(LitShare(look.screen, 0, 32, 1280, 960) < 0.9, "the screen does not show the picture");
+            fault(LitShare(look.screen, 0, 0, 1280, 32) > 0.0 || LitShare(look.screen, 0, 992, 1280, 32) > 0.0,
+                  "the bars above and below are not black");
+        } else {
+            fault(w.Has("_NET_WM_STATE_FULLSCREEN"), "the window manager has it full screen");
+            fault(this->managed && w.frameTop <= 0, "the window has no frame");
+            fault(w.width != 800 || w.height != 600, "the window is " + geometry + ", not 800x600");
+            fault(LitShare(look.screen, w.x, w.y, w.width, w.height) < 0.9,
+                  "the window does not show the picture");
+        }
+        return faults;
+    }
+
+    /// Runs frames until the window and the screen are right for the mode,
+    /// for 20 seconds at most; the last look, the screen saved as name.
+    XLook Settle(bool fullscreen, const std::string& name)
+    {
+        const std::string shot = this->dir / (name + ".png");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        XLook look;
+        do {
+            RsSteps(this->app, 3);
+            look.window = kTestXQueryWindow(this->xid);
+            look.screen = kTestXGrabScreen(shot);
+            look.faults = this->Faults(look, fullscreen);
+        } while (!look.faults.empty() && std::chrono::steady_clock::now() < deadline);
+        if (const char* keep = getenv("KESTREL_WINDOW_SHOTS")) {
+            std::error_code ec;
+            std::filesystem::copy_file(shot, std::string(keep) + "/" + this->shotPrefix + "_" + name + ".png",
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+        return look;
+    }
+
+    bool managed = false;
+    std::string shotPrefix;
+    unsigned long xid = 0;
+};
+
+struct XServerCase
+{
+    const char* name;
+    bool windowManager;
+};
+
+void PrintTo(const XServerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RsWindowOnAnXServer : public ::testing::TestWithParam<XServerCase>
+{
+};
+
+} // namespace
+
+// Disabled: it runs only as the second process of RsWindowOnAnXServer.
+TEST_F(RsWindowOnX, DISABLED_AltReturnSwitchesWhatTheScreenShows)
+{
+    ASSERT_NO_FATAL_FAILURE(this->OpenOnX());
+    const XLook start = this->Settle(true, "start");
+    ASSERT_EQ("", start.faults) << start.window.report;
+
+    ASSERT_TRUE(kTestXKeys("alt+Return"));
+    const XLook windowed = this->Settle(false, "windowed");
+    EXPECT_EQ("", windowed.faults) << windowed.window.report;
+
+    ASSERT_TRUE(kTestXKeys("alt+Return"));
+    const XLook again = this->Settle(true, "fullscreen");
+    EXPECT_EQ("", again.faults) << again.window.report;
+}
+
+// Alt+Return under a real X server gives a shown window of the "-w" x "-h"
+// size, framed when a window manager runs, and the next one full screen
+// over the whole screen; the picture is drawn in both.
+TEST_P(RsWindowOnAnXServer, AltReturnGivesTheWindowAndFullScreenAgain)
+{
+    kTestXDisplay x;
+    if (!x.Start(GetParam().windowManager)) {
+        K_TEST_CANNOT_RUN() << x.Failure();
+    }
+    // SDL's video starts once per process: the game runs in a process of its own.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    kTestProcess game({self, "--gtest_also_run_disabled_tests",
+                       "--gtest_filter=RsWindowOnX.DISABLED_AltReturnSwitchesWhatTheScreenShows"},
+                      {{"DISPLAY", x.Name()},
+                       {"SDL_VIDEODRIVER", "x11"},
+                       {"KESTREL_TEST_WINDOW_MANAGER", GetParam().windowManager ? "openbox" : "none"}});
+    const std::string out = game.ReadAll();
+    EXPECT_EQ(0, game.Wait()) << out;
+    EXPECT_NE(std::string::npos, out.find("[  PASSED  ] 1 test.")) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, RsWindowOnAnXServer,
+                         ::testing::Values(XServerCase{"UnderOpenbox", true},
+                                           XServerCase{"WithoutAWindowManager", false}),
+                         [](const ::testing::TestParamInfo<XServerCase>& info) {
+                             return std::string(info.param.name);
+                         });

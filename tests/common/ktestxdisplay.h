@@ -1,0 +1,226 @@
+#ifndef K_TESTXDISPLAY_H
+#define K_TESTXDISPLAY_H
+//------------------------------------------------------------------------------
+/**
+    An X server of the test's own (Xvfb, never the user's display), bare or
+    with a window manager (openbox) on it, and what the X tools say about a
+    window on it and about its screen. The server and the window manager
+    end with the object.
+
+        kTestXDisplay x;
+        if (!x.Start(true)) {
+            K_TEST_CANNOT_RUN() << x.Failure();
+        }
+        // a program run with DISPLAY=x.Name() reads its windows with
+        // kTestXQueryWindow, presses keys with kTestXKeys and grabs the
+        // screen with kTestXGrabScreen.
+*/
+#include "common/ktestpng.h"
+#include "common/ktestprocess.h"
+#include "common/ktesttempdir.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+/// The output of a program run to its end on the process's DISPLAY, with
+/// its exit code.
+inline std::string kTestXRun(const std::vector<std::string>& argv, int* outCode = nullptr)
+{
+    kTestProcess tool(argv, {});
+    const std::string out = tool.ReadAll();
+    const int code = tool.Wait();
+    if (outCode) {
+        *outCode = code;
+    }
+    return out;
+}
+
+class kTestXDisplay
+{
+public:
+    static const int Width = 1280;
+    static const int Height = 1024;
+
+    kTestXDisplay() = default;
+    ~kTestXDisplay()
+    {
+        if (this->windowManager) {
+            this->windowManager->Stop();
+        }
+        if (this->server) {
+            this->server->Stop();
+        }
+    }
+    kTestXDisplay(const kTestXDisplay&) = delete;
+    kTestXDisplay& operator=(const kTestXDisplay&) = delete;
+
+    /// Starts the server and, when asked, openbox, waiting until it manages
+    /// the screen; false, with Failure telling why, when either does not
+    /// run or a tool the tests read the server with is missing.
+    bool Start(bool withWindowManager)
+    {
+        std::vector<std::string> tools = {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xprop",
+                                          "/usr/bin/xwininfo", "/usr/bin/ffmpeg"};
+        if (withWindowManager) {
+            tools.push_back("/usr/bin/openbox");
+        }
+        for (const std::string& tool : tools) {
+            if (0 != access(tool.c_str(), X_OK)) {
+                this->failure = tool + " is not installed";
+                return false;
+            }
+        }
+        const std::string size = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+        this->server.reset(new kTestProcess(
+            {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, {}));
+        std::string line;
+        while (this->name.empty() && this->server->ReadLine(line)) {
+            if (!line.empty() && std::isdigit((unsigned char)line[0])) {
+                this->name = ":" + line;
+            }
+        }
+        if (this->name.empty()) {
+            this->failure = "Xvfb did not start: " + this->server->ReadAll();
+            return false;
+        }
+        return !withWindowManager || this->StartWindowManager();
+    }
+
+    /// The display, ":N".
+    const std::string& Name() const { return this->name; }
+    const std::string& Failure() const { return this->failure; }
+
+private:
+    bool StartWindowManager()
+    {
+        // Its settings folders are empty ones: the system's defaults, not the user's.
+        const kTestProcess::Env env = {{"DISPLAY", this->name},
+                                       {"XDG_CONFIG_HOME", this->home / "config"},
+                                       {"XDG_CACHE_HOME", this->home / "cache"},
+                                       {"XDG_DATA_HOME", this->home / "share"}};
+        this->windowManager.reset(new kTestProcess({"/usr/bin/openbox", "--sm-disable"}, env));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < deadline) {
+            kTestProcess check(
+                {"/usr/bin/xprop", "-display", this->name, "-root", "_NET_SUPPORTING_WM_CHECK"}, {});
+            if (check.ReadAll().find("window id #") != std::string::npos) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        this->windowManager->Stop();
+        this->failure = "openbox did not take the screen " + this->name + ": " + this->windowManager->ReadAll();
+        return false;
+    }
+
+    kTestTempDir home;
+    std::unique_ptr<kTestProcess> server;
+    std::unique_ptr<kTestProcess> windowManager;
+    std::string name;
+    std::string failure;
+};
+
+/// What the window system says of a top-level window: where its client
+/// area lies, whether it is shown, the window manager's state of it (none
+/// without a window manager) and its frame.
+struct kTestXWindow
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+    /// "Normal", "Iconic", or empty without a window manager.
+    std::string wmState;
+    /// The _NET_WM_STATE atoms, as xprop lists them.
+    std::string netWmState;
+    /// The frame's top edge (the title bar); 0 undecorated.
+    int frameTop = 0;
+    /// The tools' answers, for messages.
+    std::string report;
+
+    bool Has(const char* atom) const { return this->netWmState.find(atom) != std::string::npos; }
+};
+
+namespace kTestXDetail
+{
+
+/// The number after "key" in the text, or fallback.
+inline int NumberAfter(const std::string& text, const std::string& key, int fallback)
+{
+    const size_t at = text.find(key);
+    return at == std::string::npos ? fallback : std::atoi(text.c_str() + at + key.size());
+}
+
+/// The rest of the line after "key" in the text, or empty.
+inline std::string LineAfter(const std::string& text, const std::string& key)
+{
+    const size_t at = text.find(key);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const size_t from = at + key.size();
+    return text.substr(from, text.find('\n', from) - from);
+}
+
+} // namespace kTestXDetail
+
+/// The window's state on the process's DISPLAY.
+inline kTestXWindow kTestXQueryWindow(unsigned long xid)
+{
+    using namespace kTestXDetail;
+    const std::string id = std::to_string(xid);
+    const std::string info = kTestXRun({"/usr/bin/xwininfo", "-id", id});
+    const std::string props =
+        kTestXRun({"/usr/bin/xprop", "-id", id, "WM_STATE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS"});
+    kTestXWindow window;
+    window.x = NumberAfter(info, "Absolute upper-left X:", 0);
+    window.y = NumberAfter(info, "Absolute upper-left Y:", 0);
+    window.width = NumberAfter(info, "Width:", 0);
+    window.height = NumberAfter(info, "Height:", 0);
+    window.viewable = LineAfter(info, "Map State:").find("IsViewable") != std::string::npos;
+    const std::string state = LineAfter(props, "window state:");
+    window.wmState = state.substr(std::min(state.size(), state.find_first_not_of(' ')));
+    window.netWmState = LineAfter(props, "_NET_WM_STATE(ATOM) =");
+    int left = 0;
+    int right = 0;
+    if (3 > sscanf(LineAfter(props, "_NET_FRAME_EXTENTS(CARDINAL) =").c_str(), " %d, %d, %d", &left, &right,
+                   &window.frameTop)) {
+        window.frameTop = 0;
+    }
+    window.report = info + props;
+    return window;
+}
+
+/// Presses keys as xdotool names them ("alt+Return") through the X test
+/// extension, to the window that has the focus; whether xdotool ran.
+inline bool kTestXKeys(const char* keys)
+{
+    int code = -1;
+    kTestXRun({"/usr/bin/xdotool", "key", keys}, &code);
+    return 0 == code;
+}
+
+/// The whole screen of the process's DISPLAY, saved as a PNG at path;
+/// empty when it could not be grabbed.
+inline kTestRgbImage kTestXGrabScreen(const std::string& path)
+{
+    const char* display = getenv("DISPLAY");
+    const std::string size = std::to_string(kTestXDisplay::Width) + "x" + std::to_string(kTestXDisplay::Height);
+    int code = -1;
+    kTestXRun({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
+               "-video_size", size, "-i", display ? display : "", "-frames:v", "1", path},
+              &code);
+    return 0 == code ? kTestLoadPng(path) : kTestRgbImage();
+}
+
+#endif

@@ -32,6 +32,7 @@ kRoot* NewObject()
 
 const vector4 EntryColour(1.0f, 0.25f, 0.01f, 1.0f);
 const vector4 FailureColour(1.0f, 0.35f, 0.3f, 1.0f);
+const vector4 TitleColour(1.0f, 1.0f, 1.0f, 0.0f);
 const char* const TableFont = "FontRsIngame32";
 const char* const FirstLevel = "levels:scrollevel1_part1.xml";
 const char* const NamePrompt = "A new record! Type your name, then press Return or click a button.";
@@ -43,9 +44,11 @@ const float NameEntryTops[UI::RsHighscoreGui::NumRows] = {
 };
 
 const float ColumnWidths[] = { 0.1f, 0.2f, 0.1f, 0.1f };
+// What stands before each name in its column.
+const char* const NameBlanks = "  ";
+const float DefaultNamesLeft = 0.36f;
 // Six-digit scores and "  points" fit their columns in the game's font on the
-// default display, and the names, after their two blanks, start where the
-// name entry does.
+// default display.
 const float TableWidth = 1.02f;
 
 kGuiTextTable* NewScoreTable(kGuiFormLayout* layout)
@@ -152,7 +155,7 @@ RsHighscoreGui::FillTable(kGuiTextTable* table)
     for (int i = 0; i < count && i < NumRows; i++) {
         const Game::RsHighscore::PlayerRecord& record = highscore->GetRecord(i);
         table->SetText(0, i, (RsNumber(i + 1) + ".").Get());
-        table->SetText(1, i, (kString("  ") + record.name).Get());
+        table->SetText(1, i, (kString(NameBlanks) + record.name).Get());
         table->SetText(2, i, RsNumber(record.score).Get());
         table->SetText(3, i, PointsText(record.score));
     }
@@ -161,23 +164,28 @@ RsHighscoreGui::FillTable(kGuiTextTable* table)
 void
 RsHighscoreGui::PlaceNameEntry(int rank)
 {
+    // The entry draws its text inside its border: it starts that far left
+    // of the names, so that the typed name stands in their column.
     kGuiTextEntry* entry = this->refNameEntry.Get();
     rectangle r = entry->GetRect();
-    r.v0.x = 0.36f + this->NamesShift();
+    r.v0.x = this->NamesLeft() - entry->GetBorder().x;
     r.v0.y = NameEntryTop(rank);
     entry->SetRect(r);
 }
 
-/// The table is centred, so a table widened past its given width for its
-/// texts moves its names by their column's distance from the centre.
+/// The table draws a name after its two blanks at its column's left: the
+/// table's left, its border and the rank column's share of the width
+/// inside the borders. Without the table, where the names stand on the
+/// default display.
 float
-RsHighscoreGui::NamesShift() const
+RsHighscoreGui::NamesLeft() const
 {
     if (!this->statusTable.IsValid()) {
-        return 0.0f;
+        return DefaultNamesLeft;
     }
-    const float widened = this->statusTable->GetMinSize().x - TableWidth;
-    return widened > 0.0f ? (ColumnWidths[0] - 0.5f) * widened : 0.0f;
+    const rectangle cells = this->statusTable->GetScreenSpaceRect();
+    const float inner = cells.Width() - 2.0f * RsTableBorder;
+    return cells.v0.x + RsTableBorder + ColumnWidths[0] * inner + RsTextWidth(TableFont, NameBlanks);
 }
 
 //------------------------------------------------------------------------------
@@ -194,7 +202,9 @@ RsHighscoreGui::OnShow()
     label->SetText("Highscore");
     label->SetFont("FontRsIngame42");
     label->SetAlignment(kGuiTextLabel::Center);
-    label->SetColor(UI::RsWhite);
+    // The page's picture letters the title here in the gold style of the
+    // other pages' titles; the label keeps its text and place, drawn clear.
+    label->SetColor(TitleColour);
     label->SetClipping(false);
     const vector2 extent = label->GetTextExtent();
     label->SetMinSize(extent);

@@ -57,8 +57,8 @@ public:
 private:
     /// A new record waits for its name and none was typed yet.
     bool IsNamePending() const;
-    /// How far the names moved left of where the given table width puts them.
-    float NamesShift() const;
+    /// Where the table draws the names, in screen units.
+    float NamesLeft() const;
     /// Stores the typed name and saves the list; false when the save failed.
     bool CommitName();
     /// The line below "Continue" shows the text in the colour.

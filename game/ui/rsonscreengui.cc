@@ -10,6 +10,8 @@
 #include "kernel/kclassmodule.h"
 #include "kernel/kkernelserver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -47,6 +49,16 @@ const UI::RsNameBrush ImageBrushes[] = {
 };
 
 const char* const GameOver = "Game Over";
+const char* const TextFont = "FontRsIngame32";
+// The dark of the message pictures' lettering outline.
+const vector4 OutlineColour(0x2A / 255.0f, 0x1A / 255.0f, 0x08 / 255.0f, 1.0f);
+// About as wide as the pictures' outline: a sixteenth of the line's height
+// in whole pixels, at least one.
+const float OutlineShare = 1.0f / 16.0f;
+/// The directions of the outline's copies.
+const int OutlineSteps[UI::RsOnScreenGui::NumOutlineCopies][2] = {
+    { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 }, { -1, -1 }, { 0, -1 }, { 1, -1 },
+};
 // The player starts in the middle of the screen: the picture stands above
 // it and its line of text right below the picture.
 const float ImageCentre = 0.3f;
@@ -101,15 +113,46 @@ RsOnScreenGui::OnShow()
     kGuiTextLabel* text =
         static_cast<kGuiTextLabel*>(RsNewWidget(layout, "kguitextlabel", "PointsTextLabel"));
     text->SetText("Test");
-    text->SetFont("FontRsIngame32");
+    text->SetFont(TextFont);
     text->SetAlignment(kGuiTextLabel::Left);
     text->SetColor(vector4(1.0f, 0.0f, 0.0f, 1.0f));
     text->SetClipping(false);
     RsSizeToText(text);
+    for (int i = 0; i < NumOutlineCopies; i++) {
+        kString name("Outline");
+        name.AppendInt(i);
+        kGuiTextLabel* copy = static_cast<kGuiTextLabel*>(RsNewWidget(text, "kguitextlabel", name.Get()));
+        copy->SetFont(TextFont);
+        copy->SetAlignment(kGuiTextLabel::Left);
+        copy->SetColor(OutlineColour);
+        copy->SetClipping(false);
+        this->refOutline[i] = copy;
+    }
     text->Show();
     RsAttachCentre(layout, text, 0.5f, TextCentre);
     this->refTextLabel = text;
     this->UpdateLayout(this->rect);
+    this->UpdateOutline();
+}
+
+void
+RsOnScreenGui::UpdateOutline()
+{
+    const kGuiTextLabel* text = this->refTextLabel.Get();
+    // Children lie relative to the line, so only its size is copied.
+    const rectangle& r = text->GetRect();
+    const vector2 pixel = kGuiServer::Instance()->GetPixelSize();
+    const float width = std::max(1.0f, std::round(r.Height() / pixel.y * OutlineShare));
+    for (int i = 0; i < NumOutlineCopies; i++) {
+        if (!this->refOutline[i].IsValid()) {
+            continue;
+        }
+        kGuiTextLabel* copy = this->refOutline[i].Get();
+        const float x = float(OutlineSteps[i][0]) * width * pixel.x;
+        const float y = float(OutlineSteps[i][1]) * width * pixel.y;
+        copy->SetText(text->GetText());
+        copy->SetRect(rectangle(x, y, x + r.Width(), y + r.Height()));
+    }
 }
 
 void
@@ -149,6 +192,7 @@ RsOnScreenGui::SetText(const kString& text)
     label->SetText(text.Get());
     RsSizeToText(label);
     this->UpdateLayout(this->rect);
+    this->UpdateOutline();
 }
 
 void

@@ -8,6 +8,11 @@
     owns the messages and their timing; it hands names and texts to this
     window, and the game state shows or hides the picture and the text
     every frame as the rules server says.
+
+    The line is outlined as the pictures' lettering is, so that it reads
+    over any level: the text label holds, as its children, copies of the
+    line in the outline's colour a few pixels around it, which it draws
+    before its own text and shows, hides and moves with itself.
 */
 #include "gui/kguiclientwindow.h"
 #include "kernel/kref.h"
@@ -46,9 +51,17 @@ public:
     /// The class module of rsonscreengui.
     static const kClassModule Module;
 
+    /// The copies of the line that draw its outline.
+    static constexpr int NumOutlineCopies = 8;
+
 private:
+    /// The outline's copies take the line's text and size, each set off
+    /// from it by its step.
+    void UpdateOutline();
+
     kRef<kGuiLabel> refImageLabel;
     kRef<kGuiTextLabel> refTextLabel;
+    kRef<kGuiTextLabel> refOutline[NumOutlineCopies];
 };
 
 } // namespace UI

@@ -272,6 +272,19 @@ const kArtPanel kArtPanels[] = {
 };
 const int kArtPanelsSize = int(sizeof(kArtPanels) / sizeof(kArtPanels[0]));
 
+// The highscore page's title stands where the page's title label centres it,
+// at 0.1 of the page, above its panel.
+const kArtPageTitle kArtPageTitles[] = {
+    { "help_bg", "How to fly", 80, 84 },
+    { "credits_bg", "Credits", 90, 92 },
+    { "menuhc_bg", "Highscore", 77, 72 },
+    { "rsendabrechnung", "Level complete", 56, 64 },
+    { "pause_screen1_bg", "The meadows are free!", 90, 72 },
+    { "pause_screen2_bg", "The peaks are conquered!", 90, 72 },
+    { "pause_screen3_bg", "Victory!", 120, 120 },
+};
+const int kArtPageTitlesSize = int(sizeof(kArtPageTitles) / sizeof(kArtPageTitles[0]));
+
 const kArtHelpControl kArtHelpControls[] = {
     { "steer left, right, up, down", "arrow keys", "moving the mouse", "stick (x and y)" },
     { "move left, right, up, down", "A, D, W, S", "", "" },
@@ -362,6 +375,11 @@ const kArtFont* kFindArtFont(const char* name)
 const kArtPanel* kFindArtPanel(const char* screen)
 {
     return FindByName(kArtPanels, kArtPanelsSize, screen);
+}
+
+const kArtPageTitle* kFindArtPageTitle(const char* screen)
+{
+    return FindByName(kArtPageTitles, kArtPageTitlesSize, screen);
 }
 
 bool kIsArtCharacterState(const char* name)

@@ -106,6 +106,21 @@ struct kArtPanel
 extern const kArtPanel kArtPanels[];
 extern const int kArtPanelsSize;
 
+/// A full-screen page's title, lettered on its picture in the pages' one
+/// gold title style, centred on (512, cy) of its 1024 x 768 picture.
+struct kArtPageTitle
+{
+    /// The page's brush.
+    const char* name;
+    const char* text;
+    int cy;
+    /// The lettering's size in pixels.
+    int size;
+};
+
+extern const kArtPageTitle kArtPageTitles[];
+extern const int kArtPageTitlesSize;
+
 /// One line of the help page: what the player does, and the keyboard key,
 /// mouse action and controller input that do it (empty where none does).
 /// The lines follow the game's input mappings in data/scripts/startup.tcl
@@ -129,6 +144,8 @@ const kArtImage* kFindArtBrush(const char* name);
 const kArtFont* kFindArtFont(const char* name);
 /// The panel on the page of that brush name, or null.
 const kArtPanel* kFindArtPanel(const char* screen);
+/// The title on the page of that brush name, or null.
+const kArtPageTitle* kFindArtPageTitle(const char* screen);
 /// True when the list holds that state, event or joint.
 bool kIsArtCharacterState(const char* name);
 bool kIsArtJoint(const char* name);

@@ -149,7 +149,11 @@ TEST_F(RsHighscoreTest, TheNameEntrySitsBesideTheRowOfItsRank)
     Show();
     Trigger();
     const rectangle r = Entry()->GetRect();
-    EXPECT_FLOAT_EQ(0.36f, r.v0.x);
+    // Its text, inside its border, starts where the table's names do.
+    const rectangle cells = Child(window.Get(), "statustable")->GetScreenSpaceRect();
+    const float names = cells.v0.x + UI::RsTableBorder + 0.1f * (cells.Width() - 2.0f * UI::RsTableBorder)
+                        + UI::RsTextWidth("FontRsIngame32", "  ");
+    EXPECT_NEAR(names, r.v0.x + Entry()->GetBorder().x, 1e-5f);
     EXPECT_FLOAT_EQ(-0.393f, r.v0.y);
     EXPECT_FLOAT_EQ(0.7f, r.v1.x);
     EXPECT_FLOAT_EQ(0.9f, r.v1.y);

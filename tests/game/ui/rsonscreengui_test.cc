@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
 using UI::RsOnScreenGui;
 
 namespace
@@ -59,6 +64,11 @@ const struct
     { "", "rsbonuspoints" },            { nullptr, "rsbonuspoints" },
 };
 
+/// The line's outline: copies of it in all eight directions, in the dark
+/// of the message pictures' lettering outline.
+const size_t OutlineCopies = 8;
+const vector4 OutlineColour(0x2A / 255.0f, 0x1A / 255.0f, 0x08 / 255.0f, 1.0f);
+
 } // namespace
 
 TEST_F(RsOnScreenGuiTest, ShowBuildsAHiddenPictureAndTheTestText)
@@ -102,10 +112,10 @@ TEST_F(RsOnScreenGuiTest, ShowBuildsAHiddenPictureAndTheTestText)
     EXPECT_NEAR(0.5f, Centre(text).x, 1e-5f);
     EXPECT_NEAR(0.41f, Centre(text).y, 1e-5f);
 
-    // Drawn: the text only, until the rules hide it.
+    // Drawn: the text (over its outline) only, until the rules hide it.
     Step(true);
-    ASSERT_EQ(1u, gfx->texts.size());
-    EXPECT_EQ("Test", gfx->texts[0].text);
+    ASSERT_EQ(1u + OutlineCopies, gfx->texts.size());
+    EXPECT_EQ("Test", gfx->texts.back().text);
 }
 
 TEST_F(RsOnScreenGuiTest, ImageBrushTableWithItsDefault)
@@ -182,12 +192,70 @@ TEST_F(RsOnScreenGuiTest, ShowImageAndShowTextFollowTheFlagsEveryFrame)
         gfx->texts.clear();
         Step(true);
         EXPECT_EQ(size_t(f.quads), gfx->quads.size());
-        ASSERT_EQ(size_t(f.texts), gfx->texts.size());
+        ASSERT_EQ(size_t(f.texts) * (1u + OutlineCopies), gfx->texts.size());
         if (f.texts) {
-            EXPECT_EQ("Bonus 500", gfx->texts[0].text);
-            EXPECT_EQ(vector4(1, 0, 0, 1), gfx->texts[0].color);
+            EXPECT_EQ("Bonus 500", gfx->texts.back().text);
+            EXPECT_EQ(vector4(1, 0, 0, 1), gfx->texts.back().color);
         }
     }
+}
+
+TEST_F(RsOnScreenGuiTest, TheLineIsOutlinedInStepWithIt)
+{
+    // Behind the red line, its copies in the outline's colour, one pixel
+    // or more away in all eight directions at one distance: each with the
+    // line's text, size and flags, drawn, moved and hidden with it.
+    const vector2 pixel = gui->GetPixelSize();
+    auto expectOutlined = [&](const std::string& line) {
+        gfx->texts.clear();
+        Step(true);
+        ASSERT_EQ(1u + OutlineCopies, gfx->texts.size());
+        const kRecordingGfxServer::Text& red = gfx->texts.back();
+        EXPECT_EQ(line, red.text);
+        EXPECT_EQ(vector4(1, 0, 0, 1), red.color);
+        std::set<std::pair<int, int>> steps;
+        int reach = 0;
+        for (size_t i = 0; i < OutlineCopies; i++) {
+            const kRecordingGfxServer::Text& copy = gfx->texts[i];
+            EXPECT_EQ(line, copy.text);
+            EXPECT_EQ(OutlineColour, copy.color);
+            EXPECT_EQ(red.flags, copy.flags);
+            EXPECT_NEAR(red.rect.z - red.rect.x, copy.rect.z - copy.rect.x, 1e-5f);
+            EXPECT_NEAR(red.rect.w - red.rect.y, copy.rect.w - copy.rect.y, 1e-5f);
+            const float dx = (copy.rect.x - red.rect.x) / pixel.x, dy = (copy.rect.y - red.rect.y) / pixel.y;
+            const int x = int(std::lround(dx)), y = int(std::lround(dy));
+            EXPECT_NEAR(float(x), dx, 1e-2f);
+            EXPECT_NEAR(float(y), dy, 1e-2f);
+            reach = std::max({ reach, std::abs(x), std::abs(y) });
+            steps.insert({ x == 0 ? 0 : (x > 0 ? 1 : -1), y == 0 ? 0 : (y > 0 ? 1 : -1) });
+            if (x != 0 && y != 0) {
+                EXPECT_EQ(std::abs(x), std::abs(y));
+            }
+        }
+        EXPECT_EQ(OutlineCopies, steps.size()) << "eight directions";
+        EXPECT_GE(reach, 1);
+        for (size_t i = 0; i < OutlineCopies; i++) {
+            const float dx = (gfx->texts[i].rect.x - red.rect.x) / pixel.x;
+            const float dy = (gfx->texts[i].rect.y - red.rect.y) / pixel.y;
+            EXPECT_NEAR(float(reach), std::max(std::fabs(dx), std::fabs(dy)), 1e-2f);
+        }
+    };
+    expectOutlined("Test");
+    for (const char* line : { "The Cloudlord himself!", "Hi" }) {
+        SCOPED_TRACE(line);
+        window->SetText(line);
+        expectOutlined(line);
+    }
+    window->ShowText(false);
+    gfx->texts.clear();
+    Step(true);
+    EXPECT_TRUE(gfx->texts.empty());
+    window->ShowText(true);
+    expectOutlined("Hi");
+    window->Hide();
+    gfx->texts.clear();
+    Step(true);
+    EXPECT_TRUE(gfx->texts.empty());
 }
 
 TEST_F(RsOnScreenGuiTest, HidingHidesTheTextAndLaterCallsDoNothing)

@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -182,6 +183,68 @@ protected:
             }
         }
         return int(int64_t(n) * 1024 * 768 / (int64_t(Width) * Height));
+    }
+
+    /// Pixels of the rectangle in the title lettering's gold face, and
+    /// pixels of plain white, each counted as pixels of a 1024 x 768 display.
+    std::pair<int, int> GoldAndWhite(const rectangle& r) const
+    {
+        int gold = 0, white = 0;
+        for (int y = int(r.v0.y * Height); y < int(r.v1.y * Height); y++) {
+            for (int x = int(r.v0.x * Width); x < int(r.v1.x * Width); x++) {
+                const uint8_t* p = &pixels[(size_t(y) * Width + size_t(x)) * 4];
+                const int lo = std::min({ p[0], p[1], p[2] }), hi = std::max({ p[0], p[1], p[2] });
+                gold += p[0] > 200 && p[1] > 120 && p[0] >= p[1] && p[2] + 40 < p[1];
+                white += lo >= 225 && hi - lo <= 30;
+            }
+        }
+        const int64_t scale = int64_t(Width) * Height;
+        return { int(int64_t(gold) * 1024 * 768 / scale), int(int64_t(white) * 1024 * 768 / scale) };
+    }
+
+    /// The first pixel column, from the left, of the name drawn on a row
+    /// of the highscore table: the row's middle half, from the middle of
+    /// the names' two blanks to the end of their column; -1 when none.
+    int NameInkLeft(kGuiTextTable* table, int row) const
+    {
+        const rectangle cells = table->GetScreenSpaceRect();
+        const float inner = cells.Width() - 2.0f * UI::RsTableBorder;
+        const float column = cells.v0.x + UI::RsTableBorder + 0.1f * inner;
+        const float top = cells.v0.y + float(row) * table->GetLineHeight();
+        const int x0 = int((column + 0.5f * UI::RsTextWidth("FontRsIngame32", "  ")) * Width);
+        const int x1 = int((column + 0.2f * inner) * Width);
+        const int y0 = int((top + 0.25f * table->GetLineHeight()) * Height);
+        const int y1 = int((top + 0.75f * table->GetLineHeight()) * Height);
+        for (int x = x0; x < x1; x++) {
+            for (int y = y0; y < y1; y++) {
+                const uint8_t* p = &pixels[(size_t(y) * Width + size_t(x)) * 4];
+                if (std::max({ p[0], p[1], p[2] }) > 150) {
+                    return x;
+                }
+            }
+        }
+        return -1;
+    }
+
+    /// A full list, as the game always has one, with the widest figures,
+    /// and a new record at rank 2 that waits for its name.
+    void FillHighscore()
+    {
+        const std::pair<const char*, int> records[] = {
+            { "ABC", 40000 }, { "\xC4RG", 30000 }, { "WWWW", 999999 }, { "ONE", 1 }, { "MMM", 25000 },
+            { "KIM", 20000 }, { "LEA", 15000 },     { "TOM", 10000 },   { "ZOE", 5000 },
+        };
+        for (const auto& r : records) {
+            Game::RsHighscore::PlayerRecord record;
+            record.name = r.first;
+            record.score = r.second;
+            rules.GetHighscore()->Insert(record);
+        }
+        rules.highscoreLoaded = true;
+        Game::RsHighscore::PlayerRecord fresh;
+        fresh.score = 35000;
+        rules.newEntryPosition = rules.GetHighscore()->Insert(fresh);
+        rules.newEntry = true;
     }
 
     /// The size of a text in a font, in screen units.
@@ -444,22 +507,7 @@ TEST_P(RsScreenshotTest, TheDifficultyPageAndThePausePicture)
 
 TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
 {
-    // A full list, as the game always has one, with the widest figures.
-    const std::pair<const char*, int> records[] = {
-        { "ABC", 40000 }, { "\xC4RG", 30000 }, { "WWWW", 999999 }, { "ONE", 1 }, { "MMM", 25000 },
-        { "KIM", 20000 }, { "LEA", 15000 },     { "TOM", 10000 },   { "ZOE", 5000 },
-    };
-    for (const auto& r : records) {
-        Game::RsHighscore::PlayerRecord record;
-        record.name = r.first;
-        record.score = r.second;
-        rules.GetHighscore()->Insert(record);
-    }
-    rules.highscoreLoaded = true;
-    Game::RsHighscore::PlayerRecord fresh;
-    fresh.score = 35000;
-    rules.newEntryPosition = rules.GetHighscore()->Insert(fresh);
-    rules.newEntry = true;
+    FillHighscore();
     kGuiWindow* screen = gui->NewWindow("rshighscoregui", true);
     ASSERT_NE(nullptr, screen);
     Shoot("highscore");
@@ -516,11 +564,84 @@ TEST_P(RsScreenshotTest, TheHighscoreScreenListsTheRecordsWithANameBeingTyped)
     const rectangle entry = Child(screen, "HighscoreName")->GetScreenSpaceRect();
     const float row = RowsRect(table).v0.y + (float(rules.newEntryPosition) + 0.5f) * table->GetLineHeight();
     EXPECT_NEAR(row, 0.5f * (entry.v0.y + entry.v1.y), 0.5f * table->GetLineHeight());
-    // ... and starts where the names do, after their two blanks.
+    // ... and its text, inside the entry's border, starts where the names
+    // do, after their two blanks.
     const rectangle cells = table->GetScreenSpaceRect();
     const float names = cells.v0.x + UI::RsTableBorder +
                         0.1f * (cells.Width() - 2.0f * UI::RsTableBorder) + TextWidth("FontRsIngame32", "  ");
-    EXPECT_NEAR(names, entry.v0.x, 2.0f / float(Width));
+    const float border = static_cast<kGuiTextLabel*>(Child(screen, "HighscoreName"))->GetBorder().x;
+    EXPECT_NEAR(names, entry.v0.x + border, 2.0f / float(Width));
+}
+
+TEST_P(RsScreenshotTest, TheNewNameIsDrawnInLineWithTheOtherNames)
+{
+    // The new record under "ABC", given the same name: both are drawn
+    // with the same letters, so their first pixels stand in one column,
+    // while the name is typed and once it is entered.
+    FillHighscore();
+    ASSERT_EQ(2, rules.newEntryPosition);
+    kGuiWindow* screen = gui->NewWindow("rshighscoregui", true);
+    ASSERT_NE(nullptr, screen);
+    auto* table = static_cast<kGuiTextTable*>(Child(screen, "statustable"));
+    static_cast<kGuiTextLabel*>(Child(screen, "HighscoreName"))->SetText("ABC");
+    ASSERT_STREQ("  ABC", table->GetText(1, 1));
+    for (const char* shot : { "highscore_typed", "highscore_entered" }) {
+        SCOPED_TRACE(shot);
+        if (std::string(shot) == "highscore_entered") {
+            rules.activeInputs.insert("enter");
+        }
+        Shoot(shot);
+        const int above = NameInkLeft(table, 1);
+        const int typed = NameInkLeft(table, 2);
+        ASSERT_GE(above, 0) << "no name drawn on the row above";
+        ASSERT_GE(typed, 0) << "no name drawn on the new record's row";
+        EXPECT_LE(std::abs(typed - above), 1) << "new name at x " << typed << ", the name above at " << above;
+    }
+    EXPECT_EQ(1, std::count(rules.log.begin(), rules.log.end(), "SetHighscoreName ABC 2"));
+}
+
+TEST_P(RsScreenshotTest, ThePagesTitlesAreLetteredInOneGoldStyle)
+{
+    // Each page's title is gold lettering on its picture where the art
+    // list puts it, and no plain white text is drawn there.
+    struct Page
+    {
+        const char* windowClass;
+        const char* brush;
+        int levelIndex;
+    };
+    const Page pages[] = {
+        { "rshelpmenugui", "help_bg", 0 },
+        { "rscreditmenugui", "credits_bg", 0 },
+        { "rshighscoregui", "menuhc_bg", 0 },
+        { "rslevelendgui", "rsendabrechnung", 2 },
+        { "rsassaymenumaingui", "pause_screen1_bg", 5 },
+        { "rsassaymenumaingui", "pause_screen2_bg", 11 },
+        { "rsassaymenumaingui", "pause_screen3_bg", 16 },
+    };
+    rules.highscoreLoaded = true;
+    for (const Page& page : pages) {
+        SCOPED_TRACE(page.brush);
+        const kArtPageTitle* title = kFindArtPageTitle(page.brush);
+        ASSERT_NE(nullptr, title);
+        rules.levelIndex = page.levelIndex;
+        kGuiWindow* window = gui->NewWindow(page.windowClass, true);
+        ASSERT_NE(nullptr, window);
+        EXPECT_STREQ(page.brush, window->GetDefaultBrush());
+        Shoot((std::string("title_") + page.brush).c_str());
+        const float cy = float(title->cy) / 768.0f, half = 0.55f * float(title->size) / 768.0f;
+        const rectangle box(0.05f, cy - half, 0.95f, cy + half);
+        const std::pair<int, int> inks = GoldAndWhite(box);
+        EXPECT_GT(inks.first, 1000) << "gold lettering";
+        EXPECT_LE(inks.second, 20) << "plain white text";
+        window->Close();
+        gui->Trigger();
+    }
+    // The highscore page's title label stands on its lettering.
+    kGuiWindow* screen = gui->NewWindow("rshighscoregui", true);
+    const rectangle label = TextRect(static_cast<kGuiTextLabel*>(Child(screen, "menulabel")));
+    EXPECT_NEAR(float(kFindArtPageTitle("menuhc_bg")->cy) / 768.0f, 0.5f * (label.v0.y + label.v1.y), 2.0f / 768.0f);
+    EXPECT_NEAR(0.5f, 0.5f * (label.v0.x + label.v1.x), 2.0f / 1024.0f);
 }
 
 TEST_P(RsScreenshotTest, TheTallyListsItsRowsBetweenTheTitleAndTheMoreButton)

@@ -221,6 +221,17 @@ void HelpControls(kCanvas& c, float x, float y, float step)
     }
 }
 
+/// The page's title where the art list puts it, in the pages' one style.
+void PageTitle(kCanvas& c, const std::string& page)
+{
+    const kArtPageTitle* title = kFindArtPageTitle(page.c_str());
+    if (!title) {
+        fprintf(stderr, "mkart: the art list has no title for the page '%s'\n", page.c_str());
+        exit(1);
+    }
+    kArtText(c, title->text, Title(title->size), 512, float(title->cy), 940);
+}
+
 kCanvas Screen(const std::string& name)
 {
     kCanvas c(1024, 768);
@@ -240,7 +251,7 @@ kCanvas Screen(const std::string& name)
         }
     } else if (name == "help_bg") {
         SkyBackground(c, 0x183A70, 0x7AA6D8, 7);
-        kArtText(c, "How to fly", Title(84), 512, 80, 900);
+        PageTitle(c, name);
         Panel(c, name);
         HelpControls(c, 70, 172, 31);
         kArtTextStyle hint = Plain(24, GoldLight);
@@ -255,7 +266,7 @@ kCanvas Screen(const std::string& name)
         }
     } else if (name == "credits_bg") {
         SkyBackground(c, 0x2A1E50, 0xE08A6A, 9);
-        kArtText(c, "Credits", Title(92), 512, 90, 900);
+        PageTitle(c, name);
         Panel(c, name);
         const std::vector<std::string> lines = {
             "Pennyroyal - Gale Rigs",
@@ -273,26 +284,26 @@ kCanvas Screen(const std::string& name)
             kArtText(c, lines[i], i == 0 ? Plain(36, GoldLight) : t, 512, 220 + 50 * float(i), 700);
         }
     } else if (name == "menuhc_bg") {
-        // The screen letters its own title over the top.
         SkyBackground(c, 0x101C40, 0x4A6AA8, 13);
+        PageTitle(c, name);
         Panel(c, name);
     } else if (name == "rsendabrechnung") {
         SkyBackground(c, 0x1A3A2A, 0x8AB070, 17);
         HillsBand(c, 700, 30, 0x2E5A26, 2);
-        kArtText(c, "Level complete", Title(64), 512, 56, 900);
+        PageTitle(c, name);
         Panel(c, name);
     } else if (name == "pause_screen1_bg") {
         SkyBackground(c, 0x1C2844, 0x9AAAC0, 19);
         Mountains(c, 560, 220, 0x5A6478, 1);
         Mountains(c, 660, 150, 0x3A4252, 4);
         KiteSilhouette(c, 340, 360, 26, kRgbaHex(0xE8C020), kRgbaHex(0x3A2A10));
-        kArtText(c, "The meadows are free!", Title(72), 512, 90, 940);
+        PageTitle(c, name);
         kArtText(c, "Now over the snowy peaks...", Plain(40, GoldLight), 512, 175, 800);
     } else if (name == "pause_screen2_bg") {
         SkyBackground(c, 0x2A1828, 0xF09048, 23);
         Factory(c, 640, 0x2E2428, 8);
         KiteSilhouette(c, 330, 330, 26, kRgbaHex(0xB8C0CC), kRgbaHex(0x202830));
-        kArtText(c, "The peaks are conquered!", Title(72), 512, 90, 940);
+        PageTitle(c, name);
         kArtText(c, "Ahead lies the iron citadel...", Plain(40, GoldLight), 512, 175, 800);
     } else {
         SkyBackground(c, 0x2F6CC8, 0xFFE6A8, 29);
@@ -304,7 +315,7 @@ kCanvas Screen(const std::string& name)
             c.Disc(x, y, 5, i % 3 ? kRgbaHex(0xFFD040) : kRgbaHex(0xF06060));
         }
         KiteSilhouette(c, 512, 470, 30, kRgbaHex(0xC02A24), kRgbaHex(0x3A1A10));
-        kArtText(c, "Victory!", Title(120), 512, 120, 940);
+        PageTitle(c, "pause_screen3_bg");
         kArtText(c, "The citadel has fallen and the skies are free.", Plain(36, GoldLight), 512, 220, 900);
     }
     return c;

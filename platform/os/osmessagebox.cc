@@ -1,5 +1,6 @@
 #include "platform/os/osmessagebox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +10,20 @@ namespace os
 {
 namespace
 {
+
+/// SDL's box writes in a 12-point core font and grows to its longest line
+/// plus 46 pixels. Every character is counted as one em, as wide as the
+/// widest of such fonts, and the frame with room to spare, so lines fit
+/// whatever their characters.
+const float BoxFontPoints = 12.0f;
+const int BoxFramePixels = 64;
+/// Core fonts come for 75 and 100 dots per inch; a display that tells no
+/// finer resolution is taken at the larger one.
+const float LeastFontDpi = 100.0f;
+/// Taken when SDL cannot tell the displays' width.
+const int FallbackDisplayWidth = 800;
+/// Lines never get narrower than this, however small the display.
+const int LeastLineChars = 20;
 
 bool EnvSet(const char* name)
 {
@@ -26,6 +41,102 @@ bool HasDisplay()
     return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
 }
 
+/// The index behind the UTF-8 character at index i.
+size_t NextChar(const std::string& text, size_t i)
+{
+    i++;
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+        i++;
+    }
+    return i;
+}
+
+/// The length in bytes of the piece of text that starts at index start.
+size_t PieceLength(const std::string& text, size_t start, int lineChars)
+{
+    size_t end = start;
+    size_t lastBreak = std::string::npos;
+    int chars = 0;
+    while (end < text.size() && text[end] != '\n') {
+        if (chars == lineChars) {
+            // A space right behind a full line ends it and takes no room worth counting.
+            if (text[end] == ' ') {
+                return end + 1 - start;
+            }
+            return (lastBreak != std::string::npos ? lastBreak : end) - start;
+        }
+        const char c = text[end];
+        end = NextChar(text, end);
+        chars++;
+        if (c == ' ' || c == '/') {
+            lastBreak = end;
+        }
+    }
+    return (end < text.size() ? end + 1 : end) - start;
+}
+
+/// The narrowest display's width and the finest resolution any display
+/// tells; 0 for what SDL cannot tell.
+struct DisplayMetrics
+{
+    int width = 0;
+    float dpi = 0.0f;
+};
+
+/// SDL tells the displays only while its video part runs, so it is started
+/// for the question when the program has not started it.
+DisplayMetrics QueryDisplays()
+{
+    DisplayMetrics metrics;
+    const bool running = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!running && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return metrics;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); i++) {
+        SDL_Rect bounds;
+        const bool known = SDL_GetDisplayBounds(i, &bounds) == 0 && bounds.w > 0;
+        if (known && (metrics.width == 0 || bounds.w < metrics.width)) {
+            metrics.width = bounds.w;
+        }
+        float hdpi = 0.0f;
+        if (SDL_GetDisplayDPI(i, nullptr, &hdpi, nullptr) == 0) {
+            metrics.dpi = std::max(metrics.dpi, hdpi);
+        }
+    }
+    if (!running) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return metrics;
+}
+
+/// How many characters fit on one line of a box on the narrowest display.
+int BoxLineChars()
+{
+    const DisplayMetrics metrics = QueryDisplays();
+    const int width = metrics.width > 0 ? metrics.width : FallbackDisplayWidth;
+    const float em = BoxFontPoints * std::max(metrics.dpi, LeastFontDpi) / 72.0f;
+    return std::max(LeastLineChars, int(float(width - BoxFramePixels) / em));
+}
+
+/// The text as the box shows it: wrapped to fit the display.
+std::string BoxText(const char* text)
+{
+    std::string wrapped;
+    for (const std::string& piece : WrapMessageText(text ? text : "", BoxLineChars())) {
+        if (!wrapped.empty() && wrapped.back() != '\n') {
+            wrapped += '\n';
+        }
+        wrapped += piece;
+    }
+    return wrapped;
+}
+
+bool ShowBox(Uint32 flags, const char* caption, const std::string& text)
+{
+    // No owner window: the box must also appear when the window is gone.
+    return SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text.c_str(), nullptr) == 0;
+}
+
 } // namespace
 
 bool MessageBoxesInteractive()
@@ -37,14 +148,23 @@ bool MessageBoxesInteractive()
     return HasDisplay();
 }
 
+std::vector<std::string> WrapMessageText(const std::string& text, int lineChars)
+{
+    const int limit = std::max(1, lineChars);
+    std::vector<std::string> pieces;
+    for (size_t start = 0; start < text.size(); start += pieces.back().size()) {
+        pieces.push_back(text.substr(start, PieceLength(text, start, limit)));
+    }
+    return pieces;
+}
+
 bool ShowMessageBox(MessageBoxKind kind, const char* caption, const char* text)
 {
     if (!MessageBoxesInteractive()) {
         return false;
     }
     const Uint32 flags = (kind == MessageBoxError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
-    // No owner window: the box must also appear when the window is gone.
-    return SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text ? text : "", nullptr) == 0;
+    return ShowBox(flags, caption, BoxText(text));
 }
 
 void MinimizeWindow(int windowId)

@@ -1,10 +1,14 @@
 #include "platform/os/osmessagebox.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include <SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace os
 {
@@ -137,6 +141,79 @@ bool ShowBox(Uint32 flags, const char* caption, const std::string& text)
     return SDL_ShowSimpleMessageBox(flags, caption ? caption : "", text.c_str(), nullptr) == 0;
 }
 
+/// The process group of the fatal box being shown, and whether a signal
+/// closed it; the signal handler reads and writes them.
+volatile sig_atomic_t boxGroup = 0;
+volatile sig_atomic_t boxStopped = 0;
+
+extern "C" void StopBox(int)
+{
+    boxStopped = 1;
+    const pid_t group = boxGroup;
+    if (group > 0) {
+        kill(-group, SIGKILL);
+    }
+}
+
+/// While it lives, SIGTERM and SIGINT end the fatal box instead of reaching
+/// the program's handlers: SDL's only queue a quit event, which nobody reads
+/// while the box waits for OK, and without them the program would end and
+/// leave the box behind.
+class BoxStopSignals
+{
+public:
+    BoxStopSignals()
+    {
+        boxStopped = 0;
+        struct sigaction stop = {};
+        stop.sa_handler = StopBox;
+        sigemptyset(&stop.sa_mask);
+        sigaction(SIGTERM, &stop, &this->oldTerm);
+        sigaction(SIGINT, &stop, &this->oldInt);
+    }
+    ~BoxStopSignals()
+    {
+        sigaction(SIGTERM, &this->oldTerm, nullptr);
+        sigaction(SIGINT, &this->oldInt, nullptr);
+    }
+    BoxStopSignals(const BoxStopSignals&) = delete;
+    BoxStopSignals& operator=(const BoxStopSignals&) = delete;
+
+private:
+    struct sigaction oldTerm;
+    struct sigaction oldInt;
+};
+
+/// The child's side: the box in a process group of its own, so that the
+/// process SDL starts for the box goes with it. The parent ends the program
+/// next, so the child's use of the program's SDL state does no harm.
+[[noreturn]] void RunBoxChild(const char* caption, const std::string& text)
+{
+    setpgid(0, 0);
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    // Out of the terminal's foreground group, SDL's warnings must not stop it.
+    signal(SIGTTOU, SIG_IGN);
+    _exit(ShowBox(SDL_MESSAGEBOX_ERROR, caption, text) ? 0 : 1);
+}
+
+/// Waits for the box child to end, answered or closed by a signal.
+bool WaitForBoxChild(pid_t child)
+{
+    setpgid(child, child);
+    boxGroup = child;
+    if (boxStopped) {
+        kill(-child, SIGKILL);
+    }
+    int status = 0;
+    pid_t ended;
+    do {
+        ended = waitpid(child, &status, 0);
+    } while (ended < 0 && errno == EINTR);
+    boxGroup = 0;
+    return boxStopped || (ended == child && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 } // namespace
 
 bool MessageBoxesInteractive()
@@ -165,6 +242,26 @@ bool ShowMessageBox(MessageBoxKind kind, const char* caption, const char* text)
     }
     const Uint32 flags = (kind == MessageBoxError) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
     return ShowBox(flags, caption, BoxText(text));
+}
+
+bool ShowFatalMessageBox(const char* caption, const char* text)
+{
+    if (!MessageBoxesInteractive()) {
+        return false;
+    }
+    const std::string boxText = BoxText(text);
+    {
+        BoxStopSignals stopSignals;
+        const pid_t child = fork();
+        if (child == 0) {
+            RunBoxChild(caption, boxText);
+        }
+        if (child > 0) {
+            return WaitForBoxChild(child);
+        }
+    }
+    // No child process could be made: the box as any other.
+    return ShowBox(SDL_MESSAGEBOX_ERROR, caption, boxText);
 }
 
 void MinimizeWindow(int windowId)

@@ -30,6 +30,11 @@ bool MessageBoxesInteractive();
 /// showing anything, when not interactive or when the box cannot be shown.
 bool ShowMessageBox(MessageBoxKind kind, const char* caption, const char* text);
 
+/// As ShowMessageBox with the error icon, for an error the caller ends the
+/// program on next: a SIGTERM or SIGINT while the box is shown closes it and
+/// is not handed on, so the program ends the way its caller ends it.
+bool ShowFatalMessageBox(const char* caption, const char* text);
+
 /// The text cut into pieces of at most lineChars characters each, besides
 /// the line end ('\n') or space that closes a piece: a piece ends at a line
 /// end, else after the last space or '/' that fits, else (a word longer

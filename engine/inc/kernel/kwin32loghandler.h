@@ -8,7 +8,9 @@
     data folder, which is rewritten at every start, and into the default
     handler's ring of recent lines; nothing goes to standard output. Messages
     and errors also show a message box captioned with the application's name,
-    when the program runs interactively (platform/os osmessagebox).
+    when the program runs interactively (platform/os osmessagebox). An
+    error's text also goes to standard error, for a player who started the
+    program from a terminal.
 
     A log file that cannot be opened or written never stops the program: its
     lines are then simply not written.
@@ -34,8 +36,9 @@ public:
     void Print(const char* msg, va_list args) override;
     /// As Print, then an information box.
     void Message(const char* msg, va_list args) override;
-    /// As Print, then minimizes the program's window and shows an error box;
-    /// closes the handler, since the program ends next.
+    /// As Print, then writes the text to standard error, minimizes the
+    /// program's window and shows an error box (which a SIGTERM or SIGINT
+    /// closes); closes the handler, since the program ends next.
     void Error(const char* msg, va_list args) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/os/osmessagebox.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -23,6 +24,18 @@ void FormatInto(char* buf, int bufSize, const char* msg, va_list args)
     va_copy(copy, args);
     vsnprintf(buf, size_t(bufSize), msg, copy);
     va_end(copy);
+}
+
+/// A fatal error's text for whoever started the program from a terminal,
+/// with a line end so that nothing runs on behind it.
+void ToStandardError(const char* text)
+{
+    fputs(text, stderr);
+    const size_t length = strlen(text);
+    if (length == 0 || text[length - 1] != '\n') {
+        fputc('\n', stderr);
+    }
+    fflush(stderr);
 }
 
 /// Minimizes the program's window, whose id the window handler publishes in
@@ -125,10 +138,11 @@ void kWin32LogHandler::Message(const char* msg, va_list args)
 void kWin32LogHandler::Error(const char* msg, va_list args)
 {
     this->Output(msg, args);
-    MinimizeAppWindow();
     char text[MaxBoxText + 1];
     FormatInto(text, sizeof(text), msg, args);
-    os::ShowMessageBox(os::MessageBoxError, this->appName.Get(), text);
+    ToStandardError(text);
+    MinimizeAppWindow();
+    os::ShowFatalMessageBox(this->appName.Get(), text);
     // The program ends next; an error raised while closing must not close twice.
     if (this->IsOpen()) {
         this->Close();

@@ -149,4 +149,23 @@ TEST_F(kWin32LogHandlerDeathTest, FatalErrorReachesTheLogFile)
     EXPECT_EQ("before\nfatal error 7\n", Log("Crash"));
 }
 
+// A player who started the program from a terminal reads the fatal text
+// there once, also when no box is shown; a text without a line end gets
+// one, so that nothing runs on behind it.
+TEST_F(kWin32LogHandlerDeathTest, FatalErrorReachesStandardErrorOnce)
+{
+    EXPECT_DEATH(
+        {
+            kernel->SetLogHandler(kNew(kWin32LogHandler)("Crash"));
+            kError("fatal error %d in '%s'\n", 7, "a/file");
+        },
+        "^fatal error 7 in 'a/file'\n$");
+    EXPECT_DEATH(
+        {
+            kernel->SetLogHandler(kNew(kWin32LogHandler)("Crash"));
+            kError("no line end");
+        },
+        "^no line end\n$");
+}
+
 } // namespace

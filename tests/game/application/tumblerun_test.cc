@@ -4,11 +4,23 @@
 
 #include "common/ktestenv.h"
 #include "common/ktestprocess.h"
+#include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -38,6 +50,144 @@ protected:
 
     kTestTempDir dir;
 };
+
+const std::string Xvfb = "/usr/bin/Xvfb";
+const std::string XWinInfo = "/usr/bin/xwininfo";
+
+/// The display of an Xvfb started with "-displayfd 1"; empty when it failed.
+std::string StartBareX(kTestProcess& server)
+{
+    std::string line;
+    while (server.ReadLine(line)) {
+        if (!line.empty() && std::isdigit((unsigned char)line[0])) {
+            return ":" + line;
+        }
+    }
+    return std::string();
+}
+
+/// Links the entries of `from` into `to`, except along `left` (a path
+/// relative to `from`), whose folders are made for real and whose last
+/// part is left out.
+void MirrorWithout(const fs::path& from, const fs::path& to, const fs::path& left)
+{
+    fs::create_directories(to);
+    const fs::path first = *left.begin();
+    for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+        const fs::path name = entry.path().filename();
+        if (name != first) {
+            fs::create_symlink(entry.path(), to / name);
+        } else if (entry.is_directory()) {
+            MirrorWithout(entry.path(), to / name, left.lexically_relative(first));
+        }
+    }
+}
+
+/// A program started with its output in a file, so that the test can
+/// signal it and stop waiting for it; killed when it outlives the test.
+class SignalledProcess
+{
+public:
+    SignalledProcess(const std::string& program, const kTestProcess::Env& env, const std::string& output)
+    {
+        this->pid = fork();
+        if (0 == this->pid) {
+            const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            close(fd);
+            for (const auto& var : env) {
+                setenv(var.first.c_str(), var.second.c_str(), 1);
+            }
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~SignalledProcess()
+    {
+        if (this->pid > 0) {
+            kill(this->pid, SIGKILL);
+            waitpid(this->pid, nullptr, 0);
+        }
+    }
+    SignalledProcess(const SignalledProcess&) = delete;
+    SignalledProcess& operator=(const SignalledProcess&) = delete;
+
+    void Signal(int sig) const { kill(this->pid, sig); }
+    /// True, with the wait status, once the program has ended; looks again
+    /// every 100 ms for at most `tenths` tenths of a second.
+    bool Ended(int tenths, int& status)
+    {
+        for (int i = 0; this->pid > 0; i++) {
+            if (waitpid(this->pid, &status, WNOHANG) == this->pid) {
+                this->pid = -1;
+            } else if (i >= tenths) {
+                return false;
+            } else {
+                usleep(100000);
+            }
+        }
+        return true;
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+struct WindowGeometry
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The geometry of the shown window named `name`; false when there is none.
+bool FindWindow(const std::string& display, const std::string& name, WindowGeometry& out)
+{
+    kTestProcess info({XWinInfo, "-display", display, "-name", name}, {});
+    const std::string text = info.ReadAll();
+    if (info.Wait() != 0 || text.find("Map State: IsViewable") == std::string::npos) {
+        return false;
+    }
+    const struct
+    {
+        const char* label;
+        int* value;
+    } fields[] = {{"Absolute upper-left X:", &out.x},
+                  {"Absolute upper-left Y:", &out.y},
+                  {"Width:", &out.width},
+                  {"Height:", &out.height}};
+    for (const auto& field : fields) {
+        const size_t at = text.find(field.label);
+        if (at == std::string::npos) {
+            return false;
+        }
+        *field.value = atoi(text.c_str() + at + strlen(field.label));
+    }
+    return true;
+}
+
+/// The screen as a PNG in the folder KESTREL_WINDOW_SHOTS names, if any.
+void KeepShot(const std::string& display, const std::string& name)
+{
+    const char* folder = getenv("KESTREL_WINDOW_SHOTS");
+    if (folder) {
+        kTestProcess grab({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1024x768",
+                           "-i", display, "-frames:v", "1", std::string(folder) + "/" + name},
+                          {});
+        grab.Wait();
+    }
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) {
+        n++;
+    }
+    return n;
+}
 
 } // namespace
 
@@ -79,4 +229,70 @@ TEST_F(TumblerunRun, WithoutASoundDeviceItSaysSoAndEndsWithExitCodeOne)
             << program << "\n" << out;
         EXPECT_EQ(std::string::npos, this->Log().find("RsApp: not interactive")) << this->Log();
     }
+}
+
+// A missing skin file ends the game on a fatal error naming it. On a
+// 1024x768 screen its box fits, the text also reaches standard error, and
+// a SIGTERM while the box waits for OK ends the game as the fatal error
+// does, box and all.
+TEST_F(TumblerunRun, MissingSkinsFatalBoxFitsTheScreenAndASigtermEndsIt)
+{
+    if (!fs::exists(Xvfb) || !fs::exists(XWinInfo)) {
+        K_TEST_CANNOT_RUN() << "needs " << Xvfb << " and " << XWinInfo;
+    }
+    kTestProcess server({Xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    // The server runs until it is told to end, after the game (declared below).
+    struct StopAtEnd
+    {
+        kTestProcess& server;
+        ~StopAtEnd() { server.Stop(); }
+    } stopServer{server};
+    const std::string display = StartBareX(server);
+    if (display.empty()) {
+        K_TEST_CANNOT_RUN() << "Xvfb did not start: " << server.ReadAll();
+    }
+    // The game finds its data beside the folder of its program file, so it
+    // runs from a copy in a home without the system GUI's skin.
+    const fs::path home = fs::path(this->dir.Path()) / "home";
+    fs::create_directories(home);
+    fs::create_directory_symlink(fs::path(KESTREL_HOME_DIR) / "data", home / "data");
+    MirrorWithout(fs::path(KESTREL_HOME_DIR) / "export", home / "export", "gui/systemskin.tcl");
+    MirrorWithout(fs::path(Tumblerun).parent_path(), home / "bin/linux", "tumblerun");
+    fs::copy_file(Tumblerun, home / "bin/linux/tumblerun");
+
+    kTestProcess::Env env = this->Env();
+    env.push_back({"KESTREL_NONINTERACTIVE", "0"});
+    env.push_back({"SDL_VIDEODRIVER", "x11"});
+    env.push_back({"DISPLAY", display});
+    const std::string output = this->dir / "output.txt";
+    SignalledProcess game((home / "bin/linux/tumblerun").string(), env, output);
+    const std::string caption = "Pennyroyal - Gale Rigs";
+    WindowGeometry box;
+    int status = 0;
+    bool shown = false;
+    for (int tries = 0; tries < 1200 && !shown; tries++) {
+        ASSERT_FALSE(game.Ended(1, status)) << "the game ended before its box\n"
+                                            << kTestTempDir::ReadFile(output) << this->Log();
+        shown = FindWindow(display, caption, box);
+    }
+    ASSERT_TRUE(shown) << "no box '" << caption << "' on the screen";
+    KeepShot(display, "missing_skin_box.png");
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.width, 1024);
+    EXPECT_LE(box.y + box.height, 768);
+
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Ended(300, status)) << "after SIGTERM the game still waits for OK";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status " << status;
+    bool gone = false;
+    for (int tries = 0; tries < 100 && !gone; tries++) {
+        gone = !FindWindow(display, caption, box);
+        usleep(gone ? 0 : 100000);
+    }
+    EXPECT_TRUE(gone) << "the box outlived the game";
+    const std::string fatal = "rsLoadSkin: could not load the skin file '" +
+                              (home / "export/gui/systemskin.tcl").string() + "'";
+    EXPECT_EQ(1u, Count(kTestTempDir::ReadFile(output), fatal)) << kTestTempDir::ReadFile(output);
+    EXPECT_EQ(1u, Count(this->Log(), fatal)) << this->Log();
 }

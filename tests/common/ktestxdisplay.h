@@ -47,6 +47,7 @@ inline std::string kTestXRun(const std::vector<std::string>& argv, int* outCode 
 class kTestXDisplay
 {
 public:
+    /// The screen's size unless Start is given another.
     static const int Width = 1280;
     static const int Height = 1024;
 
@@ -66,7 +67,7 @@ public:
     /// Starts the server and, when asked, openbox, waiting until it manages
     /// the screen; false, with Failure telling why, when either does not
     /// run or a tool the tests read the server with is missing.
-    bool Start(bool withWindowManager)
+    bool Start(bool withWindowManager, int width = Width, int height = Height)
     {
         std::vector<std::string> tools = {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xprop",
                                           "/usr/bin/xwininfo", "/usr/bin/ffmpeg"};
@@ -79,7 +80,7 @@ public:
                 return false;
             }
         }
-        const std::string size = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+        const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
         this->server.reset(new kTestProcess(
             {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, {}));
         std::string line;
@@ -172,14 +173,10 @@ inline std::string LineAfter(const std::string& text, const std::string& key)
     return text.substr(from, text.find('\n', from) - from);
 }
 
-} // namespace kTestXDetail
-
-/// The window's state on the process's DISPLAY.
-inline kTestXWindow kTestXQueryWindow(unsigned long xid)
+/// The window xwininfo told of in info, with its properties.
+inline kTestXWindow ReadWindow(const std::string& info)
 {
-    using namespace kTestXDetail;
-    const std::string id = std::to_string(xid);
-    const std::string info = kTestXRun({"/usr/bin/xwininfo", "-id", id});
+    const std::string id = std::to_string(std::strtoul(LineAfter(info, "Window id:").c_str(), nullptr, 0));
     const std::string props =
         kTestXRun({"/usr/bin/xprop", "-id", id, "WM_STATE", "_NET_WM_STATE", "_NET_FRAME_EXTENTS"});
     kTestXWindow window;
@@ -201,6 +198,27 @@ inline kTestXWindow kTestXQueryWindow(unsigned long xid)
     return window;
 }
 
+} // namespace kTestXDetail
+
+/// The window's state on the process's DISPLAY.
+inline kTestXWindow kTestXQueryWindow(unsigned long xid)
+{
+    return kTestXDetail::ReadWindow(kTestXRun({"/usr/bin/xwininfo", "-id", std::to_string(xid)}));
+}
+
+/// The state of the window named name on the process's DISPLAY; false when
+/// there is none.
+inline bool kTestXFindWindow(const std::string& name, kTestXWindow& outWindow)
+{
+    int code = -1;
+    const std::string info = kTestXRun({"/usr/bin/xwininfo", "-name", name}, &code);
+    if (0 != code) {
+        return false;
+    }
+    outWindow = kTestXDetail::ReadWindow(info);
+    return true;
+}
+
 /// Presses keys as xdotool names them ("alt+Return") through the X test
 /// extension, to the window that has the focus; whether xdotool ran.
 inline bool kTestXKeys(const char* keys)
@@ -214,8 +232,11 @@ inline bool kTestXKeys(const char* keys)
 /// empty when it could not be grabbed.
 inline kTestRgbImage kTestXGrabScreen(const std::string& path)
 {
+    using kTestXDetail::NumberAfter;
     const char* display = getenv("DISPLAY");
-    const std::string size = std::to_string(kTestXDisplay::Width) + "x" + std::to_string(kTestXDisplay::Height);
+    const std::string root = kTestXRun({"/usr/bin/xwininfo", "-root"});
+    const std::string size =
+        std::to_string(NumberAfter(root, "Width:", 0)) + "x" + std::to_string(NumberAfter(root, "Height:", 0));
     int code = -1;
     kTestXRun({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
                "-video_size", size, "-i", display ? display : "", "-frames:v", "1", path},

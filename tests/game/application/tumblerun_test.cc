@@ -6,6 +6,7 @@
 #include "common/ktestprocess.h"
 #include "common/ktestskip.h"
 #include "common/ktesttempdir.h"
+#include "common/ktestxdisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -50,21 +51,6 @@ protected:
 
     kTestTempDir dir;
 };
-
-const std::string Xvfb = "/usr/bin/Xvfb";
-const std::string XWinInfo = "/usr/bin/xwininfo";
-
-/// The display of an Xvfb started with "-displayfd 1"; empty when it failed.
-std::string StartBareX(kTestProcess& server)
-{
-    std::string line;
-    while (server.ReadLine(line)) {
-        if (!line.empty() && std::isdigit((unsigned char)line[0])) {
-            return ":" + line;
-        }
-    }
-    return std::string();
-}
 
 /// Links the entries of `from` into `to`, except along `left` (a path
 /// relative to `from`), whose folders are made for real and whose last
@@ -134,50 +120,10 @@ private:
     pid_t pid = -1;
 };
 
-struct WindowGeometry
+/// The box captioned name, when it is shown.
+bool FindShownWindow(const std::string& name, kTestXWindow& outWindow)
 {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-/// The geometry of the shown window named `name`; false when there is none.
-bool FindWindow(const std::string& display, const std::string& name, WindowGeometry& out)
-{
-    kTestProcess info({XWinInfo, "-display", display, "-name", name}, {});
-    const std::string text = info.ReadAll();
-    if (info.Wait() != 0 || text.find("Map State: IsViewable") == std::string::npos) {
-        return false;
-    }
-    const struct
-    {
-        const char* label;
-        int* value;
-    } fields[] = {{"Absolute upper-left X:", &out.x},
-                  {"Absolute upper-left Y:", &out.y},
-                  {"Width:", &out.width},
-                  {"Height:", &out.height}};
-    for (const auto& field : fields) {
-        const size_t at = text.find(field.label);
-        if (at == std::string::npos) {
-            return false;
-        }
-        *field.value = atoi(text.c_str() + at + strlen(field.label));
-    }
-    return true;
-}
-
-/// The screen as a PNG in the folder KESTREL_WINDOW_SHOTS names, if any.
-void KeepShot(const std::string& display, const std::string& name)
-{
-    const char* folder = getenv("KESTREL_WINDOW_SHOTS");
-    if (folder) {
-        kTestProcess grab({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1024x768",
-                           "-i", display, "-frames:v", "1", std::string(folder) + "/" + name},
-                          {});
-        grab.Wait();
-    }
+    return kTestXFindWindow(name, outWindow) && outWindow.viewable;
 }
 
 size_t Count(const std::string& text, const std::string& part)
@@ -237,20 +183,11 @@ TEST_F(TumblerunRun, WithoutASoundDeviceItSaysSoAndEndsWithExitCodeOne)
 // does, box and all.
 TEST_F(TumblerunRun, MissingSkinsFatalBoxFitsTheScreenAndASigtermEndsIt)
 {
-    if (!fs::exists(Xvfb) || !fs::exists(XWinInfo)) {
-        K_TEST_CANNOT_RUN() << "needs " << Xvfb << " and " << XWinInfo;
+    kTestXDisplay x;
+    if (!x.Start(false, 1024, 768)) {
+        K_TEST_CANNOT_RUN() << x.Failure();
     }
-    kTestProcess server({Xvfb, "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
-    // The server runs until it is told to end, after the game (declared below).
-    struct StopAtEnd
-    {
-        kTestProcess& server;
-        ~StopAtEnd() { server.Stop(); }
-    } stopServer{server};
-    const std::string display = StartBareX(server);
-    if (display.empty()) {
-        K_TEST_CANNOT_RUN() << "Xvfb did not start: " << server.ReadAll();
-    }
+    kTestScopedEnv display("DISPLAY", x.Name().c_str());
     // The game finds its data beside the folder of its program file, so it
     // runs from a copy in a home without the system GUI's skin.
     const fs::path home = fs::path(this->dir.Path()) / "home";
@@ -263,20 +200,22 @@ TEST_F(TumblerunRun, MissingSkinsFatalBoxFitsTheScreenAndASigtermEndsIt)
     kTestProcess::Env env = this->Env();
     env.push_back({"KESTREL_NONINTERACTIVE", "0"});
     env.push_back({"SDL_VIDEODRIVER", "x11"});
-    env.push_back({"DISPLAY", display});
+    env.push_back({"DISPLAY", x.Name()});
     const std::string output = this->dir / "output.txt";
     SignalledProcess game((home / "bin/linux/tumblerun").string(), env, output);
     const std::string caption = "Pennyroyal - Gale Rigs";
-    WindowGeometry box;
+    kTestXWindow box;
     int status = 0;
     bool shown = false;
     for (int tries = 0; tries < 1200 && !shown; tries++) {
         ASSERT_FALSE(game.Ended(1, status)) << "the game ended before its box\n"
                                             << kTestTempDir::ReadFile(output) << this->Log();
-        shown = FindWindow(display, caption, box);
+        shown = FindShownWindow(caption, box);
     }
     ASSERT_TRUE(shown) << "no box '" << caption << "' on the screen";
-    KeepShot(display, "missing_skin_box.png");
+    if (const char* folder = getenv("KESTREL_WINDOW_SHOTS")) {
+        kTestXGrabScreen(std::string(folder) + "/missing_skin_box.png");
+    }
     EXPECT_GE(box.x, 0);
     EXPECT_GE(box.y, 0);
     EXPECT_LE(box.x + box.width, 1024);
@@ -287,7 +226,7 @@ TEST_F(TumblerunRun, MissingSkinsFatalBoxFitsTheScreenAndASigtermEndsIt)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "wait status " << status;
     bool gone = false;
     for (int tries = 0; tries < 100 && !gone; tries++) {
-        gone = !FindWindow(display, caption, box);
+        gone = !FindShownWindow(caption, box);
         usleep(gone ? 0 : 100000);
     }
     EXPECT_TRUE(gone) << "the box outlived the game";

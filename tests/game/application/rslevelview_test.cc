@@ -650,5 +650,92 @@ TEST_P(RsBackdropView, TheBackdropRunsOnAcrossTheJointOfTwoPanels)
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, RsBackdropView,
-    ::testing::Values(Backdrop{ "levels:scrollevel2_part1.xml", "levels/w2_mountains", "levelview_mountains_joint.png" },
+    ::testing::Values(Backdrop{ "levels:scrollevel1_part2.xml", "levels/w1_hills", "levelview_hills_joint.png" },
+                      Backdrop{ "levels:scrollevel2_part1.xml", "levels/w2_mountains", "levelview_mountains_joint.png" },
                       Backdrop{ "levels:scrollevel3_part1.xml", "levels/w3_factory", "levelview_factory_joint.png" }));
+
+namespace
+{
+
+/// The mean of red, green and blue (0 to 255) at a pixel.
+int Grey(const std::vector<uint8_t>& pixels, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * Width + size_t(x)) * 4];
+    return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
+}
+
+} // namespace
+
+/// The meadows' near hills read as scenery, not as a tiling pattern: across
+/// the screen no pattern of columns repeats, no straight dark line runs
+/// down them, and no rows are stretched into vertical bands.
+TEST_F(RsLevelView, TheMeadowsNearHillsShowNoTilingPattern)
+{
+    this->OpenQuiet("levels:scrollevel1_part2.xml");
+    this->ClearProps();
+    RsSteps(this->app, 2);
+    const std::vector<uint8_t> pixels = this->Shot("levelview_hills.png");
+    ASSERT_EQ(size_t(Width) * Height * 4, pixels.size());
+    // The near hills from below their ridge down to the ground's far edge.
+    const int y0 = 500, y1 = 636;
+
+    // Each column's mean against its neighbourhood's: the same pattern
+    // every few columns correlates with itself shifted by its period.
+    std::vector<double> column(Width, 0.0);
+    for (int x = 0; x < Width; x++) {
+        for (int y = y0; y < y1; y++) {
+            column[size_t(x)] += Grey(pixels, x, y);
+        }
+    }
+    std::vector<double> detail(Width, 0.0);
+    double energy = 0.0;
+    for (int x = 12; x + 12 < Width; x++) {
+        double around = 0.0;
+        for (int d = -12; d <= 12; d++) {
+            around += column[size_t(x + d)];
+        }
+        detail[size_t(x)] = column[size_t(x)] - around / 25.0;
+        energy += detail[size_t(x)] * detail[size_t(x)];
+    }
+    ASSERT_GT(energy, 0.0);
+    double repeat = 0.0;
+    int period = 0;
+    for (int shift = 16; shift <= Width / 2; shift++) {
+        double sum = 0.0;
+        for (int x = 12; x + shift + 12 < Width; x++) {
+            sum += detail[size_t(x)] * detail[size_t(x + shift)];
+        }
+        if (sum / energy > repeat) {
+            repeat = sum / energy;
+            period = shift;
+        }
+    }
+    EXPECT_LT(repeat, 0.3) << "the columns repeat every " << period << " pixels";
+
+    // A dark line: a run of pixels down a column, each darker than the
+    // columns a few pixels to either side.
+    int longest = 0, at = 0;
+    for (int x = 6; x + 6 < Width; x++) {
+        int run = 0;
+        for (int y = y0; y < y1; y++) {
+            const int sides = (Grey(pixels, x - 5, y) + Grey(pixels, x - 4, y) + Grey(pixels, x + 4, y) +
+                               Grey(pixels, x + 5, y)) / 4;
+            run = Grey(pixels, x, y) + 10 < sides ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                at = x;
+            }
+        }
+    }
+    EXPECT_LT(longest, 40) << "a dark line runs down column " << at;
+
+    // Stretched rows change across the screen but not down it.
+    long down = 0, across = 0;
+    for (int y = y0; y + 2 < y1; y++) {
+        for (int x = 0; x + 2 < Width; x++) {
+            down += std::abs(Grey(pixels, x, y) - Grey(pixels, x, y + 2));
+            across += std::abs(Grey(pixels, x, y) - Grey(pixels, x + 2, y));
+        }
+    }
+    EXPECT_GT(down, across / 2) << "the hills are drawn in vertical bands";
+}

@@ -143,6 +143,38 @@ protected:
         ASSERT_TRUE(RsStepUntil(this->app, "Game", 20));
     }
 
+    /// The level a few seconds in, past "Get ready!", with nothing that
+    /// shoots.
+    void OpenQuiet(const char* level)
+    {
+        this->OpenLevel(level);
+        RsSteps(this->app, 40);
+        std::vector<Ptr<Game::Entity>> enemies;
+        for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScNpcEntity::RTTI)) {
+            enemies.push_back(e);
+        }
+        for (const Ptr<Game::Entity>& e : enemies) {
+            Game::RsServer::Instance()->GetCurrentLevel()->RemoveEntity(e);
+        }
+    }
+
+    /// Takes the props (trees, mills, chimneys) away, which stand between
+    /// the plane and the backdrop and move.
+    void ClearProps()
+    {
+        std::vector<Ptr<Game::Entity>> props;
+        for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScSimpleEntity::RTTI)) {
+            const float x = e->GetTransform().GetTranslation().x;
+            if (x > 5.0f && x < 100.0f) {
+                props.push_back(e);
+            }
+        }
+        ASSERT_FALSE(props.empty());
+        for (const Ptr<Game::Entity>& e : props) {
+            Game::RsServer::Instance()->GetCurrentLevel()->RemoveEntity(e);
+        }
+    }
+
     /// Stands in, from the test, for the framework pieces the first test
     /// finds missing (scenery graphics, the level's light, the camera
     /// following its entity), runs ten frames and saves the picture.
@@ -358,6 +390,8 @@ struct Footprint
     /// Their mean saturation (0 to 1) in the picture with the shot: fire,
     /// not a pale haze.
     float saturation = 0.0f;
+    /// Those of them white-hot or yellow (red and green both bright).
+    int hot = 0;
 };
 
 Footprint FootprintNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
@@ -374,6 +408,7 @@ Footprint FootprintNear(const std::vector<uint8_t>& without, const std::vector<u
                           std::abs(with[i + 2] - without[i + 2]);
             if (d > 48) {
                 f.pixels++;
+                f.hot += with[i] >= 220 && with[i + 1] >= 170;
                 change += d;
                 const int hi = std::max({ with[i], with[i + 1], with[i + 2] });
                 const int lo = std::min({ with[i], with[i + 1], with[i + 2] });
@@ -409,21 +444,6 @@ std::ostream& operator<<(std::ostream& out, const World& w)
 class RsShotView : public RsLevelView, public ::testing::WithParamInterface<World>
 {
 protected:
-    /// The level a few seconds in, past "Get ready!", with nothing that
-    /// shoots.
-    void OpenQuiet(const char* level)
-    {
-        this->OpenLevel(level);
-        RsSteps(this->app, 40);
-        std::vector<Ptr<Game::Entity>> enemies;
-        for (Game::Entity* e : EntitiesOf<Game::Entity>(Game::ScNpcEntity::RTTI)) {
-            enemies.push_back(e);
-        }
-        for (const Ptr<Game::Entity>& e : enemies) {
-            Game::RsServer::Instance()->GetCurrentLevel()->RemoveEntity(e);
-        }
-    }
-
     /// Holds the game's clock (and so the picture) still.
     static void Hold() { kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1e-6); }
 };
@@ -477,48 +497,74 @@ TEST_P(RsShotView, EveryShotAtThePlaneStandsOut)
     }
 }
 
-/// A tenth of a second in, blasts show as fire against each world's sky
-/// and backdrop: large, strongly coloured, not a pale haze.
+namespace
+{
+
+/// Every blast of the effect table (what enemies, bosses, mines, bombs and
+/// heavy hits leave) and the pixels it covers at least.
+const struct
+{
+    const char* effect;
+    int minPixels;
+} Blasts[] = {
+    { "Default Explosion", 1200 }, { "Rocket Explo", 1200 },   { "Mine Explosion", 1200 },
+    { "Gatling Explo", 1200 },     { "Launcher Explo", 1200 }, { "Mega3 Explo", 3000 },
+    { "Bomb Explo", 3000 },        { "Bomb Explo 2", 3000 },   { "Explosion", 3000 },
+    { "Fat Impact", 200 },         { "Mega1 Impact", 200 },    { "Feuerball Impact", 400 },
+    { "Feuerstrahl Impact", 400 },
+};
+/// Heights the blasts are seen at: against the sky, the backdrop, on the
+/// ground; four abreast, far enough apart for their footprints.
+const float BlastHeights[] = { 16.0f, -7.0f, -26.0f };
+const int BlastsAbreast = 4;
+
+} // namespace
+
+/// A tenth of a second in, every blast shows as fire against each world's
+/// sky, backdrop and ground: large, strongly coloured, not a pale haze,
+/// with a white-hot core.
 TEST_P(RsShotView, EveryBlastShowsAsFire)
 {
     const World world = GetParam();
     this->OpenQuiet(world.level);
+    // The windmills' sails turn: what they change near a blast is no fire.
+    this->ClearProps();
     Game::RsServer* rules = Game::RsServer::Instance();
     Game::ScSidescrollCamera* camera = rules->GetCamera();
     camera->StopScrolling();
-    Hold();
-    RsSteps(this->app, 2);
-    const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_noblasts.png").c_str());
-    const vector3 eye = camera->GetTransform().GetTranslation();
-    // What enemies, bosses and heavy hits leave, high and low.
-    const struct
-    {
-        const char* effect;
-        vector3 at;
-        int minPixels;
-    } blasts[] = {
-        { "Default Explosion", vector3(0.0f, 16.0f, eye.z - 30.0f), 1200 },
-        { "Mega3 Explo", vector3(0.0f, 14.0f, eye.z + 24.0f), 3000 },
-        { "Fat Impact", vector3(0.0f, -8.0f, eye.z - 24.0f), 200 },
-        { "Rocket Explo", vector3(0.0f, -10.0f, eye.z + 28.0f), 1200 },
-    };
-    for (const auto& b : blasts) {
-        matrix44 m;
-        m.SetTranslation(b.at);
-        rules->CreateEffect(b.effect, m);
-    }
-    kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1.0 / 60.0);
-    RsSteps(this->app, 6);
-    Hold();
-    RsSteps(this->app, 1);
-    const std::vector<uint8_t> with = this->Shot((std::string(world.picture) + "_blasts.png").c_str());
-    for (const auto& b : blasts) {
-        SCOPED_TRACE(b.effect);
-        const Footprint f = FootprintNear(without, with, OnScreen(b.at, eye, camera->GetFov()), 110);
-        EXPECT_GE(f.pixels, b.minPixels);
-        EXPECT_GE(f.saturation, 0.55f);
-        // Fire shows less against the citadel's orange smog than elsewhere.
-        EXPECT_GE(f.contrast, 120.0f);
+    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
+    for (size_t first = 0; first < std::size(Blasts); first += BlastsAbreast) {
+        // The last round's blasts have died away.
+        time->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        const std::string picture = std::string(world.picture) + "_blasts" + std::to_string(first / BlastsAbreast);
+        const std::vector<uint8_t> without = this->Shot((picture + "_none.png").c_str());
+        const vector3 eye = camera->GetTransform().GetTranslation();
+        std::vector<std::pair<size_t, vector3>> placed;
+        for (size_t i = first; i < std::min(first + BlastsAbreast, std::size(Blasts)); i++) {
+            for (float height : BlastHeights) {
+                matrix44 m;
+                m.SetTranslation(vector3(0.0f, height, eye.z - 33.0f + 22.0f * float(i - first)));
+                ASSERT_NE(nullptr, rules->CreateEffect(Blasts[i].effect, m)) << Blasts[i].effect;
+                placed.push_back({ i, m.GetTranslation() });
+            }
+        }
+        time->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        const std::vector<uint8_t> with = this->Shot((picture + ".png").c_str());
+        for (const auto& [i, at] : placed) {
+            SCOPED_TRACE(std::string(Blasts[i].effect) + " at height " + std::to_string(int(at.y)));
+            const Footprint f = FootprintNear(without, with, OnScreen(at, eye, camera->GetFov()), 110);
+            EXPECT_GE(f.pixels, Blasts[i].minPixels);
+            EXPECT_GE(f.saturation, 0.55f);
+            // Fire shows less against the citadel's orange smog than elsewhere.
+            EXPECT_GE(f.contrast, 120.0f);
+            EXPECT_GE(f.hot, f.pixels / 20) << "no hot core";
+        }
     }
 }
 
@@ -604,5 +650,92 @@ TEST_P(RsBackdropView, TheBackdropRunsOnAcrossTheJointOfTwoPanels)
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, RsBackdropView,
-    ::testing::Values(Backdrop{ "levels:scrollevel2_part1.xml", "levels/w2_mountains", "levelview_mountains_joint.png" },
+    ::testing::Values(Backdrop{ "levels:scrollevel1_part2.xml", "levels/w1_hills", "levelview_hills_joint.png" },
+                      Backdrop{ "levels:scrollevel2_part1.xml", "levels/w2_mountains", "levelview_mountains_joint.png" },
                       Backdrop{ "levels:scrollevel3_part1.xml", "levels/w3_factory", "levelview_factory_joint.png" }));
+
+namespace
+{
+
+/// The mean of red, green and blue (0 to 255) at a pixel.
+int Grey(const std::vector<uint8_t>& pixels, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * Width + size_t(x)) * 4];
+    return (int(p[0]) + int(p[1]) + int(p[2])) / 3;
+}
+
+} // namespace
+
+/// The meadows' near hills read as scenery, not as a tiling pattern: across
+/// the screen no pattern of columns repeats, no straight dark line runs
+/// down them, and no rows are stretched into vertical bands.
+TEST_F(RsLevelView, TheMeadowsNearHillsShowNoTilingPattern)
+{
+    this->OpenQuiet("levels:scrollevel1_part2.xml");
+    this->ClearProps();
+    RsSteps(this->app, 2);
+    const std::vector<uint8_t> pixels = this->Shot("levelview_hills.png");
+    ASSERT_EQ(size_t(Width) * Height * 4, pixels.size());
+    // The near hills from below their ridge down to the ground's far edge.
+    const int y0 = 500, y1 = 636;
+
+    // Each column's mean against its neighbourhood's: the same pattern
+    // every few columns correlates with itself shifted by its period.
+    std::vector<double> column(Width, 0.0);
+    for (int x = 0; x < Width; x++) {
+        for (int y = y0; y < y1; y++) {
+            column[size_t(x)] += Grey(pixels, x, y);
+        }
+    }
+    std::vector<double> detail(Width, 0.0);
+    double energy = 0.0;
+    for (int x = 12; x + 12 < Width; x++) {
+        double around = 0.0;
+        for (int d = -12; d <= 12; d++) {
+            around += column[size_t(x + d)];
+        }
+        detail[size_t(x)] = column[size_t(x)] - around / 25.0;
+        energy += detail[size_t(x)] * detail[size_t(x)];
+    }
+    ASSERT_GT(energy, 0.0);
+    double repeat = 0.0;
+    int period = 0;
+    for (int shift = 16; shift <= Width / 2; shift++) {
+        double sum = 0.0;
+        for (int x = 12; x + shift + 12 < Width; x++) {
+            sum += detail[size_t(x)] * detail[size_t(x + shift)];
+        }
+        if (sum / energy > repeat) {
+            repeat = sum / energy;
+            period = shift;
+        }
+    }
+    EXPECT_LT(repeat, 0.3) << "the columns repeat every " << period << " pixels";
+
+    // A dark line: a run of pixels down a column, each darker than the
+    // columns a few pixels to either side.
+    int longest = 0, at = 0;
+    for (int x = 6; x + 6 < Width; x++) {
+        int run = 0;
+        for (int y = y0; y < y1; y++) {
+            const int sides = (Grey(pixels, x - 5, y) + Grey(pixels, x - 4, y) + Grey(pixels, x + 4, y) +
+                               Grey(pixels, x + 5, y)) / 4;
+            run = Grey(pixels, x, y) + 10 < sides ? run + 1 : 0;
+            if (run > longest) {
+                longest = run;
+                at = x;
+            }
+        }
+    }
+    EXPECT_LT(longest, 40) << "a dark line runs down column " << at;
+
+    // Stretched rows change across the screen but not down it.
+    long down = 0, across = 0;
+    for (int y = y0; y + 2 < y1; y++) {
+        for (int x = 0; x + 2 < Width; x++) {
+            down += std::abs(Grey(pixels, x, y) - Grey(pixels, x, y + 2));
+            across += std::abs(Grey(pixels, x, y) - Grey(pixels, x + 2, y));
+        }
+    }
+    EXPECT_GT(down, across / 2) << "the hills are drawn in vertical bands";
+}

@@ -132,7 +132,7 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
         return { SparkBurst("sparks", size, 0.12f, 10, yellow, orange), Flash("flash", size * 0.6f, 0.08f) };
     }
     if (name == "effects/impact_big") {
-        return { FireBall("fire", size * 0.4f, 0.2f, 10),
+        return { FireBall("fire", size * 0.4f, 0.2f, 10), HotCore("core", size * 0.25f, 0.15f, 6),
                  SparkBurst("sparks", size * 0.5f, 0.2f, 16, yellow, orange), Flash("flash", size * 0.5f, 0.08f) };
     }
     if (name == "effects/muzzle" || name == "effects/muzzle_big") {
@@ -145,7 +145,9 @@ std::vector<kArtEmitter> Layers(const std::string& name, const kArtResource& r)
         return { SparkBurst("sparks", size * 0.5f, 0.25f, 20, blue, deepBlue), Flash("glow", size * 0.5f, 0.15f) };
     }
     if (name == "effects/fire") {
-        return { FireBall("flames", size * 0.5f, 0.5f, 30), SmokeCloud("smoke", size * 0.4f, 0.5f, 8, true) };
+        // The smoke rises behind the flames, not over them.
+        return { SmokeCloud("smoke", size * 0.4f, 0.5f, 8, true), FireBall("flames", size * 0.5f, 0.5f, 30),
+                 HotCore("core", size * 0.25f, 0.3f, 10) };
     }
     if (name == "effects/smoke" || name == "effects/smoke_dark") {
         const bool dark = name == "effects/smoke_dark";

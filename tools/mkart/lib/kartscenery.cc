@@ -8,7 +8,10 @@
 #include "kartparts.h"
 #include "karttextures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace
 {
@@ -149,30 +152,301 @@ void Roof(kArtFiles& files, const kArtResource& r)
     SlabHull(files, r, b.Box().vmin.y, top, r.x, r.z);
 }
 
+//--- backdrops and skies, drawn only where they show ------------------------------
+// Where the levels show the far things (the scenery test holds the levels
+// to it): the camera 80 units before the player's plane, up to 3 further
+// back while the plane dives; the ground's top at -28, its far edge 20
+// behind the plane; the backdrops' panels 150 behind the plane, their
+// bottom 8 below the ground's top; the skies 500 behind, centred at 20.
+const float Eyes[] = { -80.0f, -83.0f };
+const float GroundTop = -28.0f;
+const float GroundFarEdge = 20.0f;
+const float BackdropDepth = 150.0f;
+const float BackdropSink = 8.0f;
+const float SkyDepth = 500.0f;
+const float SkyHeight = 20.0f;
+/// Texels the texture filter reaches at the mip levels a view of the
+/// backdrop samples: a trim stays that far from what shows.
+const int FilterReach = 4;
+/// Strips of the trimmed outline of a backdrop layer: more would follow
+/// it closer, but each edge between two strips costs shading of its own.
+const int OutlineStrips = 32;
+
+/// Where the panel's origin stands.
+float BackdropY(const kArtResource& r)
+{
+    return GroundTop + r.y * 0.5f - BackdropSink;
+}
+
+/// The slope of the view from the eye to a point (depth x, height y).
+float Slope(float eye, float x, float y)
+{
+    return y / (x - eye);
+}
+
+/// One layer of a backdrop panel: a quad facing the camera at depth x
+/// (in the panel) from top to bottom, its paint v0 to v1 of the texture.
+struct Layer
+{
+    float x, top, bottom, v0, v1;
+    /// A few rows stretched over the layer (the foot), opaque throughout.
+    bool stretched;
+    /// How far down the layer is drawn.
+    float cut;
+    /// Per column of the texture, in its rows: the first that shows
+    /// (alpha above 0), and the first from which every row down to the
+    /// layer's bottom is opaque (the bottom row when none is).
+    std::vector<int> shows, solid;
+
+    /// The height in the panel where the paint's row v lies, and back.
+    float HeightAt(float v) const
+    {
+        return this->top + (v - this->v0) / (this->v1 - this->v0) * (this->bottom - this->top);
+    }
+    float PaintAt(float y) const
+    {
+        return this->v0 + (y - this->top) / (this->bottom - this->top) * (this->v1 - this->v0);
+    }
+};
+
+/// What shows of the canvas's rows v0..v1 in each column.
+void Measure(Layer& l, const kCanvas& c)
+{
+    const int row0 = int(std::floor(l.v0 * float(c.Height()))), row1 = int(std::ceil(l.v1 * float(c.Height())));
+    l.shows.assign(size_t(c.Width()), row1);
+    l.solid.assign(size_t(c.Width()), row1);
+    for (int x = 0; x < c.Width(); x++) {
+        for (int y = row1 - 1; y >= row0 && c.At(x, y).a >= 1.0f; y--) {
+            l.solid[size_t(x)] = y;
+        }
+        for (int y = row0; y < row1; y++) {
+            if (c.At(x, y).a > 0.0f) {
+                l.shows[size_t(x)] = y;
+                break;
+            }
+        }
+    }
+}
+
+/// The layers of a world's backdrop panel: the far ridges (the texture's
+/// upper half) behind the near ones. The paint stays a texel inside each
+/// half: filtering across the edge would pull in the other half's opaque
+/// rows as a line along the top. The near ridges' foot reaches below the
+/// ground's far edge as the camera sees it, so no sky shows between ground
+/// and hills: the meadows' near hills are drawn down to there; elsewhere
+/// the foot is drawn down from rows just above the bottom that hold only
+/// the ridges' body, between the factory's rows of lit windows.
+std::vector<Layer> BackdropLayers(int world, const kArtResource& r)
+{
+    const float hy = r.y * 0.5f;
+    const float near = -r.x * 0.5f;
+    float foot = 0.0f;
+    for (float eye : Eyes) {
+        foot = std::min(foot, Slope(eye, GroundFarEdge, GroundTop) * (BackdropDepth + near - eye));
+    }
+    // A little lower, for the ground's edge to cover.
+    foot = foot - BackdropY(r) - 2.0f;
+    const float texel = 1.0f / float(kArtBackdropTextureHeight);
+    std::vector<Layer> layers;
+    layers.push_back({ r.x * 0.5f, hy, -hy, texel, 0.5f - texel, false, -hy, {}, {} });
+    const float nearBottom = world == 1 ? foot : -hy;
+    layers.push_back({ near, hy * 0.4f, nearBottom, 0.5f + texel, 1 - texel, false, nearBottom, {}, {} });
+    if (world != 1) {
+        layers.push_back({ near, -hy, -hy - r.y, 1 - 12 * texel, 1 - 8 * texel, true, foot, {}, {} });
+    }
+    static std::map<int, kCanvas> images;
+    if (!images.count(world)) {
+        images.emplace(world, kArtBackdropImage(world));
+    }
+    for (Layer& l : layers) {
+        Measure(l, images.at(world));
+    }
+    return layers;
+}
+
+/// A quad of a layer between two columns (u) whose top and bottom edges
+/// run from va0 to va1 and vb0 to vb1, painted as the whole layer is.
+void LayerQuad(kMeshBuilder& b, const Layer& l, float hz, float u0, float u1, float va0, float va1, float vb0,
+               float vb1)
+{
+    const auto at = [&](float u, float v) { return vector3(l.x, l.HeightAt(v), -hz + u * 2.0f * hz); };
+    const vector3 n(-1, 0, 0);
+    const int a = b.Vertex(at(u0, va0), n, vector2(u0, va0));
+    const int bl = b.Vertex(at(u0, vb0), n, vector2(u0, vb0));
+    const int br = b.Vertex(at(u1, vb1), n, vector2(u1, vb1));
+    const int d = b.Vertex(at(u1, va1), n, vector2(u1, va1));
+    if (va0 < vb0) {
+        b.Triangle(a, bl, br);
+    }
+    if (va1 < vb1) {
+        b.Triangle(a, br, d);
+    }
+}
+
+/// The outline of a layer's top: corners (a column of the texture and a
+/// row) joined by straight edges, the last to the first across the
+/// texture's width, so that the panels join.
+struct Outline
+{
+    std::vector<int> columns;
+    std::vector<float> rows;
+};
+
+/// Each corner in turn as low as the edges on either side allow while they
+/// stay above the limit, from corners as high as the limit's highest row
+/// in the strips on either side.
+void FitOutline(Outline& o, const std::vector<float>& limit)
+{
+    const int n = int(o.columns.size()), width = int(limit.size());
+    const auto next = [&](int i) { return i + 1 < n ? o.columns[size_t(i + 1)] : width; };
+    const auto highest = [&](int i) {
+        i = (i + n) % n;
+        return *std::min_element(limit.begin() + o.columns[size_t(i)], limit.begin() + next(i));
+    };
+    o.rows.assign(size_t(n), 0.0f);
+    for (int i = 0; i < n; i++) {
+        o.rows[size_t(i)] = std::min(highest(i - 1), highest(i));
+    }
+    for (int pass = 0; pass < 8; pass++) {
+        for (int i = 0; i < n; i++) {
+            const int before = (i + n - 1) % n, after = (i + 1) % n;
+            float lowest = 1e9f;
+            // The strip before ends at this corner, the one after starts there.
+            const int x0 = o.columns[size_t(before)], w0 = next(before) - x0;
+            for (int k = 1; k < w0; k++) {
+                const float t = float(k) / float(w0);
+                lowest = std::min(lowest, (limit[size_t(x0 + k)] - o.rows[size_t(before)] * (1.0f - t)) / t);
+            }
+            const int x1 = o.columns[size_t(i)], w1 = next(i) - x1;
+            for (int k = 0; k < w1; k++) {
+                const float t = float(k) / float(w1);
+                lowest = std::min(lowest, (limit[size_t(x1 + k)] - o.rows[size_t(after)] * t) / (1.0f - t));
+            }
+            o.rows[size_t(i)] = lowest;
+        }
+    }
+}
+
+/// The outline of a layer: from evenly spaced corners, the others added
+/// one at a time where the outline stands highest above what shows, each
+/// strip at least a few columns wide.
+Outline OutlineOf(const Layer& l, int row0, int row1)
+{
+    const int width = int(l.shows.size());
+    // The highest row that shows within the filter's reach of each column,
+    // kept inside the layer's rows (its bottom where nothing shows).
+    std::vector<float> limit;
+    for (int x = 0; x < width; x++) {
+        int shows = l.shows[size_t(x)];
+        for (int d = -FilterReach; d <= FilterReach; d++) {
+            shows = std::min(shows, l.shows[size_t((x + d + width) % width)]);
+        }
+        limit.push_back(float(shows >= row1 ? row1 : std::clamp(shows - FilterReach, row0, row1)));
+    }
+    Outline o;
+    for (int i = 0; i < OutlineStrips / 2; i++) {
+        o.columns.push_back(i * width / (OutlineStrips / 2));
+    }
+    FitOutline(o, limit);
+    const int narrowest = 8;
+    while (int(o.columns.size()) < OutlineStrips) {
+        // The column furthest below the outline's edge.
+        float most = 0.0f;
+        int at = -1;
+        for (size_t i = 0; i < o.columns.size(); i++) {
+            const int x0 = o.columns[i], x1 = i + 1 < o.columns.size() ? o.columns[i + 1] : width;
+            const float r0 = o.rows[i], r1 = o.rows[(i + 1) % o.rows.size()];
+            for (int x = x0 + narrowest; x <= x1 - narrowest; x++) {
+                const float edge = std::max(float(row0), r0 + (r1 - r0) * float(x - x0) / float(x1 - x0));
+                if (limit[size_t(x)] - edge > most) {
+                    most = limit[size_t(x)] - edge;
+                    at = x;
+                }
+            }
+        }
+        if (at < 0) {
+            break;
+        }
+        o.columns.insert(std::upper_bound(o.columns.begin(), o.columns.end(), at), at);
+        FitOutline(o, limit);
+    }
+    return o;
+}
+
+/// A layer trimmed to its outline: strips from above what shows down to
+/// its bottom.
+void TrimmedLayer(kMeshBuilder& b, const Layer& l, float hz)
+{
+    const float height = float(kArtBackdropTextureHeight);
+    const int width = int(l.shows.size());
+    const Outline o = OutlineOf(l, int(std::floor(l.v0 * height)), int(std::ceil(l.v1 * height)));
+    for (size_t i = 0; i < o.columns.size(); i++) {
+        const size_t j = (i + 1) % o.columns.size();
+        const float u0 = float(o.columns[i]) / float(width);
+        const float u1 = j ? float(o.columns[j]) / float(width) : 1.0f;
+        LayerQuad(b, l, hz, u0, u1, std::clamp(o.rows[i] / height, l.v0, l.v1),
+                  std::clamp(o.rows[j] / height, l.v0, l.v1), l.v1, l.v1);
+    }
+}
+
+/// The backdrop panel, far layer first, each layer drawn only from above
+/// what shows of it.
 void Backdrop(kArtFiles& files, const kArtResource& r)
 {
     const int world = WorldOf(r.name);
-    const float hy = r.y * 0.5f, hz = r.z * 0.5f;
     kMeshBuilder b;
-    // The far ridges (the texture's upper half) behind the near ones. The
-    // paint stays a texel inside each half: filtering across the edge
-    // would pull in the other half's opaque rows as a line along the top.
-    const float texel = 1.0f / float(kArtBackdropTextureHeight);
-    FrontQuad(b, r.x * 0.5f, -hy, hy, -hz, hz, 0, texel, 1, 0.5f - texel);
-    FrontQuad(b, -r.x * 0.5f, -hy, hy * 0.4f, -hz, hz, 0, 0.5f + texel, 1, 1 - texel);
-    // The near ridges' foot reaches below the ground's far edge as the
-    // side-scroll camera sees it, so no sky shows between ground and
-    // hills. It is drawn down from rows just above the bottom that hold
-    // only the ridges' body, between the factory's rows of lit windows.
-    FrontQuad(b, -r.x * 0.5f, -hy - r.y, -hy, -hz, hz, 0, 1 - 12 * texel, 1, 1 - 8 * texel);
+    for (const Layer& l : BackdropLayers(world, r)) {
+        if (l.stretched) {
+            LayerQuad(b, l, r.z * 0.5f, 0, 1, l.v0, l.v0, l.PaintAt(l.cut), l.PaintAt(l.cut));
+        } else {
+            TrimmedLayer(b, l, r.z * 0.5f);
+        }
+    }
     TexturedModel(files, r, b, { kArtBackdropTexture(world) }, { kArtShader::Alpha });
+}
+
+/// How far down the sky must reach, in the sky's own height: to where the
+/// ground and the backdrop's layers always cover the view, whichever
+/// column and wherever the camera is.
+float SkyBottom(int world, const kArtResource& sky)
+{
+    const char* const backdrops[] = { "levels/w1_hills", "levels/w2_mountains", "levels/w3_factory" };
+    const kArtResource& r = *kFindArtResource(backdrops[world - 1]);
+    const std::vector<Layer> layers = BackdropLayers(world, r);
+    float bottom = sky.y * 0.5f;
+    for (float eye : Eyes) {
+        // The view is covered below this slope: the ground first, then
+        // each layer whose opaque rows reach down to what is covered.
+        float covered = Slope(eye, GroundFarEdge, GroundTop);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Layer& l : layers) {
+                // The first row opaque in every column, and the rows the
+                // filter blends into it.
+                const float rows = float(*std::max_element(l.solid.begin(), l.solid.end()));
+                const float v = l.stretched ? l.v0 : (rows + FilterReach) / float(kArtBackdropTextureHeight);
+                const float x = BackdropDepth + l.x;
+                const float from = Slope(eye, x, BackdropY(r) + l.cut);
+                const float to = Slope(eye, x, BackdropY(r) + l.HeightAt(v));
+                if (v < l.v1 && from <= covered + 1e-4f && to > covered) {
+                    covered = to;
+                    grew = true;
+                }
+            }
+        }
+        bottom = std::min(bottom, covered * (SkyDepth - eye) - SkyHeight);
+    }
+    // A little lower, for the cover's edge.
+    return std::max(bottom - 2.0f, -sky.y * 0.5f);
 }
 
 void Sky(kArtFiles& files, const kArtResource& r)
 {
     const int world = WorldOf(r.name);
+    const float hy = r.y * 0.5f;
+    const float bottom = SkyBottom(world, r);
     kMeshBuilder b;
-    FrontQuad(b, 0, -r.y * 0.5f, r.y * 0.5f, -r.z * 0.5f, r.z * 0.5f, 0, 0, 1, 1);
+    FrontQuad(b, 0, bottom, hy, -r.z * 0.5f, r.z * 0.5f, 0, 0, 1, (hy - bottom) / r.y);
     TexturedModel(files, r, b, { kArtSkyTexture(world) }, { kArtShader::Unlit });
 }
 

@@ -77,8 +77,9 @@ typedef float (*Ridge)(float x, int layer);
 float Hills(float x, int layer)
 {
     const float p = 2.0f * Pi * x;
+    // The near layer runs down to the ground: its ridge is higher in it.
     return layer == 0 ? 0.45f + 0.12f * std::sin(p * 2.0f + 1.0f) + 0.08f * std::sin(p * 5.0f)
-                      : 0.35f + 0.15f * std::sin(p * 3.0f) + 0.06f * std::sin(p * 7.0f + 2.0f);
+                      : 0.2f + 0.084f * std::sin(p * 3.0f) + 0.034f * std::sin(p * 7.0f + 2.0f);
 }
 
 float Peaks(float x, int layer)
@@ -87,6 +88,125 @@ float Peaks(float x, int layer)
     auto tri = [](float v) { return std::fabs(v - std::floor(v) - 0.5f) * 2.0f; };
     return layer == 0 ? 0.1f + 0.55f * tri(x * 5.0f) + 0.12f * tri(x * 17.0f + 0.3f)
                       : 0.3f + 0.4f * tri(x * 4.0f + 0.25f) + 0.1f * tri(x * 13.0f);
+}
+
+/// Where the k-th of the rolling hills in front of the near ridge shows
+/// its shoulder (0..1 of the layer, from its top).
+float Shoulder(float u, int k)
+{
+    const float p = 2.0f * Pi * u;
+    switch (k) {
+    case 1:
+        return 0.45f + 0.05f * std::sin(p * 2.0f + 1.3f) + 0.025f * std::sin(p * 5.0f + 0.4f);
+    case 2:
+        return 0.62f + 0.045f * std::sin(p * 3.0f + 2.1f) + 0.02f * std::sin(p * 8.0f + 1.0f);
+    default:
+        return 0.8f + 0.035f * std::sin(p * 4.0f + 0.2f) + 0.018f * std::sin(p * 9.0f + 2.5f);
+    }
+}
+
+/// A disc drawn again across the texture's left or right edge, so that
+/// the panels join.
+void WrappedDisc(kCanvas& c, float x, float y, float radius, const kRgba& colour)
+{
+    for (float dx : { -float(c.Width()), 0.0f, float(c.Width()) }) {
+        if (x + dx + radius > -1.0f && x + dx - radius < float(c.Width()) + 1.0f) {
+            c.Disc(x + dx, y, radius, colour);
+        }
+    }
+}
+
+/// The meadows' near hills, from their ridge down to below the ground's
+/// far edge: rolling hills one before the other, rows of fields along
+/// them (meadows, crops, woods) bounded by hedges, lone trees, hazier
+/// further up.
+void NearHills(kCanvas& c, int y0, int h)
+{
+    const int w = c.Width();
+    const uint32_t crops[] = { 0x62A040, 0x72AA46, 0x559838, 0x86B64C, 0xA6BC56, 0x6CA442, 0x5C9C3C, 0xB4B464 };
+    const int numCrops = int(sizeof(crops) / sizeof(crops[0]));
+    const kRgba hedge = kRgbaHex(0x2E5422), wood = kRgbaHex(0x345E2C), haze = kRgbaHex(0xA4CCBC);
+    // Fields a row, and the rows' height in pixels, on each hill.
+    const int across[] = { 14, 11, 8, 6 };
+    const float rowHeight[] = { 10.0f, 13.0f, 17.0f, 22.0f };
+    c.Paint(0, y0, w, y0 + h, [&](float x, float y) {
+        const float u = x / float(w);
+        const float v = (y - float(y0)) / float(h);
+        const float n = Wrapped(x, y, float(w), 40.0f, 4, 32);
+        const float ridge = Hills(u, 1) + 0.012f * (n - 0.5f);
+        if (v < ridge) {
+            return kRgba();
+        }
+        // The hill the pixel lies on, and how far down its flank.
+        int hill = 0;
+        float top = ridge;
+        for (int k = 1; k <= 3; k++) {
+            if (v >= Shoulder(u, k)) {
+                hill = k;
+                top = Shoulder(u, k);
+            }
+        }
+        const float foot = hill < 3 ? Shoulder(u, hill + 1) : 1.05f;
+        const float down = Clamp01((v - top) / std::max(0.02f, foot - top));
+        const float depth = (v - top) * float(h);
+        // Rows of fields follow the hill; hedges across a row lean.
+        const float rowAt = depth / rowHeight[hill] + 0.35f * Wrapped(x, 0.0f, float(w), 170.0f, 2, 90 + hill);
+        const float row = std::floor(rowAt), inRow = rowAt - row;
+        const int fields = across[hill];
+        const float lean = kNoise(row, float(hill), 91) - 0.5f;
+        const float fieldAt = x * float(fields) / float(w) + lean * inRow +
+                              0.5f * Wrapped(x, row * 50.0f, float(w), 120.0f, 2, 93 + hill);
+        const float field = std::floor(fieldAt), inField = fieldAt - field;
+        const int wrapped = ((int(field) % fields) + fields) % fields;
+        const float pick = kNoise(float(wrapped), row + 40.0f * float(hill), 95);
+        const float fine = Wrapped(x, y, float(w), 4.0f, 2, 61);
+        kRgba out;
+        if (pick < 0.09f) {
+            // A wood: a mass of round crowns.
+            out = kShade(wood, 0.75f + 0.45f * fine);
+        } else {
+            out = kShade(kRgbaHex(crops[int(pick * 97.0f) % numCrops]), 0.96f + 0.08f * n + 0.03f * fine);
+        }
+        // Hedges along most rows and across some fields, with gaps.
+        const float lump = Wrapped(x, y, float(w), 3.0f, 2, 71);
+        const float width = (0.6f + 0.25f * float(hill)) * (0.7f + 0.6f * lump);
+        const bool alongRow = std::min(inRow, 1.0f - inRow) * rowHeight[hill] < width &&
+                              Wrapped(x, row * 13.0f, float(w), 40.0f, 1, 97) < 0.72f;
+        const bool acrossRow = std::min(inField, 1.0f - inField) * float(w) / float(fields) < width &&
+                               kNoise(float(wrapped), row, 99) > 0.4f;
+        if (alongRow || acrossRow) {
+            out = kMix(out, kShade(hedge, 0.85f + 0.3f * lump), 0.85f);
+        }
+        // The sun lights the hills' tops; their feet lie in shade, and a
+        // line of trees stands along each shoulder.
+        out = kShade(out, 1.18f - 0.3f * down);
+        if (hill > 0 && depth < 1.5f + 2.5f * lump) {
+            out = kShade(hedge, 0.8f + 0.35f * lump);
+        }
+        out = kMix(out, haze, 0.3f * (1.0f - SmoothStep(0.0f, 0.6f, v)));
+        return kWithAlpha(out, Clamp01((v - ridge) * float(h)));
+    });
+    // Lone trees over the fields, larger nearer the viewer.
+    for (int i = 0; i < 90; i++) {
+        const float x = float(w) * kNoise(float(i), 5.0f, 81);
+        const float v = 0.3f + 0.62f * kNoise(float(i), 6.0f, 81);
+        if (v < Hills(x / float(w), 1) + 0.05f) {
+            continue;
+        }
+        const float y = float(y0) + v * float(h);
+        const float radius = 1.2f + 2.4f * v;
+        WrappedDisc(c, x + 0.5f * radius, y + 0.4f * radius, radius, kRgbaHex(0x1E3A16, 0.45f));
+        WrappedDisc(c, x, y, radius, kRgbaHex(0x30582A));
+        WrappedDisc(c, x - 0.3f * radius, y - 0.3f * radius, radius * 0.5f, kRgbaHex(0x4A7A36));
+    }
+    // Trees along the ridge, against the sky.
+    for (int i = 0; i < 30; i++) {
+        const float x = 1024.0f * kNoise(float(i) * 3.3f, 1.0f, 4);
+        const float top = float(y0) + float(h) * Hills(x / 1024.0f, 1) - 1.0f;
+        const float radius = 3.0f + 2.5f * kNoise(float(i), 2.0f, 4);
+        WrappedDisc(c, x, top - radius * 0.6f, radius, kRgbaHex(0x3A6A30));
+        WrappedDisc(c, x - 0.3f * radius, top - radius, radius * 0.5f, kRgbaHex(0x4E7E3C));
+    }
 }
 
 void PaintLayer(kCanvas& c, int world, int layer, int y0, int h)
@@ -122,14 +242,7 @@ void PaintLayer(kCanvas& c, int world, int layer, int y0, int h)
         }
         const float edge = Clamp01((v - ridge) * float(h));
         kRgba out = kShade(body, 0.8f + 0.35f * n);
-        if (world == 1) {
-            // Hedges and fields on the near hills; haze on the far ones.
-            const float field = Wrapped(x * 2.0f, y * 0.5f, float(w), 60.0f, 2, 3);
-            out = kMix(out, kShade(kRgbaHex(0x8CB040), 0.9f), layer ? 0.35f * SmoothStep(0.4f, 0.6f, field) : 0.0f);
-            if (layer == 1 && std::fabs(std::fmod(x + 20.0f * std::sin(y * 0.05f), 90.0f)) < 2.0f) {
-                out = kRgbaHex(0x2A5220);
-            }
-        } else {
+        if (world != 1) {
             // Snow on the tops, fading down the flanks.
             const float snow = SmoothStep(0.12f, 0.0f, v - ridge - 0.1f * n);
             out = kMix(out, kRgbaHex(layer ? 0xE8F0F8 : 0xD0DCEC), snow);
@@ -138,23 +251,23 @@ void PaintLayer(kCanvas& c, int world, int layer, int y0, int h)
     });
 }
 
-kCanvas Backdrop(int world)
+} // namespace
+
+kCanvas kArtBackdropImage(int world)
 {
     const int half = kArtBackdropTextureHeight / 2;
     kCanvas c(1024, kArtBackdropTextureHeight);
     PaintLayer(c, world, 0, 0, half);
-    PaintLayer(c, world, 1, half, half);
     if (world == 1) {
-        // Little trees along the near ridge.
-        for (int i = 0; i < 26; i++) {
-            const float x = 20.0f + 1000.0f * kNoise(float(i) * 3.3f, 1.0f, 4);
-            const float top = 256.0f + 256.0f * Hills(x / 1024.0f, 1) - 2.0f;
-            c.Disc(x, top - 6.0f, 7.0f, kRgbaHex(0x2E5A26));
-            c.FillRect(x - 1.0f, top - 2.0f, x + 1.0f, top + 4.0f, kRgbaHex(0x4A3020));
-        }
+        NearHills(c, half, half);
+    } else {
+        PaintLayer(c, world, 1, half, half);
     }
     return c;
 }
+
+namespace
+{
 
 //--- grounds ------------------------------------------------------------------
 kCanvas GroundTop(int world)
@@ -322,7 +435,7 @@ void kArtMakeTextures(kArtFiles& files)
     }
     for (int world = 1; world <= 3; world++) {
         kArtAddTexture(files, kArtSkyTexture(world), Sky(world), kDdsWriter::DXT1);
-        kArtAddTexture(files, kArtBackdropTexture(world), Backdrop(world), kDdsWriter::DXT5);
+        kArtAddTexture(files, kArtBackdropTexture(world), kArtBackdropImage(world), kDdsWriter::DXT5);
         kArtAddTexture(files, kArtGroundTopTexture(world), GroundTop(world), kDdsWriter::DXT1);
         kArtAddTexture(files, kArtGroundSideTexture(world), GroundSide(world), kDdsWriter::DXT1);
     }

@@ -26,6 +26,8 @@ std::string kArtSkyTexture(int world);
 std::string kArtBackdropTexture(int world);
 /// Rows of a backdrop texture: far ridges in the upper half, near ones below.
 const int kArtBackdropTextureHeight = 512;
+/// A world's backdrop texture as drawn, before it is encoded.
+kCanvas kArtBackdropImage(int world);
 std::string kArtGroundTopTexture(int world);
 std::string kArtGroundSideTexture(int world);
 

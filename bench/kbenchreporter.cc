@@ -1,5 +1,7 @@
 #include "kbenchreporter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 kBenchReporter::kBenchReporter(Clock c, Pick p) :
@@ -96,4 +98,34 @@ void kBenchReporter::PrintRatio(const char* what, const std::string& ours, const
     } else {
         printf("%s = %.2f\n", what, ratio);
     }
+}
+
+bool kBenchReporter::MedianAndSpread(std::vector<double> values, double& outMedian, double& outSpread)
+{
+    if (values.empty()) {
+        return false;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    outMedian = (n % 2) ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    // The order statistics that hold the median with 95 % confidence,
+    // whatever the distribution of the values.
+    const double half = 0.98 * std::sqrt(double(n));
+    const double lowRank = std::floor(0.5 * double(n) - half);
+    const double highRank = std::ceil(0.5 * double(n) + half) - 1.0;
+    const double low = values[lowRank < 0.0 ? 0 : size_t(lowRank)];
+    const double high = values[highRank > double(n - 1) ? n - 1 : size_t(highRank)];
+    outSpread = outMedian > 0.0 ? std::max(outMedian - low, high - outMedian) / outMedian : 0.0;
+    return true;
+}
+
+void kBenchReporter::PrintMedianRatio(const char* what, const std::vector<double>& ratios, double goal)
+{
+    double ratio = 0.0;
+    double spread = 0.0;
+    if (!MedianAndSpread(ratios, ratio, spread)) {
+        return;
+    }
+    printf("%s = %.2f (%s %g), +-%.1f %% over %d pairs\n", what, ratio, ratio <= goal ? "within" : "ABOVE", goal,
+           100.0 * spread, int(ratios.size()));
 }

@@ -54,6 +54,14 @@ public:
     /// goal (the largest ratio allowed) is above 0; nothing when GetRatio fails.
     void PrintRatio(const char* what, const std::string& ours, const std::string& plain, double goal = 0.0) const;
 
+    /// The median of values and its spread: half the width of the median's
+    /// 95 % confidence interval, as a fraction of the median; false for none.
+    static bool MedianAndSpread(std::vector<double> values, double& outMedian, double& outSpread);
+    /// For sides timed in pairs: prints "<what> = R.RR (within G), +-S.S %
+    /// over N pairs", the median of the pairs' ratios and its spread, or
+    /// "(ABOVE G)" past the goal; nothing for no pair.
+    static void PrintMedianRatio(const char* what, const std::vector<double>& ratios, double goal);
+
 private:
     /// The name without the options, for looking it up.
     static std::string KeyOf(const Run& run);

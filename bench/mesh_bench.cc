@@ -5,7 +5,7 @@
 // a vector, in one run. The load checks the header and every index and
 // computes the group boxes on top of the reading.
 // After all runs the program prints "mesh load / fread = X.XX"; the goal
-// is 1.5 at most.
+// is 1.4 at most.
 #include "content/kmeshwriter.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9server.h"
@@ -131,7 +131,7 @@ int main(int argc, char** argv)
     MakeMeshFile();
     kBenchReporter reporter(kBenchReporter::Real, kBenchReporter::Median);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("mesh load / fread", "LoadMesh", "PlainFread", 1.5);
+    reporter.PrintRatio("mesh load / fread", "LoadMesh", "PlainFread", 1.4);
     gfxServer->Release();
     kDelete(kernel);
     std::error_code ec;

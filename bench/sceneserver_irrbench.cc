@@ -1,13 +1,19 @@
-// One scene drawn twice on the same GLX llvmpipe, in one run:
+// One scene drawn twice on the same GLX llvmpipe:
 //   Scene1000/kestrel   through the scene server and the project's render path;
 //   Scene1000/irrlicht  by Irrlicht 1.8's scene manager.
 // The scene: 1,000 shape nodes on a 40 x 25 grid sharing one 1,000-triangle
 // mesh and one textured material, one directional light and one camera, at
 // 1024x768. Every frame is cleared, drawn, presented and finished (glFinish).
+// Each side runs in a process of its own, with its own GL context, and the
+// two draw in turns: a pair is one run of each, back to back, so that both
+// see the same load of a shared machine; a pair's ratio is that of the
+// fastest frames of its two runs. Pairs go on until the median of their
+// ratios is known to +-5 % (or the pairs run out).
 // Irrlicht needs an X display: without one the program runs itself again
 // under xvfb-run. KESTREL_BENCH_SHOTS=<folder> keeps one picture of each
-// side. At the end it prints "ratio ...", the scene server's frame
-// time over Irrlicht's; the goal is 1.0 at most.
+// side. At the end it prints "ratio ...", the median over the pairs of the
+// scene server's frame time over Irrlicht's, with its spread; the goal is
+// 1.0 at most.
 #include "content/kmeshwriter.h"
 #include "gfx2/kd3d9classes.h"
 #include "gfx2/kd3d9server.h"
@@ -35,10 +41,14 @@
 #include <irrlicht.h>
 #include <stb_image_write.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -232,15 +242,6 @@ void Kestrel::Close()
     kDelete(this->kernel);
 }
 
-Kestrel* kestrel = nullptr;
-
-void Scene1000Kestrel(benchmark::State& state)
-{
-    for (auto _ : state) {
-        kestrel->Frame();
-    }
-}
-
 //--- through Irrlicht -----------------------------------------------------------
 
 struct Irrlicht
@@ -360,21 +361,199 @@ void Irrlicht::Close()
     }
 }
 
-Irrlicht* irrlicht = nullptr;
+//--- the two sides in turns ------------------------------------------------------
 
-void Scene1000Irrlicht(benchmark::State& state)
+/// Frames timed per run of a side.
+const int FramesPerRun = 6;
+/// Pairs before the spread is looked at, and at most.
+const int MinPairs = 8;
+const int MaxPairs = 100;
+/// The spread of the median ratio that ends the pairs.
+const double GoalSpread = 0.05;
+
+/// What the benchmark process asks of a side's process.
+enum Command : int32_t
 {
-    for (auto _ : state) {
-        irrlicht->Frame();
+    Quit = 0,
+    DrawFrame = 1,
+};
+
+/// One side in a child process of its own, drawing a frame when asked.
+class SideProcess
+{
+public:
+    /// Forks the child, which opens the side and draws a few frames so that
+    /// programs and buffers exist before the timing; false when it failed.
+    template <class Side> bool Start(const std::string& name);
+    /// The seconds one frame took, below 0 when the side is gone.
+    double Frame();
+    void Stop();
+
+private:
+    template <class Side> [[noreturn]] static void Serve(const std::string& name, int in, int out);
+
+    pid_t pid = -1;
+    int toSide = -1;
+    int fromSide = -1;
+};
+
+bool ReadAll(int fd, void* data, size_t size)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0) {
+            return false;
+        }
+        p += n;
+        size -= size_t(n);
     }
+    return true;
 }
 
-BENCHMARK(Scene1000Kestrel)->Name("Scene1000/kestrel")->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Scene1000Irrlicht)
-    ->Name("Scene1000/irrlicht")
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5);
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    return write(fd, data, size) == ssize_t(size);
+}
+
+template <class Side> void SideProcess::Serve(const std::string& name, int in, int out)
+{
+    Side side;
+    const bool opened = side.Open();
+    if (opened) {
+        for (int i = 0; i < 3; i++) {
+            side.Frame();
+        }
+        // A folder for one picture of each side, to look at what both draw.
+        if (const char* shots = getenv("KESTREL_BENCH_SHOTS")) {
+            side.SaveShot(std::string(shots) + "/scene-" + name + ".png");
+        }
+    }
+    const int32_t ready = opened ? 1 : 0;
+    WriteAll(out, &ready, sizeof(ready));
+    int32_t command = Quit;
+    while (opened && ReadAll(in, &command, sizeof(command)) && DrawFrame == command) {
+        const auto begin = std::chrono::steady_clock::now();
+        side.Frame();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (!WriteAll(out, &seconds, sizeof(seconds))) {
+            break;
+        }
+    }
+    side.Close();
+    fflush(nullptr);
+    _exit(opened ? 0 : 1);
+}
+
+template <class Side> bool SideProcess::Start(const std::string& name)
+{
+    int down[2];
+    int up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) {
+        return false;
+    }
+    fflush(nullptr);
+    this->pid = fork();
+    if (this->pid < 0) {
+        return false;
+    }
+    if (0 == this->pid) {
+        close(down[1]);
+        close(up[0]);
+        Serve<Side>(name, down[0], up[1]);
+    }
+    close(down[0]);
+    close(up[1]);
+    this->toSide = down[1];
+    this->fromSide = up[0];
+    int32_t ready = 0;
+    return ReadAll(this->fromSide, &ready, sizeof(ready)) && 1 == ready;
+}
+
+double SideProcess::Frame()
+{
+    const int32_t command = DrawFrame;
+    double seconds = -1.0;
+    if (!WriteAll(this->toSide, &command, sizeof(command)) || !ReadAll(this->fromSide, &seconds, sizeof(seconds))) {
+        return -1.0;
+    }
+    return seconds;
+}
+
+void SideProcess::Stop()
+{
+    if (this->pid <= 0) {
+        return;
+    }
+    const int32_t command = Quit;
+    WriteAll(this->toSide, &command, sizeof(command));
+    close(this->toSide);
+    close(this->fromSide);
+    int status = 0;
+    waitpid(this->pid, &status, 0);
+    this->pid = -1;
+}
+
+/// Prints the machine's context once, not once per pair.
+class PairReporter : public kBenchReporter
+{
+public:
+    PairReporter() : kBenchReporter(kBenchReporter::Real, kBenchReporter::Last) {}
+    bool ReportContext(const Context& context) override
+    {
+        if (this->contextShown) {
+            return true;
+        }
+        this->contextShown = true;
+        return kBenchReporter::ReportContext(context);
+    }
+
+private:
+    bool contextShown = false;
+};
+
+/// The fastest frame of each run of a side, in the order they ran.
+std::vector<double> ourFastest;
+std::vector<double> theirFastest;
+
+/// A run of FramesPerRun frames; the table shows their mean and fastest,
+/// the pairs compare the fastest: whatever else runs on the machine only
+/// ever adds to a frame.
+void RegisterSide(const char* name, SideProcess* side, std::vector<double>* fastest)
+{
+    benchmark::RegisterBenchmark(name, [side, fastest](benchmark::State& state) {
+        double best = 0.0;
+        for (auto _ : state) {
+            const double seconds = side->Frame();
+            if (seconds < 0.0) {
+                state.SkipWithError("the side's process stopped");
+                return;
+            }
+            state.SetIterationTime(seconds);
+            best = (best <= 0.0 || seconds < best) ? seconds : best;
+        }
+        fastest->push_back(best);
+        state.counters["fastest_ms"] = 1000.0 * best;
+    })
+        ->UseManualTime()
+        ->Iterations(FramesPerRun)
+        ->Unit(benchmark::kMillisecond);
+}
+
+/// One run of each side; every other pair starts with the other side, so
+/// that neither is always the one to follow.
+void RunPair(int pair, SideProcess& ours, SideProcess& theirs)
+{
+    benchmark::ClearRegisteredBenchmarks();
+    if (0 == pair % 2) {
+        RegisterSide("Scene1000/kestrel", &ours, &ourFastest);
+        RegisterSide("Scene1000/irrlicht", &theirs, &theirFastest);
+    } else {
+        RegisterSide("Scene1000/irrlicht", &theirs, &theirFastest);
+        RegisterSide("Scene1000/kestrel", &ours, &ourFastest);
+    }
+    benchmark::RunSpecifiedBenchmarks(reporter);
+}
 
 /// Runs this program again under a virtual X server; its exit status.
 int RunUnderXvfb(int argc, char** argv)
@@ -400,26 +579,6 @@ int RunUnderXvfb(int argc, char** argv)
     return 0;
 }
 
-/// Opens one side, draws a few frames so that programs and buffers exist
-/// before the timing, keeps a picture when asked, times it and closes it.
-/// One side at a time: each owns the current GL context while it runs.
-template <class Side> bool RunSide(Side& side, const std::string& name)
-{
-    const bool opened = side.Open();
-    if (opened) {
-        for (int i = 0; i < 3; i++) {
-            side.Frame();
-        }
-        // A folder for one picture of each side, to look at what both draw.
-        if (const char* shots = getenv("KESTREL_BENCH_SHOTS")) {
-            side.SaveShot(std::string(shots) + "/scene-" + name + ".png");
-        }
-        benchmark::RunSpecifiedBenchmarks(reporter, "Scene1000/" + name);
-    }
-    side.Close();
-    return opened;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -436,6 +595,8 @@ int main(int argc, char** argv)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     setenv("GALLIUM_DRIVER", "llvmpipe", 1);
     benchmark::Initialize(&argc, argv);
+    // A side whose process ended is told by a failed write, not a signal.
+    signal(SIGPIPE, SIG_IGN);
     workDir = std::filesystem::temp_directory_path() / ("kestrel-scene-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(workDir);
     if (!kMeshWriter::Save(SphereMesh(), (workDir / "sphere.kvx2").string()) ||
@@ -443,16 +604,30 @@ int main(int argc, char** argv)
         fprintf(stderr, "could not write the scene's files into %s\n", workDir.c_str());
         return 1;
     }
-    // The fastest of the runs: llvmpipe's threads feel every other job.
-    kBenchReporter theReporter(kBenchReporter::Real, kBenchReporter::Fastest);
+    PairReporter theReporter;
     reporter = &theReporter;
-    Kestrel ours;
-    kestrel = &ours;
-    Irrlicht theirs;
-    irrlicht = &theirs;
-    const bool ran = RunSide(ours, "kestrel") && RunSide(theirs, "irrlicht");
-    reporter->PrintRatio("1,000 shape nodes, scene server / Irrlicht 1.8", "Scene1000/kestrel",
-                         "Scene1000/irrlicht", 1.0);
+    SideProcess ours;
+    SideProcess theirs;
+    const bool ran = ours.Start<Kestrel>("kestrel") && theirs.Start<Irrlicht>("irrlicht");
+    if (ran) {
+        std::vector<double> ratios;
+        for (int pair = 0; pair < MaxPairs; pair++) {
+            RunPair(pair, ours, theirs);
+            if (ourFastest.size() != size_t(pair + 1) || theirFastest.size() != size_t(pair + 1)) {
+                break;
+            }
+            ratios.push_back(ourFastest.back() / theirFastest.back());
+            double median = 0.0;
+            double spread = 1.0;
+            if (ratios.size() >= size_t(MinPairs) && kBenchReporter::MedianAndSpread(ratios, median, spread) &&
+                spread <= GoalSpread) {
+                break;
+            }
+        }
+        kBenchReporter::PrintMedianRatio("1,000 shape nodes, scene server / Irrlicht 1.8", ratios, 1.0);
+    }
+    ours.Stop();
+    theirs.Stop();
     std::error_code ec;
     std::filesystem::remove_all(workDir, ec);
     benchmark::Shutdown();

@@ -22,12 +22,16 @@
     in messages.
 
     A caller that wants the groups' boxes hands ReadIndices the vertices it
-    read (SetBoxVertices): each piece of indices then extends the boxes
-    right after it is read and checked, so the indices are gone through
-    once.
+    read (SetBoxVertices). A small group takes the position of each of its
+    indices as the pieces of indices are read and checked. A large one only
+    notes its lowest and highest index then; once all are read, its box is
+    that of all vertices in that span when each face of the span's box holds
+    a vertex the group uses, which bulk passes find; else its indices are
+    taken one by one.
 */
 #include "gfx2/kmeshgroup.h"
 #include "util/karray.h"
+#include "util/kfixedarray.h"
 #include "util/kstring.h"
 
 class kFile;
@@ -143,6 +147,11 @@ protected:
     /// Extends the group boxes by count checked 16-bit indices (bytes in
     /// file order) from index number first, when boxes are wanted.
     void ExtendGroupBoxes(const uchar* indices16, int first, int count);
+    /// Boxes the large groups once all checked 16-bit indices are in
+    /// indices16; after the last ExtendGroupBoxes.
+    void FinishGroupBoxes(const uchar* indices16);
+    /// The lowest and highest of count 16-bit indices (0x10000 and -1 for none).
+    static void IndexSpan16(const uchar* indices16, int count, int& outLowest, int& outHighest);
 
     const char* className;
     kFileServer2* fileServer;
@@ -162,8 +171,19 @@ protected:
     kArray<kMeshGroup> groups;
 
 private:
+    /// The indices a large group has used so far.
+    struct IndexSpan
+    {
+        int lowest;
+        int highest;
+    };
+
+    /// Extends a group's box by the positions of count indices, one by one.
+    void GatherGroupBox(kMeshGroup& group, const uchar* indices16, int count) const;
+
     /// The caller's vertices for the group boxes, or null.
     const float* boxVertices;
+    kFixedArray<IndexSpan> groupSpans;
 
     void Init();
 

@@ -295,6 +295,7 @@ bool kK3d2Loader::ReadIndices(void* buffer, int bufferSize)
         }
     }
     this->ExtendGroupBoxes(static_cast<const uchar*>(buffer), 0, this->numIndices);
+    this->FinishGroupBoxes(static_cast<const uchar*>(buffer));
     return true;
 }
 

@@ -17,30 +17,6 @@ const int ChunkBytes = 1 << 16;
 /// boxes while it is in the cache, in few calls.
 const int IndexChunkBytes = 1 << 18;
 
-/// The largest of count 16-bit indices, -1 for none; four running maxima,
-/// so the comparisons do not wait for each other.
-int HighestIndex(const uchar* bytes, int count)
-{
-    int highest[4] = { -1, -1, -1, -1 };
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        ushort values[4];
-        memcpy(values, bytes + size_t(i) * 2, sizeof(values));
-        for (int k = 0; k < 4; k++) {
-            highest[k] = values[k] > highest[k] ? values[k] : highest[k];
-        }
-    }
-    for (; i < count; i++) {
-        ushort value;
-        memcpy(&value, bytes + size_t(i) * 2, 2);
-        highest[0] = value > highest[0] ? value : highest[0];
-    }
-    for (int k = 1; k < 4; k++) {
-        highest[0] = highest[k] > highest[0] ? highest[k] : highest[0];
-    }
-    return highest[0];
-}
-
 } // namespace
 
 kKvx2Loader::kKvx2Loader() :
@@ -180,7 +156,12 @@ bool kKvx2Loader::ReadIndices(void* buffer, int bufferSize)
         if (this->ReadBytes(chunk, count * 2) != count * 2) {
             return this->Fail("ends inside its triangles");
         }
-        if (checked && HighestIndex(chunk, count) >= this->GetIndexLimit()) {
+        int lowest = 0;
+        int highest = 0;
+        if (checked) {
+            IndexSpan16(chunk, count, lowest, highest);
+        }
+        if (checked && highest >= this->GetIndexLimit()) {
             for (int i = first; i < first + count; i++) {
                 if (!this->StoreIndex(buffer, i, index16(i))) {
                     return false;
@@ -189,6 +170,7 @@ bool kKvx2Loader::ReadIndices(void* buffer, int bufferSize)
         }
         this->ExtendGroupBoxes(chunk, first, count);
     }
+    this->FinishGroupBoxes(bytes16);
     if (Index32 == this->indexType) {
         uint* ptr32 = static_cast<uint*>(buffer);
         for (int i = 0; i < this->numIndices; i++) {

@@ -90,6 +90,180 @@ void ExtendByIndices(const float* vertices, size_t width, const uchar* indices16
     }
 }
 
+typedef int Int4 __attribute__((vector_size(16)));
+typedef short Short8 __attribute__((vector_size(16)));
+
+/// Groups of fewer indices take each index in turn as the pieces come; for
+/// larger ones the box is first sought through the faces (BoxOfFaces).
+const int FaceBoxedIndices = 4096;
+
+/// Indices looked at from each end per turn of AllReferenced.
+const int LookBlock = 64;
+
+inline Short8 Splat8(short value)
+{
+    return Short8{ value, value, value, value, value, value, value, value };
+}
+
+inline bool AnyLane(Short8 v)
+{
+    uint64_t halves[2];
+    memcpy(halves, &v, sizeof(halves));
+    return (halves[0] | halves[1]) != 0;
+}
+
+/// The box of the positions of vertices [begin, end), widening lo/hi;
+/// false when a position is not a number, whose order in the gathering
+/// would decide the box.
+template <bool Wide>
+bool RangeBox(const float* vertices, size_t width, int begin, int end, Float4& lo, Float4& hi)
+{
+    Float4 lo0 = lo;
+    Float4 hi0 = hi;
+    Float4 lo1 = lo;
+    Float4 hi1 = hi;
+    Int4 nan = { 0, 0, 0, 0 };
+    int v = begin;
+    for (; v + 2 <= end; v += 2) {
+        const Float4 p0 = LoadPosition<Wide>(vertices, size_t(v), width);
+        const Float4 p1 = LoadPosition<Wide>(vertices, size_t(v) + 1, width);
+        lo0 = Min4(lo0, p0);
+        hi0 = Max4(hi0, p0);
+        lo1 = Min4(lo1, p1);
+        hi1 = Max4(hi1, p1);
+        nan |= (p0 != p0) | (p1 != p1);
+    }
+    for (; v < end; v++) {
+        const Float4 p = LoadPosition<Wide>(vertices, size_t(v), width);
+        lo0 = Min4(lo0, p);
+        hi0 = Max4(hi0, p);
+        nan |= (p != p);
+    }
+    lo = Min4(lo0, lo1);
+    hi = Max4(hi0, hi1);
+    return 0 == (nan[0] | nan[1] | nan[2]);
+}
+
+/// For each of the six faces of the box lo/hi (min x, y, z, max x, y, z) a
+/// vertex of [begin, end) that lies on it, looked for from both ends; false
+/// when a face has none.
+template <bool Wide>
+bool FaceVertices(const float* vertices, size_t width, int begin, int end, Float4 lo, Float4 hi, int outFaces[6])
+{
+    int missing = 6;
+    for (int k = 0; k < 6; k++) {
+        outFaces[k] = -1;
+    }
+    int front = begin;
+    int back = end - 1;
+    for (int turn = 0; front <= back && missing > 0; turn++) {
+        const int v = (turn & 1) ? back-- : front++;
+        const Float4 p = LoadPosition<Wide>(vertices, size_t(v), width);
+        const Int4 onLo = (p == lo);
+        const Int4 onHi = (p == hi);
+        const Int4 on = onLo | onHi;
+        if (0 == (on[0] | on[1] | on[2])) {
+            continue;
+        }
+        for (int k = 0; k < 3; k++) {
+            if (outFaces[k] < 0 && onLo[k]) {
+                outFaces[k] = v;
+                missing--;
+            }
+            if (outFaces[3 + k] < 0 && onHi[k]) {
+                outFaces[3 + k] = v;
+                missing--;
+            }
+        }
+    }
+    return 0 == missing;
+}
+
+/// Whether each of numValues (at most 6) distinct values is among count
+/// 16-bit indices; looks from both ends, where the vertices on a box's
+/// faces tend to be used.
+bool AllReferenced(const uchar* indices16, int count, const int* values, int numValues)
+{
+    Short8 wanted[6];
+    Short8 seen[6];
+    for (int k = 0; k < numValues; k++) {
+        wanted[k] = Splat8(short(values[k]));
+        seen[k] = Splat8(0);
+    }
+    int front = 0;
+    int back = count;
+    while (back - front >= 2 * LookBlock) {
+        const uchar* blocks[2] = { indices16 + size_t(front) * 2, indices16 + size_t(back - LookBlock) * 2 };
+        for (const uchar* block : blocks) {
+            for (int i = 0; i < LookBlock; i += 8) {
+                Short8 v;
+                memcpy(&v, block + size_t(i) * 2, sizeof(v));
+                for (int k = 0; k < numValues; k++) {
+                    seen[k] |= (v == wanted[k]);
+                }
+            }
+        }
+        front += LookBlock;
+        back -= LookBlock;
+        bool all = true;
+        for (int k = 0; k < numValues && all; k++) {
+            all = AnyLane(seen[k]);
+        }
+        if (all) {
+            return true;
+        }
+    }
+    for (int k = 0; k < numValues; k++) {
+        bool found = AnyLane(seen[k]);
+        for (int i = front; i < back && !found; i++) {
+            found = int(Index16At(indices16, i)) == values[k];
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// The box of the vertices that count indices use, when it is the box of
+/// all vertices from the lowest to the highest index: when each of its faces
+/// holds a used vertex. Then the vertices and indices are gone through in
+/// bulk instead of gathered one by one. False when that does not hold (or
+/// the span is not worth it); lo/hi are then unchanged.
+template <bool Wide>
+bool BoxOfFaces(const float* vertices, size_t width, const uchar* indices16, int count, int lowest, int highest,
+                Float4& lo, Float4& hi)
+{
+    // Spans much wider than the indices are cheaper gathered.
+    if (highest < lowest || int64_t(highest - lowest + 1) * 2 > count) {
+        return false;
+    }
+    Float4 spanLo = lo;
+    Float4 spanHi = hi;
+    int faces[6];
+    if (!RangeBox<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi) ||
+        !FaceVertices<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi, faces)) {
+        return false;
+    }
+    int distinct[6];
+    int numDistinct = 0;
+    for (int face : faces) {
+        bool known = false;
+        for (int k = 0; k < numDistinct; k++) {
+            known = known || distinct[k] == face;
+        }
+        if (!known) {
+            distinct[numDistinct++] = face;
+        }
+    }
+    if (!AllReferenced(indices16, count, distinct, numDistinct)) {
+        return false;
+    }
+    lo = spanLo;
+    hi = spanHi;
+    return true;
+}
+
 } // namespace
 
 kMeshLoader::kMeshLoader(const char* name) :
@@ -105,6 +279,9 @@ kMeshLoader::kMeshLoader(const char* name) :
     rangeLength(0),
     malformed(false)
 {
+    // Files may hold many groups: a fixed step would copy them all at
+    // every step.
+    this->groups.SetFlags(kArray<kMeshGroup>::DoubleGrowSize);
     this->Init();
 }
 
@@ -389,6 +566,46 @@ bool kMeshLoader::CheckEdge(int face0, int face1, int vertex0, int vertex1)
 }
 
 //------------------------------------------------------------------------------
+void kMeshLoader::IndexSpan16(const uchar* indices16, int count, int& outLowest, int& outHighest)
+{
+    // Flipped, the indices compare as signed shorts, which have a minimum
+    // and maximum instruction where unsigned ones have none.
+    const Short8 flip = Splat8(short(-32768));
+    Short8 lowest[2] = { Splat8(32767), Splat8(32767) };
+    Short8 highest[2] = { Splat8(-32768), Splat8(-32768) };
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        for (int k = 0; k < 2; k++) {
+            Short8 v;
+            memcpy(&v, indices16 + size_t(i + 8 * k) * 2, sizeof(v));
+            v ^= flip;
+            lowest[k] = v < lowest[k] ? v : lowest[k];
+            highest[k] = v > highest[k] ? v : highest[k];
+        }
+    }
+    int low = 0x10000;
+    int high = -1;
+    for (int k = 0; k < 2; k++) {
+        for (int lane = 0; lane < 8; lane++) {
+            const int l = int(ushort(lowest[k][lane] ^ short(-32768)));
+            const int h = int(ushort(highest[k][lane] ^ short(-32768)));
+            low = l < low ? l : low;
+            high = h > high ? h : high;
+        }
+    }
+    for (; i < count; i++) {
+        const int v = int(Index16At(indices16, i));
+        low = v < low ? v : low;
+        high = v > high ? v : high;
+    }
+    if (0 == count) {
+        low = 0x10000;
+        high = -1;
+    }
+    outLowest = low;
+    outHighest = high;
+}
+
 void kMeshLoader::BeginGroupBoxes()
 {
     if (!this->boxVertices) {
@@ -398,8 +615,11 @@ void kMeshLoader::BeginGroupBoxes()
     bbox3 start;
     start.vmin.Set(BoxStart, BoxStart, BoxStart);
     start.vmax.Set(-BoxStart, -BoxStart, -BoxStart);
+    this->groupSpans.SetSize(this->groups.Size());
     for (int g = 0; g < this->groups.Size(); g++) {
         this->groups[g].SetBoundingBox(start);
+        this->groupSpans[g].lowest = 0x10000;
+        this->groupSpans[g].highest = -1;
     }
 }
 
@@ -409,7 +629,6 @@ void kMeshLoader::ExtendGroupBoxes(const uchar* indices16, int first, int count)
     if (!this->boxVertices || this->vertexWidth < 3) {
         return;
     }
-    const size_t width = size_t(this->vertexWidth);
     for (int g = 0; g < this->groups.Size(); g++) {
         kMeshGroup& group = this->groups[g];
         const int begin = group.GetFirstIndex() > first ? group.GetFirstIndex() : first;
@@ -418,18 +637,65 @@ void kMeshLoader::ExtendGroupBoxes(const uchar* indices16, int first, int count)
         if (begin >= end) {
             continue;
         }
+        const uchar* from = indices16 + size_t(begin - first) * 2;
+        if (group.GetNumIndices() >= FaceBoxedIndices) {
+            // Only the span for now: FinishGroupBoxes boxes the group whole.
+            IndexSpan& span = this->groupSpans[g];
+            int lowest = 0;
+            int highest = 0;
+            IndexSpan16(from, end - begin, lowest, highest);
+            span.lowest = lowest < span.lowest ? lowest : span.lowest;
+            span.highest = highest > span.highest ? highest : span.highest;
+            continue;
+        }
+        this->GatherGroupBox(group, from, end - begin);
+    }
+}
+
+void kMeshLoader::FinishGroupBoxes(const uchar* indices16)
+{
+    if (!this->boxVertices || this->vertexWidth < 3) {
+        return;
+    }
+    const size_t width = size_t(this->vertexWidth);
+    for (int g = 0; g < this->groups.Size(); g++) {
+        kMeshGroup& group = this->groups[g];
+        if (group.GetNumIndices() < FaceBoxedIndices) {
+            continue;
+        }
+        const uchar* from = indices16 + size_t(group.GetFirstIndex()) * 2;
+        const IndexSpan& span = this->groupSpans[g];
         const bbox3& box = group.GetBoundingBox();
         Float4 lo = { box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
         Float4 hi = { box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
-        const uchar* from = indices16 + size_t(begin - first) * 2;
-        if (this->vertexWidth >= 4) {
-            ExtendByIndices<true>(this->boxVertices, width, from, end - begin, lo, hi);
-        } else {
-            ExtendByIndices<false>(this->boxVertices, width, from, end - begin, lo, hi);
+        const bool byFaces = (this->vertexWidth >= 4)
+            ? BoxOfFaces<true>(this->boxVertices, width, from, group.GetNumIndices(), span.lowest, span.highest, lo, hi)
+            : BoxOfFaces<false>(this->boxVertices, width, from, group.GetNumIndices(), span.lowest, span.highest, lo,
+                                hi);
+        if (!byFaces) {
+            this->GatherGroupBox(group, from, group.GetNumIndices());
+            continue;
         }
-        bbox3 extended;
-        extended.vmin.Set(lo[0], lo[1], lo[2]);
-        extended.vmax.Set(hi[0], hi[1], hi[2]);
-        group.SetBoundingBox(extended);
+        bbox3 faced;
+        faced.vmin.Set(lo[0], lo[1], lo[2]);
+        faced.vmax.Set(hi[0], hi[1], hi[2]);
+        group.SetBoundingBox(faced);
     }
+}
+
+void kMeshLoader::GatherGroupBox(kMeshGroup& group, const uchar* indices16, int count) const
+{
+    const size_t width = size_t(this->vertexWidth);
+    const bbox3& box = group.GetBoundingBox();
+    Float4 lo = { box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
+    Float4 hi = { box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
+    if (this->vertexWidth >= 4) {
+        ExtendByIndices<true>(this->boxVertices, width, indices16, count, lo, hi);
+    } else {
+        ExtendByIndices<false>(this->boxVertices, width, indices16, count, lo, hi);
+    }
+    bbox3 extended;
+    extended.vmin.Set(lo[0], lo[1], lo[2]);
+    extended.vmax.Set(hi[0], hi[1], hi[2]);
+    group.SetBoundingBox(extended);
 }

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -455,6 +456,80 @@ TEST_F(kD3D9MeshTest, GroupBoxesReadInPiecesEqualThoseOfEveryIndexInTurn)
             }
             const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
             EXPECT_TRUE(box.vmin.IsEqual(expected.vmin, 0.0f) && box.vmax.IsEqual(expected.vmax, 0.0f)) << "group " << g;
+        }
+    }
+}
+
+// A large group's box is that of the vertices from its lowest to its highest
+// index when each face of that box holds a vertex it uses; vertices in the
+// span that the group does not use must not widen the box, nor one that is
+// not a number change it. Grids of vertices, every one used but one, whose
+// triangles cross the pieces of indices the reader takes; the lowest vertex
+// lies just before the unused one.
+TEST_F(kD3D9MeshTest, LargeGroupBoxesLeaveOutUnusedVerticesOfTheirSpan)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        const char* file;
+        int components;
+        int side;
+        /// The unused vertex's position; its neighbour takes its triangles.
+        float unused[3];
+    };
+    const Case cases[] = {
+        { "every vertex used", "span0.kvx2", CoordNormalUv0, 160, { 0.0f, 0.0f, 0.0f } },
+        { "an unused vertex beyond the others", "span1.kvx2", CoordNormalUv0, 160, { 10.0f, 500.0f, -3.0f } },
+        { "an unused vertex on a face, beyond on another", "span2.kvx2", kMesh2::Coord, 160, { 0.0f, -7.0f, 0.0f } },
+        { "an unused vertex that is no number", "span3.kvx2", kMesh2::Coord | kMesh2::Uv0, 160, { nan, nan, nan } },
+        { "text file, an unused vertex beyond", "span4.k3d2", CoordNormalUv0, 50, { 200.0f, 0.0f, 3.0f } },
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kMeshData data;
+        data.vertexComponents = c.components;
+        const int width = kVertexWidthFromMask(c.components);
+        const int numVertices = c.side * c.side;
+        const int unused = numVertices / 2 + c.side / 2;
+        const bool hasUnused = c.unused[0] != 0.0f || c.unused[1] != 0.0f || c.unused[2] != 0.0f;
+        for (int v = 0; v < numVertices; v++) {
+            const float grid[3] = { float(v % c.side), v == unused - 2 ? -1.0f : 0.25f * float(v % 7),
+                                    float(v / c.side) };
+            const float* p = (hasUnused && v == unused) ? c.unused : grid;
+            data.vertices.insert(data.vertices.end(), p, p + 3);
+            data.vertices.insert(data.vertices.end(), size_t(width - 3), 0.5f);
+        }
+        const auto use = [&](int v) { return uint16_t((hasUnused && v == unused) ? v + 1 : v); };
+        for (int row = 0; row + 1 < c.side; row++) {
+            for (int col = 0; col + 1 < c.side; col++) {
+                const int a = row * c.side + col;
+                data.indices.insert(data.indices.end(), { use(a), use(a + c.side), use(a + 1), use(a + 1),
+                                                          use(a + c.side), use(a + c.side + 1) });
+            }
+        }
+        const int n = data.NumTriangles();
+        // The whole grid, its first rows, and its last rows with the unused
+        // vertex in their span.
+        data.groups = { { 0, numVertices, 0, n, 0, 0 },
+                        { 0, numVertices, 0, n / 4, 0, 0 },
+                        { 0, numVertices, n / 3, n - n / 3, 0, 0 } };
+        kD3D9Mesh* mesh = LoadFile(c.file, data);
+        ASSERT_TRUE(loaded) << kernel.log.GetText();
+        for (int g = 0; g < mesh->GetNumGroups(); g++) {
+            bbox3 expected;
+            expected.vmin.Set(1000000.0f, 1000000.0f, 1000000.0f);
+            expected.vmax.Set(-1000000.0f, -1000000.0f, -1000000.0f);
+            const kMeshData::Group& group = data.groups[size_t(g)];
+            for (int i = group.firstTriangle * 3; i < (group.firstTriangle + group.numTriangles) * 3; i++) {
+                const float* p = &data.vertices[size_t(data.indices[size_t(i)]) * size_t(width)];
+                expected.Extend(vector3(p[0], p[1], p[2]));
+            }
+            const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
+            EXPECT_TRUE(box.vmin.IsEqual(expected.vmin, 0.0f) && box.vmax.IsEqual(expected.vmax, 0.0f))
+                << "group " << g << ": (" << box.vmin.x << ", " << box.vmin.y << ", " << box.vmin.z << ") - ("
+                << box.vmax.x << ", " << box.vmax.y << ", " << box.vmax.z << ")";
         }
     }
 }

@@ -57,6 +57,11 @@ template <class LOADER> void ReadMesh(LOADER& loader, size_t size)
     const bool wide = kMeshLoader::Index32 == loader.GetIndexType();
     const size_t numIndices = size_t(loader.GetNumIndices());
     std::vector<uint32_t> indices(numIndices + 1);
+    // The groups' boxes are made from the vertices as the indices are read.
+    const bool boxed = !wide && loader.GetVertexWidth() >= 3;
+    if (boxed) {
+        loader.SetBoxVertices(vertices.data());
+    }
     if (!loader.ReadIndices(indices.data(), int(numIndices * (wide ? 4 : 2)))) {
         loader.Close();
         return;
@@ -64,6 +69,19 @@ template <class LOADER> void ReadMesh(LOADER& loader, size_t size)
     const uint16_t* narrow = reinterpret_cast<const uint16_t*>(indices.data());
     for (size_t i = 0; i < numIndices; i++) {
         Check(int64_t(wide ? indices[i] : narrow[i]) < numVertices);
+    }
+    for (int g = 0; boxed && g < loader.GetNumGroups(); g++) {
+        const kMeshGroup& group = loader.GetGroup(g);
+        const bbox3& box = group.GetBoundingBox();
+        for (int i = group.GetFirstIndex(); i < group.GetFirstIndex() + group.GetNumIndices(); i++) {
+            const float* v = &vertices[size_t(narrow[i]) * size_t(loader.GetVertexWidth())];
+            const float lowest[3] = {box.vmin.x, box.vmin.y, box.vmin.z};
+            const float highest[3] = {box.vmax.x, box.vmax.y, box.vmax.z};
+            for (int axis = 0; axis < 3; axis++) {
+                // A position that is not a number is in no box and fails no test.
+                Check(!(v[axis] < lowest[axis]) && !(v[axis] > highest[axis]));
+            }
+        }
     }
     if (loader.GetNumEdges() > 0) {
         std::vector<uint16_t> edges(size_t(loader.GetNumEdges()) * 4);

@@ -35,14 +35,16 @@ inline Float4 LoadPosition(const float* vertices, size_t i, size_t width)
     return Float4{ v[0], v[1], v[2], v[2] };
 }
 
-inline Float4 Min4(Float4 a, Float4 b)
+/// The box so far widened by b; a lane of b that is not a number leaves
+/// the box's lane as it is, whatever order the positions come in.
+inline Float4 Min4(Float4 box, Float4 b)
 {
-    return a < b ? a : b;
+    return b < box ? b : box;
 }
 
-inline Float4 Max4(Float4 a, Float4 b)
+inline Float4 Max4(Float4 box, Float4 b)
 {
-    return a > b ? a : b;
+    return b > box ? b : box;
 }
 
 inline size_t Index16At(const uchar* indices16, int i)
@@ -112,17 +114,14 @@ inline bool AnyLane(Short8 v)
     return (halves[0] | halves[1]) != 0;
 }
 
-/// The box of the positions of vertices [begin, end), widening lo/hi;
-/// false when a position is not a number, whose order in the gathering
-/// would decide the box.
+/// The box of the positions of vertices [begin, end), widening lo/hi.
 template <bool Wide>
-bool RangeBox(const float* vertices, size_t width, int begin, int end, Float4& lo, Float4& hi)
+void RangeBox(const float* vertices, size_t width, int begin, int end, Float4& lo, Float4& hi)
 {
     Float4 lo0 = lo;
     Float4 hi0 = hi;
     Float4 lo1 = lo;
     Float4 hi1 = hi;
-    Int4 nan = { 0, 0, 0, 0 };
     int v = begin;
     for (; v + 2 <= end; v += 2) {
         const Float4 p0 = LoadPosition<Wide>(vertices, size_t(v), width);
@@ -131,17 +130,14 @@ bool RangeBox(const float* vertices, size_t width, int begin, int end, Float4& l
         hi0 = Max4(hi0, p0);
         lo1 = Min4(lo1, p1);
         hi1 = Max4(hi1, p1);
-        nan |= (p0 != p0) | (p1 != p1);
     }
     for (; v < end; v++) {
         const Float4 p = LoadPosition<Wide>(vertices, size_t(v), width);
         lo0 = Min4(lo0, p);
         hi0 = Max4(hi0, p);
-        nan |= (p != p);
     }
     lo = Min4(lo0, lo1);
     hi = Max4(hi0, hi1);
-    return 0 == (nan[0] | nan[1] | nan[2]);
 }
 
 /// For each of the six faces of the box lo/hi (min x, y, z, max x, y, z) a
@@ -241,8 +237,8 @@ bool BoxOfFaces(const float* vertices, size_t width, const uchar* indices16, int
     Float4 spanLo = lo;
     Float4 spanHi = hi;
     int faces[6];
-    if (!RangeBox<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi) ||
-        !FaceVertices<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi, faces)) {
+    RangeBox<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi);
+    if (!FaceVertices<Wide>(vertices, width, lowest, highest + 1, spanLo, spanHi, faces)) {
         return false;
     }
     int distinct[6];

@@ -395,6 +395,42 @@ TEST_F(kD3D9MeshTest, GroupBoxesTakeEveryIndexedPosition)
     }
 }
 
+// A position that is not a number, in a file that holds one, leaves each
+// lane of its group's box to the other positions, as bbox3::Extend does,
+// whatever order the indices take it in.
+TEST_F(kD3D9MeshTest, APositionThatIsNoNumberLeavesTheBoxToTheOthers)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        const char* what;
+        std::vector<ushort> indices;
+    };
+    // Vertex v sits at (10v, 10v + 1, 10v + 2); vertex 1 has no z.
+    const Case cases[] = {
+        { "taken second", { 0, 1, 2, 2, 1, 3, 4, 5, 6 } },
+        { "taken first", { 1, 0, 2, 2, 3, 1, 4, 5, 6 } },
+        { "taken last", { 0, 2, 3, 3, 2, 1, 4, 5, 6 } },
+    };
+    Open();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        kMeshData data = TwoGroupMesh(kMesh2::Coord);
+        data.vertices[1 * 3 + 2] = nan;
+        data.indices = c.indices;
+        data.edges.clear();
+        data.groups = { { 0, 4, 0, 2, 0, 0 }, { 4, 3, 2, 1, 0, 0 } };
+        kD3D9Mesh* mesh = LoadFile("nan" + std::to_string(n++) + ".kvx2", data);
+        ASSERT_TRUE(loaded) << kernel.log.GetText();
+        const bbox3& box = mesh->GetGroup(0).GetBoundingBox();
+        EXPECT_TRUE(box.vmin.IsEqual(vector3(0, 1, 2), 0.0f))
+            << box.vmin.x << ", " << box.vmin.y << ", " << box.vmin.z;
+        EXPECT_TRUE(box.vmax.IsEqual(vector3(30, 31, 32), 0.0f))
+            << box.vmax.x << ", " << box.vmax.y << ", " << box.vmax.z;
+    }
+}
+
 // The loader boxes the groups piece by piece as it reads the indices; the
 // boxes must be those of taking every index of a group in turn, also for
 // groups that cross the pieces, overlap, or use vertices of other groups.

@@ -7,6 +7,7 @@
 #include "kartmodel.h"
 #include "kartparts.h"
 #include "karttextures.h"
+#include "content/kgamelayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,18 +154,12 @@ void Roof(kArtFiles& files, const kArtResource& r)
 }
 
 //--- backdrops and skies, drawn only where they show ------------------------------
-// Where the levels show the far things (the scenery test holds the levels
-// to it): the camera 80 units before the player's plane, up to 3 further
-// back while the plane dives; the ground's top at -28, its far edge 20
-// behind the plane; the backdrops' panels 150 behind the plane, their
-// bottom 8 below the ground's top; the skies 500 behind, centred at 20.
-const float Eyes[] = { -80.0f, -83.0f };
-const float GroundTop = -28.0f;
+// Where the levels show the far things (kGameLayout; the scenery test holds
+// the levels to it): the camera's depth, and that much further back while
+// the plane dives; the ground's far edge, half the grounds' depth behind
+// the plane.
+const float Eyes[] = { kGameLayout::CameraX, kGameLayout::CameraX - kGameLayout::MaxPlayerDepth };
 const float GroundFarEdge = 20.0f;
-const float BackdropDepth = 150.0f;
-const float BackdropSink = 8.0f;
-const float SkyDepth = 500.0f;
-const float SkyHeight = 20.0f;
 /// Texels the texture filter reaches at the mip levels a view of the
 /// backdrop samples: a trim stays that far from what shows.
 const int FilterReach = 4;
@@ -175,7 +170,7 @@ const int OutlineStrips = 32;
 /// Where the panel's origin stands.
 float BackdropY(const kArtResource& r)
 {
-    return GroundTop + r.y * 0.5f - BackdropSink;
+    return kGameLayout::GroundTop + r.y * 0.5f - kGameLayout::BackdropSink;
 }
 
 /// The slope of the view from the eye to a point (depth x, height y).
@@ -242,7 +237,8 @@ std::vector<Layer> BackdropLayers(int world, const kArtResource& r)
     const float near = -r.x * 0.5f;
     float foot = 0.0f;
     for (float eye : Eyes) {
-        foot = std::min(foot, Slope(eye, GroundFarEdge, GroundTop) * (BackdropDepth + near - eye));
+        const float reach = kGameLayout::BackdropX + near - eye;
+        foot = std::min(foot, Slope(eye, GroundFarEdge, kGameLayout::GroundTop) * reach);
     }
     // A little lower, for the ground's edge to cover.
     foot = foot - BackdropY(r) - 2.0f;
@@ -417,7 +413,7 @@ float SkyBottom(int world, const kArtResource& sky)
     for (float eye : Eyes) {
         // The view is covered below this slope: the ground first, then
         // each layer whose opaque rows reach down to what is covered.
-        float covered = Slope(eye, GroundFarEdge, GroundTop);
+        float covered = Slope(eye, GroundFarEdge, kGameLayout::GroundTop);
         for (bool grew = true; grew;) {
             grew = false;
             for (const Layer& l : layers) {
@@ -425,7 +421,7 @@ float SkyBottom(int world, const kArtResource& sky)
                 // filter blends into it.
                 const float rows = float(*std::max_element(l.solid.begin(), l.solid.end()));
                 const float v = l.stretched ? l.v0 : (rows + FilterReach) / float(kArtBackdropTextureHeight);
-                const float x = BackdropDepth + l.x;
+                const float x = kGameLayout::BackdropX + l.x;
                 const float from = Slope(eye, x, BackdropY(r) + l.cut);
                 const float to = Slope(eye, x, BackdropY(r) + l.HeightAt(v));
                 if (v < l.v1 && from <= covered + 1e-4f && to > covered) {
@@ -434,7 +430,7 @@ float SkyBottom(int world, const kArtResource& sky)
                 }
             }
         }
-        bottom = std::min(bottom, covered * (SkyDepth - eye) - SkyHeight);
+        bottom = std::min(bottom, covered * (kGameLayout::SkyX - eye) - kGameLayout::SkyY);
     }
     // A little lower, for the cover's edge.
     return std::max(bottom - 2.0f, -sky.y * 0.5f);

@@ -1,5 +1,6 @@
 #include "kencounters.h"
 #include "content/kgameartlist.h"
+#include "content/kgamelayout.h"
 #include "mathlib/quaternion.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ void FlyIn(kLevelBuilder& b, const kEncounterSpot& spot, const char* row, const 
 float StandY(const char* resource, bool hanging)
 {
     const float h = Height(resource);
-    return hanging ? kLevelBuilder::CeilingBottom - h * 0.5f : kLevelBuilder::GroundTop + h * 0.5f;
+    return hanging ? kGameLayout::CeilingBottom - h * 0.5f : kGameLayout::GroundTop + h * 0.5f;
 }
 
 void PlaceTurret(kLevelBuilder& b, const kEncounterSpot& spot, const char* row, const char* resource,

@@ -1,5 +1,6 @@
 #include "kgamelevels.h"
 #include "content/kgameartlist.h"
+#include "content/kgamelayout.h"
 #include "game/loader/rsgameschema.h"
 #include "kencounters.h"
 #include "kgametables.h"
@@ -140,7 +141,7 @@ bool Roofed(const Plan& p, float z)
 
 float StandY(const char* resource)
 {
-    return kLevelBuilder::GroundTop + kFindArtResource(resource)->y * 0.5f;
+    return kGameLayout::GroundTop + kFindArtResource(resource)->y * 0.5f;
 }
 
 void AddScenery(kLevelBuilder& b, const Plan& p)
@@ -149,19 +150,19 @@ void AddScenery(kLevelBuilder& b, const Plan& p)
     const float last = std::max(p.endZ, p.exitZ) + 250.0f;
     const std::string simple = "db:Simple:";
     for (float z = -200.0f; z < last; z += 100.0f) {
-        b.Place(simple + s.ground, "ground", vector3(0.0f, kLevelBuilder::GroundTop - 6.0f, z));
+        b.Place(simple + s.ground, "ground", vector3(0.0f, kGameLayout::GroundTop - 6.0f, z));
         if (s.roof && Roofed(p, z)) {
-            b.Place(simple + s.roof, "roof", vector3(0.0f, kLevelBuilder::CeilingBottom + 6.0f, z));
+            b.Place(simple + s.roof, "roof", vector3(0.0f, kGameLayout::CeilingBottom + 6.0f, z));
         }
     }
     // Backdrop panels join end to end: a panel laid over its neighbour
     // shows both ridges and their edges.
     const float farLength = kFindArtResource(s.far)->z;
     for (float z = -200.0f; z < last; z += farLength) {
-        b.Place(simple + s.far, "far", vector3(150.0f, StandY(s.far) - 8.0f, z));
+        b.Place(simple + s.far, "far", vector3(kGameLayout::BackdropX, StandY(s.far) - kGameLayout::BackdropSink, z));
     }
     for (float z = -400.0f; z < last + 400.0f; z += 400.0f) {
-        b.Place(simple + s.sky, "sky", vector3(500.0f, 20.0f, z));
+        b.Place(simple + s.sky, "sky", vector3(kGameLayout::SkyX, kGameLayout::SkyY, z));
     }
     // Decoration stands behind the plane the player flies in, never in it.
     for (float z = -150.0f; z < last;) {

@@ -1,4 +1,5 @@
 #include "klevelbuilder.h"
+#include "content/kgamelayout.h"
 #include "mathlib/quaternion.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void kLevelBuilder::SetCameraPath(float endZ, float speed)
     // The camera looks along its -z axis; turned about y it looks along +x.
     look.FromAxisAngle(vector3(0.0f, 1.0f, 0.0f), -float(M_PI) * 0.5f);
     kLevelWriter::Object& camera =
-        this->Place("db:SideScrollCamera:Default SideScrollCamera", "camera", vector3(CameraX, 0.0f, 0.0f));
+        this->Place("db:SideScrollCamera:Default SideScrollCamera", "camera", vector3(kGameLayout::CameraX, 0.0f, 0.0f));
     camera.rot = vector4(look.x, look.y, look.z, look.w);
     // The camera entity reads "animLoop" from its own attributes, not from
     // its row; without it the path starts over after its end, and a boss

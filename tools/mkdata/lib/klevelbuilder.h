@@ -38,12 +38,9 @@ private:
 class kLevelBuilder
 {
 public:
-    static constexpr float CameraX = -80.0f;
     /// The half extents of the visible screen at the player's depth.
     static constexpr float ScreenHalfZ = 47.0f;
     static constexpr float ScreenHalfY = 33.0f;
-    static constexpr float GroundTop = -28.0f;
-    static constexpr float CeilingBottom = 28.0f;
     static constexpr float KeyTime = 0.5f;
 
     /// A level "levels:" + file; its anims go to "anims:levels/<base name>/".

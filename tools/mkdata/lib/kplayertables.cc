@@ -1,6 +1,7 @@
 // The player's side of the database: the three planes, their weapons and
 // bullets, the riders and the camera.
 #include "kgametables.h"
+#include "content/kgamelayout.h"
 
 #include <cstring>
 
@@ -40,7 +41,7 @@ void AddPlanes(kGameData& data)
             .Set("MovePlayerY", kFloatCell(0.6f))
             .Set("MaxRotatePlayer", kFloatCell(0.35f))
             .Set("PlayerDepthReset", kFloatCell(0.3f))
-            .Set("MaxPlayerDepth", kFloatCell(3.0f))
+            .Set("MaxPlayerDepth", kFloatCell(kGameLayout::MaxPlayerDepth))
             .Set("MovePlayerDepth", kFloatCell(0.1f))
             .Set("CollideDamage", kFloatCell(10.0f))
             .Set("CrashBounce", kFloatCell(0.5f))

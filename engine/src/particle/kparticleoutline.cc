@@ -130,7 +130,7 @@ void Triangulate(kParticleOutline::Polygon& p)
 /// triangle it borders: about half of each 4 x 4 block crossed.
 const float EdgeWaste = 2.0f;
 
-/// The alpha of one pixel of a locked row, for the formats that have one.
+/// The alpha bytes of a locked row; false for a format whose alpha is not read here.
 bool ReadAlphaRow(kTexture2::Format format, const unsigned char* row, int width, unsigned char* alpha)
 {
     for (int x = 0; x < width; x++) {

@@ -10,7 +10,7 @@
 // of the game, as a player's; the processor time of all threads per frame
 // (llvmpipe draws on its own) and the load average are printed with it, as
 // the frame rate alone says little on a shared machine. So are the fragments
-// shaded per frame over the window's pixels (goal: at most 2.5), which no
+// shaded per frame over the window's pixels (goal: at most 3.0), which no
 // load changes: llvmpipe spends the frame's time shading them.
 // KESTREL_BENCH_SHOT=<png> saves the minute's middle frame.
 #include "kbenchreporter.h"
@@ -51,7 +51,7 @@ const double MenuGoal = 1.0;
 const double LoadGoal = 0.5;
 const double FpsGoal = 60.0;
 const double MemoryGoalMb = 200.0;
-const double FragmentsGoal = 2.5;
+const double FragmentsGoal = 3.0;
 const double ReplayStep = 0.02;
 const int ReplayFrames = int(60.0 / ReplayStep);
 

@@ -130,8 +130,11 @@ public:
 
     /// A linked program with the device's own uniforms. Each clip distance
     /// a vertex program writes costs llvmpipe time on every vertex, planes
-    /// on or off, so a program has a plain variant and, made at the first
-    /// draw with clip planes on, one that writes them.
+    /// on or off, and a fragment program that may discard costs it the
+    /// alpha test's work on every fragment and its early depth writes,
+    /// test on or off. So a program has a plain variant and, made at the
+    /// first draw that needs them, ones that write the clip distances, run
+    /// the alpha test, or both.
     struct Variant
     {
         GLuint name = 0;
@@ -142,16 +145,28 @@ public:
         uint32_t viewportSeen = 0;
         uint32_t clipPlanesSeen = 0;
         uint32_t alphaTestSeen = 0;
+        /// This variant's location of each of the plain one's, -1 for none
+        /// (empty for the plain one itself).
+        std::vector<GLint> locations;
     };
 
-    /// name: the plain variant; clipSource: the clipping one's vertex program.
-    GlProgram(GlDevice* device, GLuint name, const std::string& clipSource, const std::string& fragmentSource);
+    /// The program texts of the variants: the vertex part plain and
+    /// clipping, the fragment part plain and alpha-testing.
+    struct Sources
+    {
+        std::string vertex[2];
+        std::string fragment[2];
+    };
+
+    /// name: the plain variant, linked from the plain texts.
+    GlProgram(GlDevice* device, GLuint name, const Sources& sources);
     ~GlProgram() override;
     int GetUniformLocation(const char* name) override;
-    /// The variant for draws with clip planes on or off; the clipping one
-    /// takes the plain one's uniform values when it is made. The plain one
-    /// when the clipping one cannot be made.
-    Variant& GetVariant(bool clipping);
+    /// The variant for draws with clip planes on or off and the alpha test
+    /// on or off; a new one takes the plain one's uniform values when it is
+    /// made. Where one cannot be made, the one without what failed (drawn
+    /// unclipped or untested rather than not at all; said once).
+    Variant& GetVariant(bool clipping, bool alphaTest);
     /// Sets a uniform (a location of GetUniformLocation) in every variant;
     /// used is the OpenGL program in use, and stays so.
     void SetUniform(GLuint used, int location, UniformType type, uint32_t count, const void* values) const;
@@ -166,7 +181,7 @@ public:
     /// Locations from here on name uniform blocks (block index added).
     static const int BlockLocation = 0x40000000;
 
-    GLuint GetName() const { return this->plain.name; }
+    GLuint GetName() const { return this->variants[0][0].name; }
     const std::vector<Block>& GetBlocks() const { return this->blocks; }
     const std::vector<Input>& GetInputs() const { return this->inputs; }
     /// Reads the inputs and the device's own uniforms after linking; the
@@ -177,20 +192,17 @@ protected:
     void ReleaseDeviceObjects() override;
 
 private:
-    /// Links the clipping variant, with the plain one's attribute
-    /// locations, block bindings and uniform values.
-    bool MakeClipping();
-    /// Maps the plain variant's uniforms to the clipping one's and copies
-    /// their values.
-    void CopyUniforms();
+    /// Links a variant, with the plain one's attribute locations, block
+    /// bindings and uniform values; false when it cannot be linked.
+    bool MakeVariant(int clipping, int alphaTest);
+    /// Maps the plain variant's uniforms to another's and copies their values.
+    void CopyUniforms(Variant& to);
 
-    Variant plain;
-    Variant clipping;
-    /// The clipping variant's vertex program text, until it is made.
-    std::string clipSource;
-    std::string fragmentSource;
-    /// The clipping variant's location of each of the plain one's, -1 for none.
-    std::vector<GLint> clippingLocations;
+    /// [clipping][alphaTest]; [0][0] is the plain variant.
+    Variant variants[2][2];
+    /// Variants that could not be linked.
+    bool failed[2][2] = {};
+    Sources sources;
     std::vector<Input> inputs;
     std::vector<Block> blocks;
 };

@@ -57,9 +57,17 @@ const char* const fragmentPrologue =
     "#define main k_Main\n"
     "#line 1\n";
 
-/// The alpha test: the function (8, always, when off) against the reference,
-/// both as 8-bit values.
+/// The plain variant's end: no alpha test, so no discard.
 const char* const fragmentEpilogue =
+    "\n#undef main\n"
+    "void main()\n"
+    "{\n"
+    "    k_Main();\n"
+    "}\n";
+
+/// The alpha-testing variant's end: the function (8, always, when off)
+/// against the reference, both as 8-bit values.
+const char* const alphaTestEpilogue =
     "\n#undef main\n"
     "void main()\n"
     "{\n"
@@ -364,14 +372,12 @@ bool ParseInputName(const char* name, uint32_t& outUsage, uint32_t& outIndex)
 
 //--- programs -----------------------------------------------------------------------------
 
-GlProgram::GlProgram(GlDevice* owner, GLuint programName, const std::string& clippingSource,
-                     const std::string& fragment) :
+GlProgram::GlProgram(GlDevice* owner, GLuint programName, const Sources& programSources) :
     Program(owner),
-    clipSource(clippingSource),
-    fragmentSource(fragment)
+    sources(programSources)
 {
-    this->plain.name = programName;
-    FindDeviceUniforms(this->plain);
+    this->variants[0][0].name = programName;
+    FindDeviceUniforms(this->variants[0][0]);
 }
 
 GlProgram::~GlProgram()
@@ -381,23 +387,29 @@ GlProgram::~GlProgram()
 
 void GlProgram::ReleaseDeviceObjects()
 {
-    if (this->plain.name && this->GetDevice()) {
+    if (this->GetName() && this->GetDevice()) {
         static_cast<GlDevice*>(this->GetDevice())->Use();
         for (const Block& b : this->blocks) {
             glDeleteBuffers(1, &b.buffer);
         }
-        glDeleteProgram(this->plain.name);
-        glDeleteProgram(this->clipping.name);
+        for (auto& row : this->variants) {
+            for (Variant& v : row) {
+                glDeleteProgram(v.name);
+            }
+        }
     }
     this->blocks.clear();
-    this->plain.name = 0;
-    this->clipping.name = 0;
-    this->clipSource.clear();
+    for (auto& row : this->variants) {
+        for (Variant& v : row) {
+            v = Variant();
+        }
+    }
+    this->sources = Sources();
 }
 
 int GlProgram::GetUniformLocation(const char* uniformName)
 {
-    const GLuint name = this->plain.name;
+    const GLuint name = this->GetName();
     if (!name || !uniformName || !this->GetDevice()) {
         return -1;
     }
@@ -411,69 +423,86 @@ int GlProgram::GetUniformLocation(const char* uniformName)
     return block == GL_INVALID_INDEX ? -1 : BlockLocation + int(block);
 }
 
-GlProgram::Variant& GlProgram::GetVariant(bool clip)
+GlProgram::Variant& GlProgram::GetVariant(bool clip, bool alphaTest)
 {
-    if (clip && !this->clipping.name && !this->clipSource.empty() && !this->MakeClipping()) {
-        // Drawn unclipped rather than not at all; said once.
-        this->clipSource.clear();
+    const auto ready = [this](int c, int a) {
+        if (!this->variants[c][a].name && !this->failed[c][a] && !this->MakeVariant(c, a)) {
+            this->failed[c][a] = true;
+        }
+        return this->variants[c][a].name != 0;
+    };
+    const int c = clip ? 1 : 0;
+    const int a = alphaTest ? 1 : 0;
+    // Without what cannot be made: the alpha test first, then the clipping.
+    if (ready(c, a)) {
+        return this->variants[c][a];
     }
-    return (clip && this->clipping.name) ? this->clipping : this->plain;
+    if (ready(c, 0)) {
+        return this->variants[c][0];
+    }
+    return ready(0, a) ? this->variants[0][a] : this->variants[0][0];
 }
 
-bool GlProgram::MakeClipping()
+bool GlProgram::MakeVariant(int clip, int alphaTest)
 {
-    std::string log;
-    const GLuint name = Link(this->clipSource, this->fragmentSource, this->plain.name, log);
-    this->clipSource.clear();
-    this->fragmentSource.clear();
-    if (!name) {
-        win::Log("gfx::GlProgram: no clipping variant of program #%u: %s", this->GetId(), log.c_str());
+    const Variant& plain = this->variants[0][0];
+    if (!plain.name || this->sources.vertex[clip].empty()) {
         return false;
     }
-    this->clipping.name = name;
-    FindDeviceUniforms(this->clipping);
+    std::string log;
+    const GLuint name = Link(this->sources.vertex[clip], this->sources.fragment[alphaTest], plain.name, log);
+    if (!name) {
+        win::Log("gfx::GlProgram: no %s variant of program #%u: %s",
+                 clip ? (alphaTest ? "clipping and alpha-testing" : "clipping") : "alpha-testing", this->GetId(),
+                 log.c_str());
+        return false;
+    }
+    Variant& v = this->variants[clip][alphaTest];
+    v.name = name;
+    FindDeviceUniforms(v);
     // The same binding points as the plain variant, so the same buffers.
     for (const Block& b : this->blocks) {
         char blockName[128];
-        glGetActiveUniformBlockName(this->plain.name, b.index, sizeof(blockName), nullptr, blockName);
+        glGetActiveUniformBlockName(plain.name, b.index, sizeof(blockName), nullptr, blockName);
         const GLuint index = glGetUniformBlockIndex(name, blockName);
         if (index != GL_INVALID_INDEX) {
             glUniformBlockBinding(name, index, b.index);
         }
     }
-    this->CopyUniforms();
+    this->CopyUniforms(v);
     return true;
 }
 
-void GlProgram::CopyUniforms()
+void GlProgram::CopyUniforms(Variant& to)
 {
+    const GLuint from = this->variants[0][0].name;
     GLint used = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &used);
-    glUseProgram(this->clipping.name);
+    glUseProgram(to.name);
     GLint count = 0;
-    glGetProgramiv(this->plain.name, GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(from, GL_ACTIVE_UNIFORMS, &count);
     for (GLint i = 0; i < count; i++) {
         char uniform[160];
         GLint size = 0;
         GLenum type = 0;
-        glGetActiveUniform(this->plain.name, GLuint(i), sizeof(uniform), nullptr, &size, &type, uniform);
+        glGetActiveUniform(from, GLuint(i), sizeof(uniform), nullptr, &size, &type, uniform);
         std::string base = uniform;
         if (base.size() > 3 && base.compare(base.size() - 3, 3, "[0]") == 0) {
             base.resize(base.size() - 3);
         }
         for (GLint e = 0; e < size; e++) {
             const std::string element = size > 1 ? base + "[" + std::to_string(e) + "]" : std::string(uniform);
-            const GLint from = glGetUniformLocation(this->plain.name, element.c_str());
-            const GLint to = glGetUniformLocation(this->clipping.name, element.c_str());
+            const GLint at = glGetUniformLocation(from, element.c_str());
+            const GLint toAt = glGetUniformLocation(to.name, element.c_str());
             // Members of blocks have no location.
-            if (from < 0 || to < 0) {
+            if (at < 0 || toAt < 0) {
                 continue;
             }
-            if (size_t(from) >= this->clippingLocations.size()) {
-                this->clippingLocations.resize(size_t(from) + 1, -1);
+            if (size_t(at) >= to.locations.size()) {
+                to.locations.resize(size_t(at) + 1, -1);
             }
-            this->clippingLocations[size_t(from)] = to;
-            CopyUniform(this->plain.name, from, to, type);
+            to.locations[size_t(at)] = toAt;
+            CopyUniform(from, at, toAt, type);
         }
     }
     glUseProgram(GLuint(used));
@@ -493,17 +522,22 @@ void GlProgram::SetUniform(GLuint used, int location, UniformType type, uint32_t
             glUseProgram(used);
         }
     };
-    write(this->plain.name, location);
-    if (this->clipping.name) {
-        // An array's elements have consecutive locations in both variants.
-        const bool known = size_t(location) < this->clippingLocations.size();
-        write(this->clipping.name, known ? this->clippingLocations[size_t(location)] : -1);
+    write(this->GetName(), location);
+    for (int c = 0; c < 2; c++) {
+        for (int a = 0; a < 2; a++) {
+            const Variant& v = this->variants[c][a];
+            if ((c || a) && v.name) {
+                // An array's elements have consecutive locations in every variant.
+                const bool known = size_t(location) < v.locations.size();
+                write(v.name, known ? v.locations[size_t(location)] : -1);
+            }
+        }
     }
 }
 
 void GlProgram::Inspect(std::string& outLog)
 {
-    const GLuint name = this->plain.name;
+    const GLuint name = this->GetName();
     ForEachAttribute(name, [this, &outLog](const char* attribute, GLint location, GLenum type) {
         if (strncmp(attribute, "gl_", 3) == 0) {
             return;
@@ -545,14 +579,16 @@ Program* GlDevice::NewProgram(const char* vertexSource, const char* fragmentSour
         }
         *text += "    gl_Position = p;\n}\n";
     }
-    const std::string vertex = vertexPrologue + std::string(vertexSource) + ending;
-    const std::string fragment = fragmentPrologue + std::string(fragmentSource) + fragmentEpilogue;
-    const GLuint name = Link(vertex, fragment, 0, outLog);
+    GlProgram::Sources sources;
+    sources.vertex[0] = vertexPrologue + std::string(vertexSource) + ending;
+    sources.vertex[1] = clippingPrologue + std::string(vertexSource) + clipEnding;
+    sources.fragment[0] = fragmentPrologue + std::string(fragmentSource) + fragmentEpilogue;
+    sources.fragment[1] = fragmentPrologue + std::string(fragmentSource) + alphaTestEpilogue;
+    const GLuint name = Link(sources.vertex[0], sources.fragment[0], 0, outLog);
     if (!name) {
         return nullptr;
     }
-    GlProgram* created =
-        new GlProgram(this, name, clippingPrologue + std::string(vertexSource) + clipEnding, fragment);
+    GlProgram* created = new GlProgram(this, name, sources);
     created->Inspect(outLog);
     return created;
 }
@@ -592,7 +628,9 @@ void GlDevice::UploadBlock(GlProgram* p, int blockIndex, size_t bytes, const voi
 
 void GlDevice::UseProgramVariant(GlProgram* p)
 {
-    GlProgram::Variant& v = p->GetVariant(this->renderStates[RS_CLIPPLANEENABLE] != 0);
+    const uint32_t* rs = this->renderStates;
+    const bool alphaTest = rs[RS_ALPHATESTENABLE] && rs[RS_ALPHAFUNC] != CMP_ALWAYS;
+    GlProgram::Variant& v = p->GetVariant(rs[RS_CLIPPLANEENABLE] != 0, alphaTest);
     if (v.name != this->usedProgram) {
         this->usedProgram = v.name;
         glUseProgram(v.name);
@@ -623,9 +661,8 @@ void GlDevice::UseProgramVariant(GlProgram* p)
         }
         glUniform4fv(v.clipPlaneLocation, GLsizei(MaxClipPlanes), &planes[0][0]);
     }
-    if (v.alphaTestSeen != this->alphaTestSerial) {
+    if (v.alphaTestSeen != this->alphaTestSerial && v.alphaTestLocation >= 0) {
         v.alphaTestSeen = this->alphaTestSerial;
-        const uint32_t* rs = this->renderStates;
         glUniform2i(v.alphaTestLocation, rs[RS_ALPHATESTENABLE] ? GLint(rs[RS_ALPHAFUNC]) : GLint(CMP_ALWAYS),
                     GLint(rs[RS_ALPHAREF] & 0xFF));
     }

@@ -6,7 +6,9 @@
     The particles of one render context's particle effect. Trigger moves the
     particles and emits new ones from the vertices of a mesh group; Render
     draws them as camera-facing quads through the shared dynamic mesh of the
-    particle vertex layout. The particle server owns emitters and deletes
+    particle vertex layout: over the whole texture, or, given the texture's
+    outline, over the polygon of the mip levels a particle's size on the
+    screen samples. Particles of no alpha show nothing and are not drawn. The particle server owns emitters and deletes
     those that were not triggered since its previous Trigger, or finished
     (time ran backwards).
 
@@ -20,6 +22,7 @@
 #include "mathlib/vector4.h"
 #include "particle/envelopecurve.h"
 #include "particle/kparticle.h"
+#include "particle/kparticleoutline.h"
 #include "particle/vector3envelopecurve.h"
 #include "util/kringbuffer.h"
 
@@ -93,6 +96,11 @@ public:
     void SetWind(const vector4& w);
     const vector4& GetWind() const;
 
+    /// Where the texture shows (the particle server's, or null for the
+    /// whole texture).
+    void SetOutline(const kParticleOutline* outline);
+    const kParticleOutline* GetOutline() const;
+
     //--- run-time state ---------------------------------------------------------
     /// Emission switched on or off by the application.
     void SetActive(bool b);
@@ -124,12 +132,29 @@ private:
     bool CanEmitFromMesh();
     /// Emits n particles at time t, stopping early at a full ring or pool.
     void Emit(int n, double t, float emissionTime);
-    /// Writes the six vertices of a living particle at age a.
-    void WriteQuad(const kParticle* particle, float age, float* dst) const;
+    /// What Render needs to find a particle's size on the screen.
+    struct ScreenScale
+    {
+        /// The clip w of a world position: its dot with (w.x, w.y, w.z) plus w.w.
+        vector4 w;
+        /// Pixels across a particle of size 1 at clip w 1.
+        float pixels;
+        /// False when the projection does not allow the estimate.
+        bool valid;
+    };
+    ScreenScale ComputeScreenScale() const;
+    /// The outline's polygon for a particle of that size at that position.
+    const kParticleOutline::Polygon& PolygonOf(const ScreenScale& screen, const vector3& pos, float size) const;
+    /// Writes the vertices of a living particle at age a; how many.
+    int WriteParticle(const kParticle* particle, float age, const ScreenScale& screen, float* dst) const;
+    /// Writes one vertex of a particle at texture coordinate (u, v).
+    static void WriteVertex(float* out, const kParticle* particle, float u, float v, float scale,
+                            const vector3& rgb, float alpha);
 
     kRingBuffer<kParticle*> particles;
     kDynamicMesh dynMesh;
     kRef<kMesh2> refMesh;
+    const kParticleOutline* outline;
     int meshGroupIndex;
     bbox3 box;
     vector4 wind;
@@ -277,6 +302,16 @@ inline void kParticleEmitter::SetWind(const vector4& w)
 inline const vector4& kParticleEmitter::GetWind() const
 {
     return this->wind;
+}
+
+inline void kParticleEmitter::SetOutline(const kParticleOutline* o)
+{
+    this->outline = o;
+}
+
+inline const kParticleOutline* kParticleEmitter::GetOutline() const
+{
+    return this->outline;
 }
 
 inline void kParticleEmitter::SetActive(bool b)

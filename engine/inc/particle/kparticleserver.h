@@ -4,7 +4,8 @@
 /**
     @class kParticleServer
     Owns the particle emitters of the scene, a fixed pool of particles that
-    the emitters borrow and random tables they read through their own keys.
+    the emitters borrow and random tables they read through their own keys,
+    and the outlines of the particle textures, read once per texture file.
     Trigger, once per frame before drawing, deletes every emitter that was
     not drawn since the previous Trigger or has finished.
 
@@ -14,9 +15,12 @@
 #include "kernel/kwatched.h"
 #include "mathlib/vector4.h"
 #include "particle/kparticle.h"
+#include "particle/kparticleoutline.h"
+#include "util/kstring.h"
 #include "util/karray.h"
 
 class kParticleEmitter;
+class kTexture2;
 
 class kParticleServer : public kRoot
 {
@@ -53,6 +57,10 @@ public:
     int RandomInt(uint key) const;
     float RandomFloat(uint key) const;
 
+    /// Where a texture loaded from a file shows, read at the first ask for
+    /// its file; null for no texture or one without a file.
+    const kParticleOutline* FindOutline(kTexture2* texture);
+
     const vector3& GetGravity() const;
     void SetEnabled(bool b);
     bool IsEnabled() const;
@@ -76,6 +84,12 @@ private:
     kArray<kParticle*> freeParticles;
     kArray<float> floatRandomTable;
     kArray<int> intRandomTable;
+    struct TextureOutline
+    {
+        kString filename;
+        kParticleOutline outline;
+    };
+    kArray<TextureOutline*> outlines;
     vector3 gravity;
 };
 

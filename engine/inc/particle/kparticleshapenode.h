@@ -11,13 +11,15 @@
     and "wind" (Float4: direction and strength).
 
     Particles are drawn in world coordinates, so the node's group gets the
-    identity as model transform. Angles in the commands are degrees.
+    identity as model transform, and only over the outline of the texture
+    DiffMap0, where it shows. Angles in the commands are degrees.
 
     Script class "kparticleshapenode".
 */
 #include "kernel/kautoref.h"
 #include "particle/envelopecurve.h"
 #include "particle/kparticleemitter.h"
+#include "particle/kparticleoutline.h"
 #include "particle/vector3envelopecurve.h"
 #include "scene/kshapenode.h"
 #include "variable/kvariable.h"
@@ -30,6 +32,8 @@ public:
     kParticleShapeNode();
 
     bool SaveCmds(kPersistServer* ps) override;
+    /// Loads the textures and takes the outline of DiffMap0.
+    bool LoadResources() override;
     /// Creates the context's emitter and keeps its key in the context.
     void RenderContextCreated(kRenderContext* renderContext) override;
     /// Hands the effect and the world matrix to the context's emitter.
@@ -73,6 +77,9 @@ private:
     kParticleEmitter* FindOrMakeEmitter(kRenderContext* renderContext);
 
     kAutoRef<kParticleServer> refParticleServer;
+    /// A copy of the server's outline of DiffMap0, so that it lives with the node.
+    kParticleOutline outline;
+    bool hasOutline;
     int emitterVarIndex;
     double emissionDuration;
     bool loop;

@@ -1,8 +1,10 @@
 #include "particle/kparticleemitter.h"
 #include "gfx2/kgfxserver2.h"
 #include "gfx2/kmesh2.h"
+#include "gfx2/ktexture2.h"
 #include "particle/kparticleserver.h"
 
+#include <algorithm>
 #include <cmath>
 
 int kParticleEmitter::nextKey = 0;
@@ -10,10 +12,9 @@ int kParticleEmitter::nextKey = 0;
 namespace
 {
 
-/// Quad corners of the six vertices of a particle: Uv0 and Uv1.
-const float QuadCorners[6][4] = {
-    {0.0f, 1.0f, -1.0f, -1.0f}, {0.0f, 0.0f, -1.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f},
-    {0.0f, 1.0f, -1.0f, -1.0f}, {1.0f, 0.0f, 1.0f, 1.0f},  {1.0f, 1.0f, 1.0f, -1.0f},
+/// Texture coordinates of the six vertices of a whole particle quad.
+const float QuadCorners[6][2] = {
+    {0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f},
 };
 
 /// A unit vector perpendicular to n (zero for a zero n).
@@ -40,6 +41,7 @@ void AddTo(kWatched& watched, int n)
 
 //------------------------------------------------------------------------------
 kParticleEmitter::kParticleEmitter() :
+    outline(nullptr),
     meshGroupIndex(0),
     box(vector3(0, 0, 0), vector3(0, 0, 0)),
     isAlive(true),
@@ -289,6 +291,8 @@ void kParticleEmitter::Render(double t)
     float* dst = nullptr;
     int maxVertices = 0;
     this->dynMesh.Begin(dst, maxVertices);
+    const int mostPerParticle = this->outline ? 3 * kParticleOutline::MaxTriangles : 6;
+    const ScreenScale screen = this->ComputeScreenScale();
     int numVertices = 0;
     int numPrimitives = 0;
     int numVisited = 0;
@@ -300,9 +304,8 @@ void kParticleEmitter::Render(double t)
             const float age = (particle->lifeTime > 0.0f)
                                   ? kSaturate(float((t - particle->birthTime) / particle->lifeTime))
                                   : 1.0f;
-            this->WriteQuad(particle, age, dst + numVertices * VertexWidth);
-            numVertices += 6;
-            if (numVertices > maxVertices - 6) {
+            numVertices += this->WriteParticle(particle, age, screen, dst + numVertices * VertexWidth);
+            if (numVertices > maxVertices - mostPerParticle) {
                 this->dynMesh.Swap(numVertices, dst);
                 numPrimitives += numVertices / 3;
                 numVertices = 0;
@@ -316,25 +319,103 @@ void kParticleEmitter::Render(double t)
     AddTo(server->numDrawnPrimitives, numPrimitives);
 }
 
-void kParticleEmitter::WriteQuad(const kParticle* particle, float age, float* dst) const
+kParticleEmitter::ScreenScale kParticleEmitter::ComputeScreenScale() const
 {
-    const float scale = this->curves[ParticleScale].GetValue(age);
-    const float alpha = this->curves[ParticleAlpha].GetValue(age);
-    const vector3 rgb = this->rgbCurve.GetValue(age);
-    for (int i = 0; i < 6; i++) {
-        float* v = dst + i * VertexWidth;
-        v[0] = particle->position.x;
-        v[1] = particle->position.y;
-        v[2] = particle->position.z;
-        v[3] = QuadCorners[i][0];
-        v[4] = QuadCorners[i][1];
-        v[5] = QuadCorners[i][2];
-        v[6] = QuadCorners[i][3];
-        v[7] = particle->rotation;
-        v[8] = scale;
-        v[9] = rgb.x;
-        v[10] = rgb.y;
-        v[11] = rgb.z;
-        v[12] = alpha;
+    ScreenScale screen = {};
+    if (!this->outline) {
+        return screen;
     }
+    kGfxServer2* gfx = kGfxServer2::Instance();
+    const matrix44& view = gfx->GetTransform(kGfxServer2::View);
+    const matrix44& projection = gfx->GetTransform(kGfxServer2::Projection);
+    // The quads lie in the view plane: their corners move clip w only
+    // where the projection mixes x or y into it, and there the estimate fails.
+    if (projection.m[0][3] != 0.0f || projection.m[1][3] != 0.0f) {
+        return screen;
+    }
+    float column[4];
+    for (int i = 0; i < 4; i++) {
+        column[i] = view.m[i][0] * projection.m[0][3] + view.m[i][1] * projection.m[1][3] +
+                    view.m[i][2] * projection.m[2][3] + view.m[i][3] * projection.m[3][3];
+    }
+    screen.w.Set(column[0], column[1], column[2], column[3]);
+    float width = 0.0f;
+    float height = 0.0f;
+    if (kTexture2* target = gfx->GetRenderTarget(0)) {
+        width = float(target->GetWidth());
+        height = float(target->GetHeight());
+    } else {
+        width = float(gfx->GetDisplayMode().GetWidth());
+        height = float(gfx->GetDisplayMode().GetHeight());
+    }
+    // A particle of size s spans 2 s in view space: s * m[1][1] * height / w pixels.
+    screen.pixels = std::fmin(std::fabs(projection.m[0][0]) * width, std::fabs(projection.m[1][1]) * height);
+    screen.valid = screen.pixels > 0.0f;
+    return screen;
+}
+
+const kParticleOutline::Polygon& kParticleEmitter::PolygonOf(const ScreenScale& screen, const vector3& pos,
+                                                              float size) const
+{
+    const int last = this->outline->GetNumLevels() - 1;
+    const float w = screen.w.x * pos.x + screen.w.y * pos.y + screen.w.z * pos.z + screen.w.w;
+    const float side = screen.pixels * std::fabs(size) / w;
+    if (!screen.valid || !(w > 0.0f) || !(side > 0.0f)) {
+        return this->outline->GetPolygon(last, 0.0f);
+    }
+    // Linear mip filtering samples the levels up to the one above log2 of
+    // the texels per pixel; a rasterizer may take up to sqrt(2) times as
+    // many on a turned quad (the sum of the derivatives, not their length).
+    const float texelsPerPixel =
+        float(std::max(this->outline->GetWidth(), this->outline->GetHeight())) / side * 1.41421356f;
+    int level = 0;
+    for (float texels = 1.0f; level < last && texels < texelsPerPixel; texels *= 2.0f) {
+        level++;
+    }
+    return this->outline->GetPolygon(level, side);
+}
+
+void kParticleEmitter::WriteVertex(float* out, const kParticle* particle, float u, float v, float scale,
+                                   const vector3& rgb, float alpha)
+{
+    out[0] = particle->position.x;
+    out[1] = particle->position.y;
+    out[2] = particle->position.z;
+    out[3] = u;
+    out[4] = v;
+    // The corner runs -1..1 with u, and 1..-1 with v (texture rows go down).
+    out[5] = 2.0f * u - 1.0f;
+    out[6] = 1.0f - 2.0f * v;
+    out[7] = particle->rotation;
+    out[8] = scale;
+    out[9] = rgb.x;
+    out[10] = rgb.y;
+    out[11] = rgb.z;
+    out[12] = alpha;
+}
+
+int kParticleEmitter::WriteParticle(const kParticle* particle, float age, const ScreenScale& screen, float* dst) const
+{
+    const float alpha = this->curves[ParticleAlpha].GetValue(age);
+    // Both particle blends weigh the colour by its alpha.
+    if (!(alpha > 0.0f)) {
+        return 0;
+    }
+    const float scale = this->curves[ParticleScale].GetValue(age);
+    const vector3 rgb = this->rgbCurve.GetValue(age);
+    if (!this->outline) {
+        for (int i = 0; i < 6; i++) {
+            WriteVertex(dst + i * VertexWidth, particle, QuadCorners[i][0], QuadCorners[i][1], scale, rgb, alpha);
+        }
+        return 6;
+    }
+    const kParticleOutline::Polygon& polygon = this->PolygonOf(screen, particle->position, scale);
+    int n = 0;
+    for (int t = 0; t < polygon.numTriangles; t++) {
+        for (int corner : polygon.triangles[t]) {
+            const vector2& c = polygon.corners[corner];
+            WriteVertex(dst + (n++) * VertexWidth, particle, c.x, c.y, scale, rgb, alpha);
+        }
+    }
+    return n;
 }

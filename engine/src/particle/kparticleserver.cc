@@ -4,6 +4,7 @@
 #include "kernel/kclassmodule.h"
 #include "kernel/kcmd.h"
 #include "kernel/kkernelserver.h"
+#include "gfx2/ktexture2.h"
 #include "particle/kparticleemitter.h"
 
 kParticleServer* kParticleServer::Singleton = nullptr;
@@ -74,6 +75,7 @@ kParticleServer::kParticleServer() :
     freeParticles(MaxParticles, MaxParticles),
     floatRandomTable(FloatRandomCount, 0),
     intRandomTable(IntRandomCount, 0),
+    outlines(0, 8),
     gravity(0.0f, -1.0f, 0.0f)
 {
     k_assert(0 == Singleton);
@@ -108,6 +110,10 @@ kParticleServer::~kParticleServer()
         kDelete(this->emitters[i]);
     }
     this->emitters.Clear();
+    for (int i = 0; i < this->outlines.Size(); i++) {
+        kDelete(this->outlines[i]);
+    }
+    this->outlines.Clear();
     k_assert(Singleton);
     Singleton = nullptr;
 }
@@ -168,4 +174,25 @@ void kParticleServer::ReleaseParticle(kParticle* particle)
     k_assert(particle);
     particle->state = kParticle::Unborn;
     this->freeParticles.Append(particle);
+}
+
+const kParticleOutline* kParticleServer::FindOutline(kTexture2* texture)
+{
+    if (!texture) {
+        return nullptr;
+    }
+    const kString filename = texture->GetFilename();
+    if (filename.IsEmpty()) {
+        return nullptr;
+    }
+    for (int i = 0; i < this->outlines.Size(); i++) {
+        if (this->outlines[i]->filename == filename) {
+            return &this->outlines[i]->outline;
+        }
+    }
+    TextureOutline* entry = kNew(TextureOutline);
+    entry->filename = filename;
+    entry->outline.Read(texture);
+    this->outlines.Append(entry);
+    return &entry->outline;
 }

@@ -256,6 +256,7 @@ void kParticleShapeNode::InitCmds(kClass* cl)
 //------------------------------------------------------------------------------
 kParticleShapeNode::kParticleShapeNode() :
     refParticleServer("/sys/servers/particle"),
+    hasOutline(false),
     emitterVarIndex(-1),
     emissionDuration(10.0),
     loop(true),
@@ -309,6 +310,20 @@ bool kParticleShapeNode::SaveCmds(kPersistServer* ps)
     return true;
 }
 
+bool kParticleShapeNode::LoadResources()
+{
+    const bool loaded = kShapeNode::LoadResources();
+    kTexture2* texture = this->shaderParams.IsParameterValid(kShaderState::DiffMap0)
+                             ? this->shaderParams.GetArg(kShaderState::DiffMap0).GetTexture()
+                             : nullptr;
+    const kParticleOutline* found = this->refParticleServer->FindOutline(texture);
+    this->hasOutline = (nullptr != found);
+    if (found) {
+        this->outline = *found;
+    }
+    return loaded;
+}
+
 void kParticleShapeNode::RenderContextCreated(kRenderContext* renderContext)
 {
     kShapeNode::RenderContextCreated(renderContext);
@@ -355,6 +370,7 @@ bool kParticleShapeNode::RenderTransform(kSceneServer* sceneServer, kRenderConte
     kParticleEmitter* emitter = this->FindOrMakeEmitter(renderContext);
     emitter->SetMeshGroupIndex(this->groupIndex);
     emitter->SetMesh(this->GetMeshObject());
+    emitter->SetOutline(this->hasOutline ? &this->outline : nullptr);
     emitter->SetTransform(this->transform.GetMatrix() * parentMatrix);
     const kVariable* wind = renderContext->GetVariable(this->windHandle);
     if (!wind) {

@@ -226,6 +226,96 @@ TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
     gfx->EndFrame();
 }
 
+TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSizeAndNoneOfNoAlpha)
+{
+    kShader2* shader = gfx->NewShader("particles");
+    owned.push_back(shader);
+    shader->SetFilename("shaders:particles.fx");
+    ASSERT_TRUE(shader->Load());
+    // Level 0 shows a small square in the middle, level 1 all but a corner.
+    std::vector<unsigned char> fine(16 * 16, 0);
+    for (int y = 6; y < 10; y++) {
+        for (int x = 6; x < 10; x++) {
+            fine[size_t(y) * 16 + size_t(x)] = 200;
+        }
+    }
+    std::vector<unsigned char> coarse(8 * 8, 90);
+    coarse[0] = coarse[1] = coarse[8] = 0;
+    kParticleOutline outline(fine.data(), 16, 16);
+    outline.AddLevel(coarse.data(), 8, 8);
+
+    // One particle 0.5 in front of the viewer, one 200 away, and one whose
+    // alpha has gone to 0.
+    const std::vector<float> points = {0, 0, -0.5f, 0, 1, 0, 0, 0, -200, 0, 1, 0, 0, 0, -1, 0, 1, 0};
+    kParticleEmitter* emitter = MakeEmitter(MakeMesh(points, {0, 1, 2}), 3.0f, 10.0f);
+    emitter->SetOutline(&outline);
+    matrix44 projection;
+    projection.PerspFovRh(kDegToRad(60.0f), 1.0f, 0.1f, 1000.0f);
+    gfx->SetTransform(kGfxServer2::Projection, projection);
+    emitter->Trigger(0.0);
+    emitter->Trigger(1.0);
+    ASSERT_EQ(3, emitter->GetNumParticles());
+    // Born where the table sent them; put them where the case wants them.
+    const float depths[3] = {-0.5f, -200.0f, -1.0f};
+    int i = 0;
+    for (kParticle** p = emitter->GetParticles().GetTail(); p; p = emitter->GetParticles().GetNext(p)) {
+        (*p)->position.Set(0.0f, 0.0f, depths[i++]);
+        (*p)->state = kParticle::Living;
+        (*p)->birthTime = 0.0f;
+        (*p)->lifeTime = (i == 3) ? 0.5f : 100.0f;
+    }
+    // Alpha 1 for ages below 0.9, then falling to 0 at the end of a life.
+    emitter->SetCurve(kParticleEmitter::ParticleAlpha, envelopecurve(1, 1, 1, 0, 0.3f, 0.9f, 0, 0, 0));
+
+    ASSERT_TRUE(gfx->BeginFrame());
+    ASSERT_TRUE(gfx->BeginScene());
+    gfx->SetShader(shader);
+    shader->Begin(true);
+    shader->BeginPass(0);
+    Null()->ClearCalls();
+    emitter->Render(10.0);
+    std::vector<std::string> draws;
+    for (const gfx::Call& call : Null()->GetCalls()) {
+        if (gfx::CallDrawPrimitive == call.type) {
+            draws.push_back(call.Text());
+        }
+    }
+    // The near one is large: level 0, cut round the middle square. The far
+    // one, under a pixel, samples level 1 and takes its box, the square.
+    const kParticleOutline::Polygon& near = outline.GetCut(0);
+    const kParticleOutline::Polygon& far = outline.GetBox(1);
+    ASSERT_EQ(4, near.numCorners);
+    EXPECT_LT(near.area, 0.2f);
+    ASSERT_EQ(4, far.numCorners);
+    EXPECT_FLOAT_EQ(1.0f, far.area);
+    EXPECT_EQ(5, outline.GetCut(1).numCorners);
+    // Two triangles each, none for the clear one.
+    EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 4)"}), draws);
+    const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;
+    kMesh2* dyn = gfx->NewMesh(
+        kDynamicMesh::GetSharedMeshName(components, kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed, false)
+            .Get());
+    owned.push_back(dyn);
+    const float* v = reinterpret_cast<const float*>(static_cast<kD3D9Mesh*>(dyn)->GetVertexBuffer()->GetBytes());
+    for (int vertex = 0; vertex < 12; vertex++) {
+        const float* at = v + vertex * kParticleEmitter::VertexWidth;
+        const kParticleOutline::Polygon& polygon = (vertex < 6) ? near : far;
+        bool corner = false;
+        for (int c = 0; c < polygon.numCorners; c++) {
+            corner = corner || polygon.corners[c].IsEqual(vector2(at[3], at[4]), 1e-6f);
+        }
+        EXPECT_TRUE(corner) << "vertex " << vertex << " at " << at[3] << ", " << at[4];
+        // The corner in -1..1 follows the texture coordinate, v downwards.
+        EXPECT_FLOAT_EQ(2.0f * at[3] - 1.0f, at[5]) << vertex;
+        EXPECT_FLOAT_EQ(1.0f - 2.0f * at[4], at[6]) << vertex;
+        EXPECT_FLOAT_EQ((vertex < 6) ? -0.5f : -200.0f, at[2]) << vertex;
+    }
+    shader->EndPass();
+    shader->End();
+    gfx->EndScene();
+    gfx->EndFrame();
+}
+
 TEST_F(kParticleFixture, ADisabledServerStopsEveryEmitterUntilEnabledAgain)
 {
     kParticleEmitter* emitter = MakeEmitter(PointMesh(), 8.0f, 10.0f);

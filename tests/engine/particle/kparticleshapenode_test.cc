@@ -10,8 +10,10 @@
 #include "variable/kvariableserver.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -172,6 +174,43 @@ TEST_F(kParticleShapeNodeTest, EachContextDrivesItsOwnEmitterInWorldCoordinates)
     EXPECT_FALSE(fresh->IsFinished());
     node->RenderContextDestroyed(&a);
     node->RenderContextDestroyed(&b);
+}
+
+TEST_F(kParticleShapeNodeTest, ItsEmittersDrawOverTheOutlineOfItsTexture)
+{
+    kTestTempDir dir;
+    // A 4 x 4 sprite that shows in its left half only.
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 16; i++) {
+        rgba.insert(rgba.end(), {255, 255, 255, (unsigned char)((i % 4 < 2) ? 255 : 0)});
+    }
+    ASSERT_TRUE(stbi_write_png((dir / "half.png").c_str(), 4, 4, 4, rgba.data(), 4 * 4));
+    // A render path with the particle alias, so that the node's shader and
+    // then its textures load.
+    dir.Write("rp.xml", "<RenderPath name=\"test\" shaderPath=\"" KESTREL_SOURCE_DIR "/data/shaders/\">\n"
+                        "  <Shader name=\"particle\" file=\"shaders:particles.fx\"/>\n"
+                        "  <Section name=\"default\"/>\n</RenderPath>\n");
+    scene->SetRenderPathFilename((dir / "rp.xml").c_str());
+    // The scene server opens the display itself.
+    gfx->CloseDisplay();
+    ASSERT_TRUE(scene->Open());
+    node->SetShader("particle");
+    kRenderContext ctx;
+    Bind(ctx);
+    Group(ctx);
+    // No texture: whole quads.
+    EXPECT_EQ(nullptr, node->GetEmitter(&ctx)->GetOutline());
+
+    node->SetTexture(kShaderState::DiffMap0, (dir / "half.png").c_str());
+    ASSERT_TRUE(node->LoadResources());
+    Group(ctx);
+    const kParticleOutline* outline = node->GetEmitter(&ctx)->GetOutline();
+    ASSERT_NE(nullptr, outline);
+    // Two columns of four, each grown by half a texel: 2.5 / 4 of the square.
+    EXPECT_NEAR(0.625f, outline->GetBox(0).area, 1e-6f);
+    node->RenderContextDestroyed(&ctx);
+    scene->Close();
+    ASSERT_TRUE(gfx->OpenDisplay());
 }
 
 TEST_F(kParticleShapeNodeDeathTest, ContextsWithoutTimeOrWindStopTheProgram)

@@ -3,6 +3,7 @@
 #include "kernel/kkernelserver.h"
 #include "particle/kparticleclasses.h"
 #include "platform/gfx/gfxdriver.h"
+#include "platform/gfx/gfxopengl.h"
 
 #include <cstring>
 
@@ -81,6 +82,22 @@ kParticleEmitter* kParticleFixture::MakeEmitter(kMesh2* mesh, float freq, float 
     emitter->SetCurve(kParticleEmitter::ParticleScale, Constant(1.0f));
     emitter->SetCurve(kParticleEmitter::ParticleAlpha, Constant(1.0f));
     return emitter;
+}
+
+bool kParticleFixture::OpenGl(int size)
+{
+    gfx::Driver* driver = gfx::CreateGlDriver(gfx::GlOptions());
+    if (!driver) {
+        return false;
+    }
+    for (kRoot* o : this->owned) {
+        o->Release();
+    }
+    this->owned.clear();
+    this->gfx->CloseDisplay();
+    this->gfx->Release();
+    this->gfx = kTestNewD3D9Server(kernel.Get(), driver, "kd3d9server", size);
+    return this->gfx->OpenDisplay();
 }
 
 gfx::NullDevice* kParticleFixture::Null() const

@@ -3,8 +3,9 @@
 //------------------------------------------------------------------------------
 /**
     What the particle tests share: the Direct3D 9 server on a Null adapter
-    with "shaders:" at the project's effect files, the particle server, and
-    emission meshes filled by code.
+    (or, for the tests that look at pixels, on OpenGL) with "shaders:" at
+    the project's effect files, the particle server, and emission meshes
+    filled by code.
 */
 #include "common/ktestkernel.h"
 #include "gfx2/kd3d9server.h"
@@ -34,6 +35,9 @@ protected:
     /// lifetime life, start velocity 0, weight 0, scale 1, alpha 1.
     kParticleEmitter* MakeEmitter(kMesh2* mesh, float freq, float life);
     gfx::NullDevice* Null() const;
+    /// Replaces the Null server by one on OpenGL, its display size x size;
+    /// false when OpenGL cannot be had here.
+    bool OpenGl(int size);
 
     kD3D9Server* gfx = nullptr;
     kParticleServer* server = nullptr;

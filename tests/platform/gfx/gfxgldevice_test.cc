@@ -313,6 +313,57 @@ TEST_P(GlDeviceTest, AlphaTestDiscards)
     EXPECT_EQ(0x00FF00u, this->At(50, 10));
 }
 
+// Programs run the alpha test only while it is on (and not "always"),
+// through variants made at the first such draw, clipping or not: each takes
+// the uniforms set before it was made and every uniform set while another
+// variant was in use, and a test switched off discards nothing again.
+TEST_P(GlDeviceTest, AlphaTestingKeepsTheProgramsUniformsAndClipsToo)
+{
+    const std::vector<ColorVertex> faint = ScreenQuad(0, 0, 32, 64, 0.5f, 0x40FF0000, Size, Size);
+    const std::vector<ColorVertex> solid = ScreenQuad(0, 0, 32, 64, 0.5f, 0xC000FF00, Size, Size);
+    Matrix toTheRight = IdentityMatrix();
+    toTheRight.m[3][0] = 1.0f;
+    this->kit.SetTransform(toTheRight);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(faint));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+    // Alpha above 128 only, still moved right.
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHATESTENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAREF, 128));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAFUNC, CMP_GREATER));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(faint));
+    EXPECT_EQ(0u, this->At(50, 50));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(solid));
+    EXPECT_EQ(0x00FF00u, this->At(50, 50));
+    EXPECT_EQ(0u, this->At(10, 50));
+    // Set while testing, seen by the plain variant; "always" tests nothing.
+    this->kit.SetTransform(IdentityMatrix());
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAFUNC, CMP_ALWAYS));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(faint));
+    EXPECT_EQ(0xFF0000u, this->At(10, 50));
+    EXPECT_EQ(0u, this->At(50, 50));
+    // Clipped to clip space's lower half and tested at once.
+    const float keepLower[4] = {0.0f, -1.0f, 0.0f, 0.0f};
+    ASSERT_EQ(OK, Dev()->SetClipPlane(0, keepLower));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 1));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHAFUNC, CMP_GREATER));
+    this->kit.SetTransform(toTheRight);
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(faint));
+    ASSERT_EQ(OK, this->kit.DrawTriangles(solid));
+    EXPECT_EQ(0x00FF00u, this->At(50, 50));
+    EXPECT_EQ(0u, this->At(50, 10));
+    EXPECT_EQ(0u, this->At(10, 50));
+    // Off again: nothing is discarded, nothing clipped.
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_ALPHATESTENABLE, 0));
+    ASSERT_EQ(OK, Dev()->SetRenderState(RS_CLIPPLANEENABLE, 0));
+    this->Clear(0xFF000000);
+    ASSERT_EQ(OK, this->kit.DrawTriangles(faint));
+    EXPECT_EQ(0xFF0000u, this->At(50, 10));
+    EXPECT_EQ(0xFF0000u, this->At(50, 50));
+}
+
 TEST_P(GlDeviceTest, StencilMarksAndTests)
 {
     ASSERT_EQ(OK, Dev()->SetRenderState(RS_STENCILENABLE, 1));

@@ -557,7 +557,22 @@ struct Placed
     const kArtImage* brush;
     std::string texture;
     int x, y;
+    /// Painted wholly clear: the skin gives it no alpha, so the GUI draws
+    /// no quad of it.
+    bool clear = false;
 };
+
+bool IsClear(const kCanvas& c)
+{
+    for (int y = 0; y < c.Height(); y++) {
+        for (int x = 0; x < c.Width(); x++) {
+            if (c.At(x, y).a > 0.0f) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 bool IsScreen(const kArtImage& b)
 {
@@ -607,8 +622,8 @@ std::string SkinScript(const std::vector<Placed>& brushes)
         "$skin.beginbrushes\n";
     char line[200];
     for (const Placed& p : brushes) {
-        snprintf(line, sizeof(line), "$skin.addbrush %s %s %d %d %d %d 1 1 1 1\n", p.brush->name, p.texture.c_str(),
-                 p.x, p.y, p.brush->width, p.brush->height);
+        snprintf(line, sizeof(line), "$skin.addbrush %s %s %d %d %d %d 1 1 1 %d\n", p.brush->name, p.texture.c_str(),
+                 p.x, p.y, p.brush->width, p.brush->height, p.clear ? 0 : 1);
         s += line;
     }
     s += "$skin.endbrushes\n"
@@ -680,11 +695,12 @@ void kArtMakeSkin(kArtFiles& files)
             small.push_back(&b);
         }
     }
-    const std::vector<Placed> packed = Pack(small);
+    std::vector<Placed> packed = Pack(small);
     kCanvas atlas(AtlasSize, AtlasSize);
-    for (const Placed& p : packed) {
+    for (Placed& p : packed) {
         kCanvas brush(p.brush->width, p.brush->height);
         PaintBrush(brush, *p.brush);
+        p.clear = IsClear(brush);
         // The gutter right of and below a brush repeats its edge: a brush's uv
         // rectangle ends on its last pixel's outer edge, so a scaled brush
         // filters in the pixels beyond it.

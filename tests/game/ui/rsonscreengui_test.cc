@@ -177,11 +177,11 @@ TEST_F(RsOnScreenGuiTest, ShowImageAndShowTextFollowTheFlagsEveryFrame)
     {
         bool image;
         bool text;
-        int quads; // the window's own brush and the picture
+        int quads; // the picture: the window's own brush is clear and draws none
         int texts;
     } frames[] = {
-        { true, true, 2, 1 }, { true, true, 2, 1 }, { false, true, 1, 1 },
-        { true, false, 2, 0 }, { false, false, 1, 0 },
+        { true, true, 1, 1 }, { true, true, 1, 1 }, { false, true, 0, 1 },
+        { true, false, 1, 0 }, { false, false, 0, 0 },
     };
     for (const auto& f : frames) {
         window->ShowImage(f.image);

@@ -37,7 +37,6 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -331,11 +330,6 @@ int main(int argc, char** argv)
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
     }
     benchmark::Initialize(&argc, argv);
-    // llvmpipe allocates and frees its vertex buffers on every draw; keep
-    // glibc from giving that memory back to the system between draws, or
-    // both cases time page faults that depend on the heap's history.
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     gfxServer = kBenchOpenGlServer(&kernel, Width, Height);
     if (!gfxServer) {
         return kernel ? 1 : 0;

@@ -3,6 +3,7 @@
 #include "platform/window/winwindow.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 
 namespace gfx
@@ -106,6 +107,18 @@ void ReadDisplayModes(AdapterInfo& info)
     }
 }
 
+/// llvmpipe mallocs its binned scene and its vertex buffers anew in every
+/// frame and frees them at its end. By default glibc gives that memory back
+/// to the kernel (trimming the heap's top, unmapping large blocks), and the
+/// next frame faults it all in again: tens of megabytes a frame, and more or
+/// less of it as the heap's history goes. The process keeps it instead.
+void KeepFrameMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // The most glibc takes.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 } // namespace
 
 GlDriver::GlDriver(const AdapterInfo& adapterInfo, const GlOptions& driverOptions, bool useClipControl,
@@ -134,6 +147,7 @@ Result GlDriver::NewDevice(win::Window* window, uint32_t behaviorFlags, const Pr
 
 Driver* CreateGlDriver(const GlOptions& options)
 {
+    KeepFrameMemory();
     if (!win::StartWindowSystem()) {
         win::Log("gfx: OpenGL is not available without video");
         return nullptr;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace gfx;
 using gfxtest::LogCapture;
@@ -207,6 +210,51 @@ TEST(gfxDriver, OpenGLAdapterOffersWhatTheEngineNeeds)
     AdapterIdentifier id = {};
     ASSERT_EQ(OK, driver->GetAdapterIdentifier(ADAPTER_DEFAULT, 0, id));
     EXPECT_NE('\0', id.description[0]);
+    EXPECT_EQ(0u, driver->Release());
+}
+
+/// Pages the process has faulted in so far.
+long MinorFaults()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+/// What llvmpipe does with a busy frame's binned scene: many blocks of
+/// 64 KB and a few large ones, written and freed at the frame's end.
+void AllocateAFramesScene()
+{
+    std::vector<volatile char*> blocks;
+    for (size_t size : std::vector<size_t>(384, size_t(64) << 10)) {
+        blocks.push_back(static_cast<volatile char*>(malloc(size)));
+    }
+    for (int i = 0; i < 6; i++) {
+        blocks.push_back(static_cast<volatile char*>(malloc(size_t(4) << 20)));
+    }
+    for (size_t b = 0; b < blocks.size(); b++) {
+        const size_t size = b < 384 ? (size_t(64) << 10) : (size_t(4) << 20);
+        for (size_t at = 0; at < size; at += 4096) {
+            blocks[b][at] = char(at);
+        }
+    }
+    for (volatile char* block : blocks) {
+        free(const_cast<char*>(block));
+    }
+}
+
+// The next frame reuses what the last one freed: none of its 48 MB comes
+// back from the kernel page by page.
+TEST(gfxDriver, OpenGLFramesReuseTheMemoryOfTheFrameBefore)
+{
+    Driver* driver = CreateDriver(BackendOpenGL);
+    if (!driver) {
+        K_TEST_NO_GL();
+    }
+    AllocateAFramesScene();
+    const long before = MinorFaults();
+    AllocateAFramesScene();
+    EXPECT_LT(MinorFaults() - before, 200) << "of 12,288 pages";
     EXPECT_EQ(0u, driver->Release());
 }
 

@@ -7,8 +7,8 @@
 #include "platform/window/winwindow.h"
 
 #include "common/ktestpng.h"
-#include "common/ktestprocess.h"
 #include "common/ktesttempdir.h"
+#include "common/ktestxdisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,6 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -926,39 +925,26 @@ TEST(GlWindowPresent, ThePictureIsShownWholeWithBlackBars)
     driver->Release();
 }
 
-/// An X server of its own with no window manager; its display (":N") is
-/// empty when it did not start.
-std::string StartBareX(kTestProcess& server)
-{
-    std::string line;
-    while (server.ReadLine(line)) {
-        if (!line.empty() && std::isdigit((unsigned char)line[0])) {
-            return ":" + line;
-        }
-    }
-    return std::string();
-}
-
 /// Opens the window as the engine does (created at the default size, full
-/// screen when the display opens, placed at the back buffer's size), shows
-/// a 1024x768 picture and grabs the X screen. Ends the process: 0 when the
-/// picture covers the screen's width with bars above and below.
-void ShowFullScreenOnBareX()
+/// screen when the display opens, placed at the back buffer's size) on an
+/// X server of its own with no window manager, shows a 1024x768 picture and
+/// grabs the X screen. 0 when the picture covers the screen's width with
+/// bars above and below.
+int FullScreenOnBareXFaults()
 {
-    kTestProcess server({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    const std::string display = StartBareX(server);
-    if (display.empty()) {
-        fprintf(stderr, "Xvfb did not start: %s\n", server.ReadAll().c_str());
-        exit(2);
+    kTestXDisplay x;
+    if (!x.Start(false, 1280, 1024)) {
+        fprintf(stderr, "%s\n", x.Failure().c_str());
+        return 2;
     }
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", x.Name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     Driver* driver = CreateGlDriver(GlOptions());
     win::WindowDesc desc;
     win::Window* window = driver ? win::Window::Open(desc) : nullptr;
     if (!window) {
-        fprintf(stderr, "no OpenGL window on %s\n", display.c_str());
-        exit(3);
+        fprintf(stderr, "no OpenGL window on %s\n", x.Name().c_str());
+        return 3;
     }
     window->SetMode(win::ModeFullscreen);
     window->Show();
@@ -967,7 +953,7 @@ void ShowFullScreenOnBareX()
     Device* device = nullptr;
     driver->CreateDevice(ADAPTER_DEFAULT, DEVTYPE_HAL, window, CREATE_HARDWARE_VERTEXPROCESSING, params, &device);
     if (!device) {
-        exit(4);
+        return 4;
     }
     // A few frames while the server maps the window.
     for (int frame = 0; frame < 10; frame++) {
@@ -978,14 +964,11 @@ void ShowFullScreenOnBareX()
     }
     kTestTempDir dir;
     const std::string shot = dir / "screen.png";
-    kTestProcess grab({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-video_size", "1280x1024",
-                       "-i", display, "-frames:v", "1", shot},
-                      {});
-    if (grab.Wait() != 0) {
-        fprintf(stderr, "no screenshot: %s\n", grab.ReadAll().c_str());
-        exit(5);
+    const kTestRgbImage screen = kTestXGrabScreen(shot);
+    if (0 == screen.w) {
+        fprintf(stderr, "no screenshot of %s\n", x.Name().c_str());
+        return 5;
     }
-    const kTestRgbImage screen = kTestLoadPng(shot);
     if (const char* keep = std::getenv("KESTREL_WINDOW_SHOTS")) {
         std::filesystem::copy_file(shot, std::string(keep) + "/bare_x_fullscreen.png",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -1011,15 +994,14 @@ void ShowFullScreenOnBareX()
     SafeRelease(device);
     delete window;
     driver->Release();
-    server.Stop();
-    exit(faults ? 1 : 0);
+    return faults ? 1 : 0;
 }
 
 // A window system with no window manager does not size a full-screen window
 // itself: the window must still cover the screen, the picture whole in it.
 TEST(GlWindowPresentDeathTest, FullScreenCoversABareXScreen)
 {
-    EXPECT_EXIT(ShowFullScreenOnBareX(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(exit(FullScreenOnBareXFaults()), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

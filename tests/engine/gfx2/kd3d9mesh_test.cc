@@ -141,6 +141,29 @@ gfx::AdapterInfo SoftwareAdapter()
     return ::testing::AssertionFailure() << "no " << gfx::DeclUsageName(usage) << usageIndex;
 }
 
+/// Whether each group's box is that of the positions its indices take,
+/// bbox3::Extend over them one by one.
+::testing::AssertionResult BoxesTheirIndexedPositions(const kD3D9Mesh* mesh, const kMeshData& data, int width)
+{
+    for (int g = 0; g < mesh->GetNumGroups(); g++) {
+        bbox3 expected;
+        expected.vmin.Set(1000000.0f, 1000000.0f, 1000000.0f);
+        expected.vmax.Set(-1000000.0f, -1000000.0f, -1000000.0f);
+        const kMeshData::Group& group = data.groups[size_t(g)];
+        for (int i = group.firstTriangle * 3; i < (group.firstTriangle + group.numTriangles) * 3; i++) {
+            const float* p = &data.vertices[size_t(data.indices[size_t(i)]) * size_t(width)];
+            expected.Extend(vector3(p[0], p[1], p[2]));
+        }
+        const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
+        if (!box.vmin.IsEqual(expected.vmin, 0.0f) || !box.vmax.IsEqual(expected.vmax, 0.0f)) {
+            return ::testing::AssertionFailure() << "group " << g << ": (" << box.vmin.x << ", " << box.vmin.y
+                                                 << ", " << box.vmin.z << ") - (" << box.vmax.x << ", "
+                                                 << box.vmax.y << ", " << box.vmax.z << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 //------------------------------------------------------------------------------
@@ -481,18 +504,7 @@ TEST_F(kD3D9MeshTest, GroupBoxesReadInPiecesEqualThoseOfEveryIndexInTurn)
         kD3D9Mesh* mesh = LoadFile(c.file, data);
         ASSERT_TRUE(loaded) << kernel.log.GetText();
         ASSERT_EQ(int(data.groups.size()), mesh->GetNumGroups());
-        for (int g = 0; g < mesh->GetNumGroups(); g++) {
-            bbox3 expected;
-            expected.vmin.Set(1000000.0f, 1000000.0f, 1000000.0f);
-            expected.vmax.Set(-1000000.0f, -1000000.0f, -1000000.0f);
-            const kMeshData::Group& group = data.groups[size_t(g)];
-            for (int i = group.firstTriangle * 3; i < (group.firstTriangle + group.numTriangles) * 3; i++) {
-                const float* p = &data.vertices[size_t(data.indices[size_t(i)]) * size_t(width)];
-                expected.Extend(vector3(p[0], p[1], p[2]));
-            }
-            const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
-            EXPECT_TRUE(box.vmin.IsEqual(expected.vmin, 0.0f) && box.vmax.IsEqual(expected.vmax, 0.0f)) << "group " << g;
-        }
+        EXPECT_TRUE(BoxesTheirIndexedPositions(mesh, data, width));
     }
 }
 
@@ -553,20 +565,7 @@ TEST_F(kD3D9MeshTest, LargeGroupBoxesLeaveOutUnusedVerticesOfTheirSpan)
                         { 0, numVertices, n / 3, n - n / 3, 0, 0 } };
         kD3D9Mesh* mesh = LoadFile(c.file, data);
         ASSERT_TRUE(loaded) << kernel.log.GetText();
-        for (int g = 0; g < mesh->GetNumGroups(); g++) {
-            bbox3 expected;
-            expected.vmin.Set(1000000.0f, 1000000.0f, 1000000.0f);
-            expected.vmax.Set(-1000000.0f, -1000000.0f, -1000000.0f);
-            const kMeshData::Group& group = data.groups[size_t(g)];
-            for (int i = group.firstTriangle * 3; i < (group.firstTriangle + group.numTriangles) * 3; i++) {
-                const float* p = &data.vertices[size_t(data.indices[size_t(i)]) * size_t(width)];
-                expected.Extend(vector3(p[0], p[1], p[2]));
-            }
-            const bbox3& box = mesh->GetGroup(g).GetBoundingBox();
-            EXPECT_TRUE(box.vmin.IsEqual(expected.vmin, 0.0f) && box.vmax.IsEqual(expected.vmax, 0.0f))
-                << "group " << g << ": (" << box.vmin.x << ", " << box.vmin.y << ", " << box.vmin.z << ") - ("
-                << box.vmax.x << ", " << box.vmax.y << ", " << box.vmax.z << ")";
-        }
+        EXPECT_TRUE(BoxesTheirIndexedPositions(mesh, data, width));
     }
 }
 

@@ -196,14 +196,7 @@ TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
     gfx->SetShader(shader);
     shader->Begin(true);
     shader->BeginPass(0);
-    Null()->ClearCalls();
-    emitter->Render(1.0);
-    std::vector<std::string> draws;
-    for (const gfx::Call& call : Null()->GetCalls()) {
-        if (gfx::CallDrawPrimitive == call.type) {
-            draws.push_back(call.Text());
-        }
-    }
+    const std::vector<std::string> draws = DrawsOf(emitter, 1.0);
     // 8192 particles fill the 49152 vertices; 1808 follow.
     EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 16384)", "DrawPrimitive(4, 0, 3616)"}), draws);
     EXPECT_EQ(10000, kTestWatched("parNumDrawnParticles"));
@@ -272,14 +265,7 @@ TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSize
     gfx->SetShader(shader);
     shader->Begin(true);
     shader->BeginPass(0);
-    Null()->ClearCalls();
-    emitter->Render(10.0);
-    std::vector<std::string> draws;
-    for (const gfx::Call& call : Null()->GetCalls()) {
-        if (gfx::CallDrawPrimitive == call.type) {
-            draws.push_back(call.Text());
-        }
-    }
+    const std::vector<std::string> draws = DrawsOf(emitter, 10.0);
     // The near one is large: level 0, cut round the middle square. The far
     // one, under a pixel, samples level 1 and takes its box, the square.
     const kParticleOutline::Polygon& near = outline.GetCut(0);

@@ -104,3 +104,16 @@ gfx::NullDevice* kParticleFixture::Null() const
 {
     return gfx::AsNullDevice(this->gfx->GetD3D9Device());
 }
+
+std::vector<std::string> kParticleFixture::DrawsOf(kParticleEmitter* emitter, double t) const
+{
+    this->Null()->ClearCalls();
+    emitter->Render(t);
+    std::vector<std::string> draws;
+    for (const gfx::Call& call : this->Null()->GetCalls()) {
+        if (gfx::CallDrawPrimitive == call.type) {
+            draws.push_back(call.Text());
+        }
+    }
+    return draws;
+}

@@ -15,6 +15,7 @@
 #include "particle/kparticleserver.h"
 #include "platform/gfx/gfxnull.h"
 
+#include <string>
 #include <vector>
 
 class kParticleFixture : public kKernelFixture
@@ -35,6 +36,8 @@ protected:
     /// lifetime life, start velocity 0, weight 0, scale 1, alpha 1.
     kParticleEmitter* MakeEmitter(kMesh2* mesh, float freq, float life);
     gfx::NullDevice* Null() const;
+    /// The draw calls an emitter makes rendering at time t (on the Null server).
+    std::vector<std::string> DrawsOf(kParticleEmitter* emitter, double t) const;
     /// Replaces the Null server by one on OpenGL, its display size x size;
     /// false when OpenGL cannot be had here.
     bool OpenGl(int size);

@@ -247,6 +247,9 @@ void AllocateAFramesScene()
 // back from the kernel page by page.
 TEST(gfxDriver, OpenGLFramesReuseTheMemoryOfTheFrameBefore)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator, not glibc's, holds what is freed";
+#endif
     Driver* driver = CreateDriver(BackendOpenGL);
     if (!driver) {
         K_TEST_NO_GL();

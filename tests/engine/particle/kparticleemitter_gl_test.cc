@@ -107,10 +107,8 @@ TEST_F(kParticleGlTest, ParticlesOverTheirOutlineDrawTheWholeQuadsPictureOverFew
         K_TEST_CANNOT_RUN() << "the OpenGL driver does not count fragments";
     }
     gfx::SafeRelease(counter);
-    kShader2* shader = gfx->NewShader("particles");
-    owned.push_back(shader);
-    shader->SetFilename("shaders:particles.fx");
-    ASSERT_TRUE(shader->Load());
+    kShader2* shader = LoadParticleShader();
+    ASSERT_TRUE(shader->IsLoaded());
     kTexture2* sprite = Sprite();
     shader->SetTexture(kShaderState::DiffMap0, sprite);
     kParticleOutline outline;

@@ -4,8 +4,6 @@
 #include "particletestkit.h"
 #include "common/ktestobjects.h"
 #include "common/ktestcall.h"
-#include "gfx2/kd3d9mesh.h"
-#include "platform/gfx/gfxbuffer.h"
 #include "kernel/kkernelserver.h"
 
 #include <gtest/gtest.h>
@@ -175,10 +173,8 @@ TEST_F(kParticleFixture, ALoopingEmitterRestartsWithoutEmittingInThatFrame)
 
 TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
 {
-    kShader2* shader = gfx->NewShader("particles");
-    owned.push_back(shader);
-    shader->SetFilename("shaders:particles.fx");
-    ASSERT_TRUE(shader->Load());
+    kShader2* shader = LoadParticleShader();
+    ASSERT_TRUE(shader->IsLoaded());
     kParticleEmitter* emitter = MakeEmitter(PointMesh(), 20000.0f, 10.0f);
     emitter->SetCurve(kParticleEmitter::ParticleScale, Constant(0.5f));
     emitter->SetCurve(kParticleEmitter::ParticleAlpha, Constant(0.25f));
@@ -191,40 +187,24 @@ TEST_F(kParticleFixture, RenderWritesSixVerticesPerParticleAndSwapsAtCapacity)
     emitter->Trigger(1.0);
 
     server->Trigger();
-    ASSERT_TRUE(gfx->BeginFrame());
-    ASSERT_TRUE(gfx->BeginScene());
-    gfx->SetShader(shader);
-    shader->Begin(true);
-    shader->BeginPass(0);
-    const std::vector<std::string> draws = DrawsOf(emitter, 1.0);
+    const std::vector<std::string> draws = DrawsOf(emitter, shader, 1.0);
     // 8192 particles fill the 49152 vertices; 1808 follow.
     EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 16384)", "DrawPrimitive(4, 0, 3616)"}), draws);
     EXPECT_EQ(10000, kTestWatched("parNumDrawnParticles"));
     EXPECT_EQ(20000, kTestWatched("parNumDrawnPrimitives"));
 
     // The last quad of the last chunk: corners, rotation and size, colour.
-    const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;
-    kMesh2* dyn = gfx->NewMesh(
-        kDynamicMesh::GetSharedMeshName(components, kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed, false)
-            .Get());
-    owned.push_back(dyn);
-    const float* v = reinterpret_cast<const float*>(static_cast<kD3D9Mesh*>(dyn)->GetVertexBuffer()->GetBytes());
+    const float* v = DrawnVertices();
     const std::vector<float> first(v, v + 13);
     const std::vector<float> sixth(v + 5 * 13, v + 6 * 13);
     EXPECT_EQ((std::vector<float>{0, 0, 0, 0, 1, -1, -1, 0, 0.5f, 1, 0, 0, 0.25f}), first);
     EXPECT_EQ((std::vector<float>{0, 0, 0, 1, 1, 1, -1, 0, 0.5f, 1, 0, 0, 0.25f}), sixth);
-    shader->EndPass();
-    shader->End();
-    gfx->EndScene();
-    gfx->EndFrame();
 }
 
 TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSizeAndNoneOfNoAlpha)
 {
-    kShader2* shader = gfx->NewShader("particles");
-    owned.push_back(shader);
-    shader->SetFilename("shaders:particles.fx");
-    ASSERT_TRUE(shader->Load());
+    kShader2* shader = LoadParticleShader();
+    ASSERT_TRUE(shader->IsLoaded());
     // Level 0 shows a small square in the middle, level 1 all but a corner.
     std::vector<unsigned char> fine(16 * 16, 0);
     for (int y = 6; y < 10; y++) {
@@ -260,12 +240,7 @@ TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSize
     // Alpha 1 for ages below 0.9, then falling to 0 at the end of a life.
     emitter->SetCurve(kParticleEmitter::ParticleAlpha, envelopecurve(1, 1, 1, 0, 0.3f, 0.9f, 0, 0, 0));
 
-    ASSERT_TRUE(gfx->BeginFrame());
-    ASSERT_TRUE(gfx->BeginScene());
-    gfx->SetShader(shader);
-    shader->Begin(true);
-    shader->BeginPass(0);
-    const std::vector<std::string> draws = DrawsOf(emitter, 10.0);
+    const std::vector<std::string> draws = DrawsOf(emitter, shader, 10.0);
     // The near one is large: level 0, cut round the middle square. The far
     // one, under a pixel, samples level 1 and takes its box, the square.
     const kParticleOutline::Polygon& near = outline.GetCut(0);
@@ -277,12 +252,7 @@ TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSize
     EXPECT_EQ(5, outline.GetCut(1).numCorners);
     // Two triangles each, none for the clear one.
     EXPECT_EQ((std::vector<std::string>{"DrawPrimitive(4, 0, 4)"}), draws);
-    const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;
-    kMesh2* dyn = gfx->NewMesh(
-        kDynamicMesh::GetSharedMeshName(components, kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed, false)
-            .Get());
-    owned.push_back(dyn);
-    const float* v = reinterpret_cast<const float*>(static_cast<kD3D9Mesh*>(dyn)->GetVertexBuffer()->GetBytes());
+    const float* v = DrawnVertices();
     for (int vertex = 0; vertex < 12; vertex++) {
         const float* at = v + vertex * kParticleEmitter::VertexWidth;
         const kParticleOutline::Polygon& polygon = (vertex < 6) ? near : far;
@@ -296,10 +266,6 @@ TEST_F(kParticleFixture, WithAnOutlineEachParticleIsDrawnOverThePolygonOfItsSize
         EXPECT_FLOAT_EQ(1.0f - 2.0f * at[4], at[6]) << vertex;
         EXPECT_FLOAT_EQ((vertex < 6) ? -0.5f : -200.0f, at[2]) << vertex;
     }
-    shader->EndPass();
-    shader->End();
-    gfx->EndScene();
-    gfx->EndFrame();
 }
 
 TEST_F(kParticleFixture, ADisabledServerStopsEveryEmitterUntilEnabledAgain)

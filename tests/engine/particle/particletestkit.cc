@@ -1,5 +1,8 @@
 #include "particletestkit.h"
 #include "common/ktestrenderkernel.h"
+#include "gfx2/kd3d9mesh.h"
+#include "gfx2/kdynamicmesh.h"
+#include "platform/gfx/gfxbuffer.h"
 #include "kernel/kkernelserver.h"
 #include "particle/kparticleclasses.h"
 #include "platform/gfx/gfxdriver.h"
@@ -105,15 +108,45 @@ gfx::NullDevice* kParticleFixture::Null() const
     return gfx::AsNullDevice(this->gfx->GetD3D9Device());
 }
 
-std::vector<std::string> kParticleFixture::DrawsOf(kParticleEmitter* emitter, double t) const
+kShader2* kParticleFixture::LoadParticleShader()
 {
+    kShader2* shader = this->gfx->NewShader("particles");
+    this->owned.push_back(shader);
+    shader->SetFilename("shaders:particles.fx");
+    shader->Load();
+    return shader;
+}
+
+std::vector<std::string> kParticleFixture::DrawsOf(kParticleEmitter* emitter, kShader2* shader, double t)
+{
+    std::vector<std::string> draws;
+    if (!this->gfx->BeginFrame() || !this->gfx->BeginScene()) {
+        ADD_FAILURE() << "no frame to draw in";
+        return draws;
+    }
+    this->gfx->SetShader(shader);
+    shader->Begin(true);
+    shader->BeginPass(0);
     this->Null()->ClearCalls();
     emitter->Render(t);
-    std::vector<std::string> draws;
     for (const gfx::Call& call : this->Null()->GetCalls()) {
         if (gfx::CallDrawPrimitive == call.type) {
             draws.push_back(call.Text());
         }
     }
+    shader->EndPass();
+    shader->End();
+    this->gfx->EndScene();
+    this->gfx->EndFrame();
     return draws;
+}
+
+const float* kParticleFixture::DrawnVertices()
+{
+    const int components = kMesh2::Coord | kMesh2::Uv0 | kMesh2::Uv1 | kMesh2::Uv2 | kMesh2::Color;
+    kMesh2* dyn = this->gfx->NewMesh(
+        kDynamicMesh::GetSharedMeshName(components, kMesh2::UsageDynamic | kMesh2::UsageVertexShaderNeed, false)
+            .Get());
+    this->owned.push_back(dyn);
+    return reinterpret_cast<const float*>(static_cast<kD3D9Mesh*>(dyn)->GetVertexBuffer()->GetBytes());
 }

@@ -36,8 +36,13 @@ protected:
     /// lifetime life, start velocity 0, weight 0, scale 1, alpha 1.
     kParticleEmitter* MakeEmitter(kMesh2* mesh, float freq, float life);
     gfx::NullDevice* Null() const;
-    /// The draw calls an emitter makes rendering at time t (on the Null server).
-    std::vector<std::string> DrawsOf(kParticleEmitter* emitter, double t) const;
+    /// The particle shader, loaded if it can be; the fixture owns it.
+    kShader2* LoadParticleShader();
+    /// The draw calls an emitter makes rendering at time t in a frame of its
+    /// own, with the shader's first pass (on the Null server).
+    std::vector<std::string> DrawsOf(kParticleEmitter* emitter, kShader2* shader, double t);
+    /// The vertices the emitters wrote last, VertexWidth floats each.
+    const float* DrawnVertices();
     /// Replaces the Null server by one on OpenGL, its display size x size;
     /// false when OpenGL cannot be had here.
     bool OpenGl(int size);

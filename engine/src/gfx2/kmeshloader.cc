@@ -47,6 +47,21 @@ inline Float4 Max4(Float4 box, Float4 b)
     return b > box ? b : box;
 }
 
+/// A box as the lanes Min4 and Max4 widen, and back.
+inline void BoxLanes(const bbox3& box, Float4& outLo, Float4& outHi)
+{
+    outLo = Float4{ box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
+    outHi = Float4{ box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
+}
+
+inline bbox3 LanesBox(Float4 lo, Float4 hi)
+{
+    bbox3 box;
+    box.vmin.Set(lo[0], lo[1], lo[2]);
+    box.vmax.Set(hi[0], hi[1], hi[2]);
+    return box;
+}
+
 inline size_t Index16At(const uchar* indices16, int i)
 {
     ushort value;
@@ -661,9 +676,8 @@ void kMeshLoader::FinishGroupBoxes(const uchar* indices16)
         }
         const uchar* from = indices16 + size_t(group.GetFirstIndex()) * 2;
         const IndexSpan& span = this->groupSpans[g];
-        const bbox3& box = group.GetBoundingBox();
-        Float4 lo = { box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
-        Float4 hi = { box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
+        Float4 lo, hi;
+        BoxLanes(group.GetBoundingBox(), lo, hi);
         const bool byFaces = (this->vertexWidth >= 4)
             ? BoxOfFaces<true>(this->boxVertices, width, from, group.GetNumIndices(), span.lowest, span.highest, lo, hi)
             : BoxOfFaces<false>(this->boxVertices, width, from, group.GetNumIndices(), span.lowest, span.highest, lo,
@@ -672,26 +686,19 @@ void kMeshLoader::FinishGroupBoxes(const uchar* indices16)
             this->GatherGroupBox(group, from, group.GetNumIndices());
             continue;
         }
-        bbox3 faced;
-        faced.vmin.Set(lo[0], lo[1], lo[2]);
-        faced.vmax.Set(hi[0], hi[1], hi[2]);
-        group.SetBoundingBox(faced);
+        group.SetBoundingBox(LanesBox(lo, hi));
     }
 }
 
 void kMeshLoader::GatherGroupBox(kMeshGroup& group, const uchar* indices16, int count) const
 {
     const size_t width = size_t(this->vertexWidth);
-    const bbox3& box = group.GetBoundingBox();
-    Float4 lo = { box.vmin.x, box.vmin.y, box.vmin.z, box.vmin.z };
-    Float4 hi = { box.vmax.x, box.vmax.y, box.vmax.z, box.vmax.z };
+    Float4 lo, hi;
+    BoxLanes(group.GetBoundingBox(), lo, hi);
     if (this->vertexWidth >= 4) {
         ExtendByIndices<true>(this->boxVertices, width, indices16, count, lo, hi);
     } else {
         ExtendByIndices<false>(this->boxVertices, width, indices16, count, lo, hi);
     }
-    bbox3 extended;
-    extended.vmin.Set(lo[0], lo[1], lo[2]);
-    extended.vmax.Set(hi[0], hi[1], hi[2]);
-    group.SetBoundingBox(extended);
+    group.SetBoundingBox(LanesBox(lo, hi));
 }

@@ -147,6 +147,7 @@ App::ShowStartupError(const kString& text) const
     kString boxText = text;
     caption.Latin1ToUtf8();
     boxText.Latin1ToUtf8();
+    os::WriteStandardError(boxText.Get());
     // The program ends after this box, so a SIGTERM closes it as it closes a fatal error's.
     os::ShowFatalMessageBox(caption.Get(), boxText.Get());
 }

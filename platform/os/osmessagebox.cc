@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -262,6 +263,16 @@ bool ShowFatalMessageBox(const char* caption, const char* text)
     }
     // No child process could be made: the box as any other.
     return ShowBox(SDL_MESSAGEBOX_ERROR, caption, boxText);
+}
+
+void WriteStandardError(const char* text)
+{
+    fputs(text, stderr);
+    const size_t length = strlen(text);
+    if (length == 0 || text[length - 1] != '\n') {
+        fputc('\n', stderr);
+    }
+    fflush(stderr);
 }
 
 void MinimizeWindow(int windowId)

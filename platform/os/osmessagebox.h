@@ -42,6 +42,10 @@ bool ShowFatalMessageBox(const char* caption, const char* text);
 /// text back.
 std::vector<std::string> WrapMessageText(const std::string& text, int lineChars);
 
+/// The text of an error on standard error, ending in a line end, for a
+/// player who started the program from a terminal and may see no box.
+void WriteStandardError(const char* text);
+
 /// Minimizes the program's window with the given window id, so a box can be
 /// seen over a full-screen window; nothing when there is no such window.
 void MinimizeWindow(int windowId);

@@ -4,7 +4,8 @@
 /**
     A program started by a test, with extra environment variables, its
     standard output and error read through one pipe. The program runs until
-    Wait; the destructor waits too, so no child outlives its test.
+    Wait; the destructor waits too, so no child outlives its test. Started
+    with SeparateErrors, its standard error goes to ErrorOutput instead.
 
         kTestProcess app({fwapp, "-frames", "3"}, {{"TMPDIR", dir.Path()}});
         std::string line;
@@ -25,9 +26,23 @@ class kTestProcess
 {
 public:
     typedef std::vector<std::pair<std::string, std::string>> Env;
-
-    kTestProcess(const std::vector<std::string>& argv, const Env& env)
+    enum Streams
     {
+        MergedErrors,
+        SeparateErrors,
+    };
+
+    kTestProcess(const std::vector<std::string>& argv, const Env& env, Streams streams = MergedErrors)
+    {
+        // A file, not a second pipe: the test reads it after the end, so
+        // neither stream can fill up while the other is read.
+        if (SeparateErrors == streams) {
+            this->err = tmpfile();
+            if (!this->err) {
+                perror("kTestProcess: tmpfile");
+                abort();
+            }
+        }
         int fds[2];
         if (pipe(fds) != 0) {
             perror("kTestProcess: pipe");
@@ -41,7 +56,7 @@ public:
         if (0 == this->pid) {
             close(fds[0]);
             dup2(fds[1], 1);
-            dup2(fds[1], 2);
+            dup2(this->err ? fileno(this->err) : fds[1], 2);
             close(fds[1]);
             for (const auto& var : env) {
                 setenv(var.first.c_str(), var.second.c_str(), 1);
@@ -61,6 +76,9 @@ public:
     ~kTestProcess()
     {
         this->Wait();
+        if (this->err) {
+            fclose(this->err);
+        }
     }
     kTestProcess(const kTestProcess&) = delete;
     kTestProcess& operator=(const kTestProcess&) = delete;
@@ -110,14 +128,35 @@ public:
             this->exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             fclose(this->out);
             this->out = nullptr;
+            this->ReadErrors();
         }
         return this->exitCode;
     }
+    /// With SeparateErrors, what the program wrote to standard error, once
+    /// it has ended (Wait); empty otherwise.
+    const std::string& ErrorOutput() const
+    {
+        return this->errors;
+    }
 
 private:
+    void ReadErrors()
+    {
+        if (!this->err) {
+            return;
+        }
+        rewind(this->err);
+        int c;
+        while ((c = fgetc(this->err)) != EOF) {
+            this->errors += char(c);
+        }
+    }
+
     pid_t pid = -1;
     FILE* out = nullptr;
+    FILE* err = nullptr;
     std::string output;
+    std::string errors;
     int exitCode = -1;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/os/osmessagebox.h"
 
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -24,18 +23,6 @@ void FormatInto(char* buf, int bufSize, const char* msg, va_list args)
     va_copy(copy, args);
     vsnprintf(buf, size_t(bufSize), msg, copy);
     va_end(copy);
-}
-
-/// A fatal error's text for whoever started the program from a terminal,
-/// with a line end so that nothing runs on behind it.
-void ToStandardError(const char* text)
-{
-    fputs(text, stderr);
-    const size_t length = strlen(text);
-    if (length == 0 || text[length - 1] != '\n') {
-        fputc('\n', stderr);
-    }
-    fflush(stderr);
 }
 
 /// Minimizes the program's window, whose id the window handler publishes in
@@ -140,7 +127,7 @@ void kWin32LogHandler::Error(const char* msg, va_list args)
     this->Output(msg, args);
     char text[MaxBoxText + 1];
     FormatInto(text, sizeof(text), msg, args);
-    ToStandardError(text);
+    os::WriteStandardError(text);
     MinimizeAppWindow();
     os::ShowFatalMessageBox(this->appName.Get(), text);
     // The program ends next; an error raised while closing must not close twice.

@@ -160,19 +160,20 @@ TEST_F(TumblerunRun, ASecondInstanceEndsWithExitCodeOne)
 }
 
 // OpenAL opens no device when no back end it knows is named: as on a
-// machine without a sound card, the start-up check fails and says so. The
-// launcher, as players start the game, ends with the game's exit code.
+// machine without a sound card, the start-up check fails and says so, on
+// standard output and, as fatal errors do, on standard error. The launcher,
+// as players start the game, ends with the game's exit code.
 TEST_F(TumblerunRun, WithoutASoundDeviceItSaysSoAndEndsWithExitCodeOne)
 {
     kTestProcess::Env env = this->Env();
     env.push_back({"ALSOFT_DRIVERS", "nosuchdriver"});
+    const char* const text = "Die Soundkarte konnte nicht initialisiert werden (Fehlercode: '";
     for (const std::string& program : {Tumblerun, Langstart}) {
-        kTestProcess game({program}, env);
+        kTestProcess game({program}, env, kTestProcess::SeparateErrors);
         const std::string out = game.ReadAll();
         EXPECT_EQ(1, game.Wait()) << program << "\n" << out;
-        EXPECT_NE(std::string::npos,
-                  out.find("Die Soundkarte konnte nicht initialisiert werden (Fehlercode: '"))
-            << program << "\n" << out;
+        EXPECT_NE(std::string::npos, out.find(text)) << program << "\n" << out;
+        EXPECT_NE(std::string::npos, game.ErrorOutput().find(text)) << program << "\n" << game.ErrorOutput();
         EXPECT_EQ(std::string::npos, this->Log().find("RsApp: not interactive")) << this->Log();
     }
 }

@@ -1,11 +1,17 @@
 // The object scripts and the game skin the build wrote, held to the art
 // list: every resource's script reads back and names files that exist,
 // every character carries the states, events and joints the game plays,
-// and every brush lies on its texture, apart from the others, with art.
+// the player's kites hold their heading in the loops they fly, and every
+// brush lies on its texture, apart from the others, with art.
 #include "artimage.h"
 #include "artkit.h"
+#include "anim2/kanimation.h"
+#include "anim2/kanimationserver.h"
 #include "content/kgameartlist.h"
+#include "mathlib/matrix44.h"
+#include "mathlib/quaternion.h"
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -145,6 +151,54 @@ TEST_F(ArtScriptsTest, CharactersCarryEveryStateEventAndJointTheGamePlays)
         const ArtCommand* palette = skin->Last("beginjointpalette");
         ASSERT_NE(nullptr, palette) << r.name;
         EXPECT_EQ(int(joints.size()), palette->I(1)) << r.name;
+    }
+}
+
+/// The looping states the plane flies in ("test" under everything, "idle"
+/// as the other calm loop) bob it but keep its nose, +z, where it points:
+/// no key frame of the body turns it by more than a few degrees.
+TEST_F(ArtScriptsTest, ThePlayersKitesKeepTheirHeadingInTheirFlightLoops)
+{
+    const float MaxDegrees = 4.0f;
+    for (const char* kite : { "pc/hero_red", "pc/hero", "pc/hero_silver" }) {
+        const ArtScript script = this->Script(kite);
+        ASSERT_TRUE(script.root) << kite;
+        const ArtNode* animator = script.root->Resolve("skinanimator");
+        ASSERT_NE(nullptr, animator) << kite;
+        const ArtCommand* file = animator->Last("setanim");
+        ASSERT_NE(nullptr, file) << kite;
+        // The body is the first joint; its rotation is the group's second curve.
+        ASSERT_EQ("root", animator->All("setjoint").at(0)->args.back()) << kite;
+        kAnimation* anim = kAnimationServer::Instance()->NewMemoryAnimation(file->args.at(0).c_str());
+        if (!anim->IsLoaded()) {
+            anim->SetFilename(file->args.at(0).c_str());
+            ASSERT_TRUE(anim->Load()) << file->args.at(0);
+        }
+        for (const char* state : { "test", "idle" }) {
+            int group = -1;
+            for (int s = 0; s < kArtCharacterStatesSize; s++) {
+                group = std::string(kArtCharacterStates[s]) == state ? s : group;
+            }
+            ASSERT_LT(group, anim->GetNumGroups()) << kite;
+            const kAnimation::Group& g = anim->GetGroupAt(group);
+            float worst = 0.0f, at = 0.0f;
+            for (int k = 0; k < 2 * g.GetNumKeys(); k++) {
+                const float t = 0.5f * g.GetKeyTime() * float(k);
+                vector4 keys[3];
+                anim->SampleCurves(t, group, 0, 3, keys);
+                matrix44 m;
+                m.FromQuaternion(quaternion(keys[1].x, keys[1].y, keys[1].z, keys[1].w));
+                vector3 nose = m.TransformNormal(vector3(0.0f, 0.0f, 1.0f));
+                nose.Normalize();
+                const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, nose.z))) * 57.29578f;
+                if (degrees > worst) {
+                    worst = degrees;
+                    at = t;
+                }
+            }
+            EXPECT_LE(worst, MaxDegrees) << kite << " \"" << state << "\" turns its nose away at " << at << " s";
+        }
+        anim->Release();
     }
 }
 

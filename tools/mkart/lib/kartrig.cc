@@ -110,7 +110,15 @@ Motion BodyMotion(const kArtRig& rig, int state, float t, float d)
         }
         break;
     case Test:
-        m.rotate = kArtEuler(0.0f, 360.0f * u, 0.0f);
+        // The player's steady flight under everything else: a gentle bob
+        // and rock that keep the heading.
+        if (flyer) {
+            const float c = w * Cycles(0.5f, d);
+            m.offset.y = 0.03f * s * std::sin(c);
+            m.rotate = kArtEuler(1.5f * std::sin(c + 1.0f), 0.0f, 2.0f * std::sin(c));
+        } else if (ground) {
+            m.offset.y = 0.008f * s * std::sin(w * Cycles(4.0f, d));
+        }
         break;
     case Death:
         if (flyer) {

@@ -48,7 +48,41 @@ int ScaleRound(int a, int b, int c)
     return std::max(1, int(((long long)a * b * 2 + c) / (2LL * c)));
 }
 
+/// The client span along one axis of the area and the frame's start on it.
+int FitSpan(int areaFrom, int areaSize, int frameBefore, int frameAfter, int from, int size, int& outFrameFrom)
+{
+    const int span = std::max(1, std::min(size, areaSize - frameBefore - frameAfter));
+    const int outer = span + frameBefore + frameAfter;
+    // A frame that cannot fit at all keeps its top left inside the area.
+    outFrameFrom = std::max(areaFrom, std::min(from, areaFrom + areaSize - outer));
+    return span;
+}
+
+/// False for the drivers that draw into memory: their display's size is
+/// made up, and there is no screen for a window to fit.
+bool HasScreen()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && 0 != SDL_strcmp(driver, "offscreen") && 0 != SDL_strcmp(driver, "dummy");
+}
+
 } // namespace
+
+WindowPlace FitWindow(const PictureRect& usable, const WindowFrame& frame, int x, int y, int width,
+                      int height)
+{
+    WindowPlace place;
+    place.frameX = x;
+    place.frameY = y;
+    place.width = width;
+    place.height = height;
+    if (usable.width <= 0 || usable.height <= 0) {
+        return place;
+    }
+    place.width = FitSpan(usable.x, usable.width, frame.left, frame.right, x, width, place.frameX);
+    place.height = FitSpan(usable.y, usable.height, frame.top, frame.bottom, y, height, place.frameY);
+    return place;
+}
 
 PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
 {
@@ -192,7 +226,59 @@ void Window::SetMode(WindowMode newMode)
     }
     SDL_SetWindowFullscreen(this->sdlWindow, 0);
     SDL_SetWindowAlwaysOnTop(this->sdlWindow, newMode == ModeAlwaysOnTop ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(this->sdlWindow, this->clientWidth, this->clientHeight);
+    this->Fit();
+}
+
+void Window::Fit()
+{
+    const WindowFrame known = this->CurrentFrame();
+    if (!known.IsEmpty()) {
+        this->frame = known;
+    }
+    PictureRect usable;
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(this->sdlWindow);
+    if (HasScreen() && display >= 0 && 0 == SDL_GetDisplayUsableBounds(display, &bounds)) {
+        usable.x = bounds.x;
+        usable.y = bounds.y;
+        usable.width = bounds.w;
+        usable.height = bounds.h;
+    }
+    const WindowPlace place =
+        FitWindow(usable, this->frame, this->x, this->y, this->clientWidth, this->clientHeight);
+    SDL_SetWindowSize(this->sdlWindow, place.width, place.height);
+    // SDL places the client area, taking off the frame it knows of; a frame
+    // it does not know of yet the window manager puts at the asked place.
+    SDL_SetWindowPosition(this->sdlWindow, place.frameX + known.left, place.frameY + known.top);
+}
+
+WindowFrame Window::CurrentFrame() const
+{
+    WindowFrame current;
+    if (0 != SDL_GetWindowBordersSize(this->sdlWindow, &current.top, &current.left, &current.bottom,
+                                      &current.right)) {
+        return WindowFrame();
+    }
+    current.left = std::max(0, current.left);
+    current.right = std::max(0, current.right);
+    current.top = std::max(0, current.top);
+    current.bottom = std::max(0, current.bottom);
+    return current;
+}
+
+void Window::KeepFitted()
+{
+    // A window the user maximised is the window manager's to size.
+    if (ModeFullscreen == this->mode || this->minimized || !this->visible ||
+        (SDL_GetWindowFlags(this->sdlWindow) & SDL_WINDOW_MAXIMIZED)) {
+        return;
+    }
+    // No frame told is no news: the window manager may not have framed the
+    // window yet, and without one the window was fitted frameless already.
+    const WindowFrame known = this->CurrentFrame();
+    if (!known.IsEmpty() && !(known == this->frame)) {
+        this->Fit();
+    }
 }
 
 void Window::CoverDisplay()
@@ -225,8 +311,7 @@ void Window::Place(int newX, int newY, int width, int height)
     this->clientWidth = width;
     this->clientHeight = height;
     if (this->mode != ModeFullscreen) {
-        SDL_SetWindowSize(this->sdlWindow, width, height);
-        SDL_SetWindowPosition(this->sdlWindow, newX, newY);
+        this->Fit();
     }
 }
 

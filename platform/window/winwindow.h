@@ -6,12 +6,16 @@
     3.3 core context; the graphics layer makes the context and draws into it.
 
     Sizes: the client size is what the program asked for with Place (the back
-    buffer size). Windowed, the window asks for that size; the window system
-    may give it another one (a resize, no window manager), and full screen is
-    desktop full screen. Either way the picture is scaled whole into the
-    window with its aspect kept and bars beside or above and below it
-    (FitPicture), and mouse positions are mapped back to client pixels of
-    the picture: over a bar they lie outside the client area.
+    buffer size). Windowed, the window asks for that size, with its frame's
+    top left at the asked place, as far as the window and its frame fit the
+    display's usable area; where they do not, the window takes the largest
+    size that fits (FitWindow). The drivers that draw into memory have no
+    screen and fit nothing. The window system may give the window another
+    size still (a resize, no window manager), and full screen is desktop
+    full screen. Either way the picture is scaled whole into the window with
+    its aspect kept and bars beside or above and below it (FitPicture), and
+    mouse positions are mapped back to client pixels of the picture: over a
+    bar they lie outside the client area.
 
     Child windows inside a foreign host window cannot be made with SDL: asking
     for one is refused with a log line.
@@ -44,6 +48,38 @@ struct PictureRect
 /// kept and centred; the presenting blit and the mouse both use it, so a
 /// click lands where the picture shows. The whole area for empty sizes.
 PictureRect FitPicture(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
+
+/// The frame a window manager draws around a window's client area, in
+/// pixels on each side; all 0 for an undecorated window.
+struct WindowFrame
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+
+    bool IsEmpty() const { return 0 == (left | right | top | bottom); }
+    bool operator==(const WindowFrame& other) const
+    {
+        return left == other.left && right == other.right && top == other.top && bottom == other.bottom;
+    }
+};
+
+/// Where a window lies: the top left of its frame and its client size.
+struct WindowPlace
+{
+    int frameX = 0;
+    int frameY = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The place of a window of the asked client size whose frame's top left
+/// is asked at (x, y), so that the window and its frame lie in the usable
+/// area: a size that does not fit becomes the largest that does, and the
+/// frame is moved only as far as it must to lie inside.
+WindowPlace FitWindow(const PictureRect& usable, const WindowFrame& frame, int x, int y, int width,
+                      int height);
 
 struct WindowDesc
 {
@@ -85,8 +121,13 @@ public:
     /// Switches between windowed, desktop full screen and always-on-top.
     void SetMode(WindowMode mode);
     WindowMode GetMode() const;
-    /// Position and client size; in full screen only the client size counts.
+    /// The frame's top left and the client size; in full screen only the
+    /// client size counts. Windowed, the window is fitted to the usable area.
     void Place(int x, int y, int width, int height);
+    /// Fits the window again when the window manager's frame around it has
+    /// changed since it was placed: the frame is known only some time after
+    /// the window is shown. Meant to run once per turn of the message pump.
+    void KeepFitted();
     void GetClientSize(int& outWidth, int& outHeight) const;
     /// Pixels of the window's drawing surface (the desktop in full screen).
     void GetDrawableSize(int& outWidth, int& outHeight) const;
@@ -117,6 +158,10 @@ private:
     Window() = default;
     /// Gives the window the place and size of its display.
     void CoverDisplay();
+    /// Sizes and places a window that is not full screen by FitWindow.
+    void Fit();
+    /// The frame around the window as the window system knows it now.
+    WindowFrame CurrentFrame() const;
 
     SDL_Window* sdlWindow = nullptr;
     std::string title;
@@ -125,6 +170,9 @@ private:
     int y = 0;
     int clientWidth = 0;
     int clientHeight = 0;
+    /// The last frame seen around the window, which the next fit assumes
+    /// until the window manager tells of the frame of the window shown anew.
+    WindowFrame frame;
     bool minimized = false;
     bool visible = false;
     bool hasIcon = false;

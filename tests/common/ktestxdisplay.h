@@ -12,8 +12,9 @@
             K_TEST_CANNOT_RUN() << x.Failure();
         }
         // a program run with DISPLAY=x.Name() reads its windows with
-        // kTestXQueryWindow, presses keys with kTestXKeys and grabs the
-        // screen with kTestXGrabScreen.
+        // kTestXQueryWindow and the screen's work area with kTestXUsableArea,
+        // presses keys with kTestXKeys and grabs the screen with
+        // kTestXGrabScreen.
 */
 #include "common/ktestpng.h"
 #include "common/ktestprocess.h"
@@ -144,8 +145,12 @@ struct kTestXWindow
     std::string wmState;
     /// The _NET_WM_STATE atoms, as xprop lists them.
     std::string netWmState;
-    /// The frame's top edge (the title bar); 0 undecorated.
+    /// The frame's edges around the client area (_NET_FRAME_EXTENTS; the
+    /// top one is the title bar); all 0 undecorated.
+    int frameLeft = 0;
+    int frameRight = 0;
     int frameTop = 0;
+    int frameBottom = 0;
     /// The tools' answers, for messages.
     std::string report;
 
@@ -188,11 +193,9 @@ inline kTestXWindow ReadWindow(const std::string& info)
     const std::string state = LineAfter(props, "window state:");
     window.wmState = state.substr(std::min(state.size(), state.find_first_not_of(' ')));
     window.netWmState = LineAfter(props, "_NET_WM_STATE(ATOM) =");
-    int left = 0;
-    int right = 0;
-    if (3 > sscanf(LineAfter(props, "_NET_FRAME_EXTENTS(CARDINAL) =").c_str(), " %d, %d, %d", &left, &right,
-                   &window.frameTop)) {
-        window.frameTop = 0;
+    if (4 != sscanf(LineAfter(props, "_NET_FRAME_EXTENTS(CARDINAL) =").c_str(), " %d, %d, %d, %d",
+                    &window.frameLeft, &window.frameRight, &window.frameTop, &window.frameBottom)) {
+        window.frameLeft = window.frameRight = window.frameTop = window.frameBottom = 0;
     }
     window.report = info + props;
     return window;
@@ -217,6 +220,51 @@ inline bool kTestXFindWindow(const std::string& name, kTestXWindow& outWindow)
     }
     outWindow = kTestXDetail::ReadWindow(info);
     return true;
+}
+
+/// A rectangle of the screen, in pixels from its top left.
+struct kTestXRect
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Contains(const kTestXRect& other) const
+    {
+        return other.x >= this->x && other.y >= this->y && other.x + other.width <= this->x + this->width
+               && other.y + other.height <= this->y + this->height;
+    }
+};
+
+/// The part of the process's DISPLAY that windows may use: the window
+/// manager's work area (_NET_WORKAREA of the first desktop), else the whole
+/// screen.
+inline kTestXRect kTestXUsableArea()
+{
+    using kTestXDetail::LineAfter;
+    using kTestXDetail::NumberAfter;
+    kTestXRect area;
+    const std::string props = kTestXRun({"/usr/bin/xprop", "-root", "_NET_WORKAREA"});
+    if (4 == sscanf(LineAfter(props, "_NET_WORKAREA(CARDINAL) =").c_str(), " %d, %d, %d, %d", &area.x, &area.y,
+                    &area.width, &area.height)) {
+        return area;
+    }
+    const std::string root = kTestXRun({"/usr/bin/xwininfo", "-root"});
+    area.width = NumberAfter(root, "Width:", 0);
+    area.height = NumberAfter(root, "Height:", 0);
+    return area;
+}
+
+/// The window with its frame around it.
+inline kTestXRect kTestXFrameOf(const kTestXWindow& window)
+{
+    kTestXRect frame;
+    frame.x = window.x - window.frameLeft;
+    frame.y = window.y - window.frameTop;
+    frame.width = window.width + window.frameLeft + window.frameRight;
+    frame.height = window.height + window.frameTop + window.frameBottom;
+    return frame;
 }
 
 /// Presses keys as xdotool names them ("alt+Return") through the X test

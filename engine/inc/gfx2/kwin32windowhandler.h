@@ -56,7 +56,8 @@ public:
     void RestoreWindow();
     /// Minimises the window after the device was released.
     void MinimizeWindow();
-    /// Runs the waiting messages; false once a close asked to quit.
+    /// Runs the waiting messages and keeps the window fitted to the screen
+    /// as its frame becomes known; false once a close asked to quit.
     bool Trigger();
 
     /// The window's handle, 0 while closed.

@@ -172,6 +172,9 @@ bool kWin32WindowHandler::Trigger()
             this->HandleMessage(msg);
         }
     }
+    if (this->window) {
+        this->window->KeepFitted();
+    }
     return !this->quitRequested;
 }
 

@@ -162,10 +162,11 @@ struct XLook
     std::string faults;
 };
 
-/// The share of a grid of points in the rectangle that are not black.
-double LitShare(const kTestRgbImage& screen, int x, int y, int width, int height)
+/// The share of a grid of points in the rectangle that are not black; 0
+/// for a grab that is not of the whole screen.
+double LitShare(const kTestRgbImage& screen, const kTestXRect& whole, int x, int y, int width, int height)
 {
-    if (screen.w != kTestXDisplay::Width || screen.h != kTestXDisplay::Height) {
+    if (screen.w != whole.width || screen.h != whole.height) {
         return 0.0;
     }
     int lit = 0;
@@ -181,29 +182,64 @@ double LitShare(const kTestRgbImage& screen, int x, int y, int width, int height
     return double(lit) / double(all);
 }
 
+/// What is wrong with how an area of the screen shows the picture: it must
+/// be lit, and the bars beside or above and below it black.
+std::string PictureFaults(const kTestRgbImage& screen, const kTestXRect& whole, const kTestXRect& area,
+                          int pictureWidth, int pictureHeight, const char* where)
+{
+    const win::PictureRect p = win::FitPicture(area.width, area.height, pictureWidth, pictureHeight);
+    std::string faults;
+    if (LitShare(screen, whole, area.x + p.x, area.y + p.y, p.width, p.height) < 0.9) {
+        faults += std::string(where) + " does not show the picture; ";
+    }
+    // Bars of a few pixels are sampled well inside, clear of their edges.
+    const int side = area.width - p.width - p.x;
+    const int below = area.height - p.height - p.y;
+    const bool barsLit =
+        (p.x > 2 && LitShare(screen, whole, area.x + 1, area.y, p.x - 2, area.height) > 0.0)
+        || (side > 2 && LitShare(screen, whole, area.x + p.x + p.width + 1, area.y, side - 2, area.height) > 0.0)
+        || (p.y > 2 && LitShare(screen, whole, area.x, area.y + 1, area.width, p.y - 2) > 0.0)
+        || (below > 2 && LitShare(screen, whole, area.x, area.y + p.y + p.height + 1, area.width, below - 2) > 0.0);
+    if (barsLit) {
+        faults += std::string(where) + " has bars that are not black; ";
+    }
+    return faults;
+}
+
+std::string Geometry(const kTestXRect& r)
+{
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + ","
+           + std::to_string(r.y);
+}
+
 /// The game started by RsWindowOnAnXServer on its X server; the window
-/// manager it expects there in KESTREL_TEST_WINDOW_MANAGER.
+/// manager it expects there in KESTREL_TEST_WINDOW_MANAGER, the screen's
+/// size in KESTREL_TEST_SCREEN ("1024x768").
 class RsWindowOnX : public RsWindow
 {
 protected:
     void SetUp() override
     {
         const char* manager = getenv("KESTREL_TEST_WINDOW_MANAGER");
-        if (!manager) {
+        const char* screen = getenv("KESTREL_TEST_SCREEN");
+        if (!manager || !screen) {
             GTEST_SKIP() << "runs only as the second process of RsWindowOnAnXServer";
         }
         this->managed = std::string("none") != manager;
-        this->shotPrefix = manager;
+        this->shotPrefix = std::string(manager) + "_" + screen;
+        ASSERT_EQ(2, sscanf(screen, "%dx%d", &this->whole.width, &this->whole.height)) << screen;
     }
 
-    void OpenOnX()
+    void OpenOnX(const char* cmdLine)
     {
-        ASSERT_NO_FATAL_FAILURE(this->Open("-w 800 -h 600"));
+        ASSERT_NO_FATAL_FAILURE(this->Open(cmdLine));
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(this->window->GetSdlWindow(), &info)) << SDL_GetError();
         ASSERT_EQ(SDL_SYSWM_X11, info.subsystem);
         this->xid = (unsigned long)info.info.x11.window;
+        this->usable = kTestXUsableArea();
+        ASSERT_TRUE(this->whole.Contains(this->usable)) << Geometry(this->usable);
         // The menu's picture, not the opening film's black frames.
         for (int i = 0; i < 20 && this->app.GetCurrentState() != "MainMenu"; i++) {
             this->PressKey(TestKeyEscape, false);
@@ -226,25 +262,32 @@ protected:
         fault(this->managed && w.wmState != "Normal", "the window manager's state is '" + w.wmState + "'");
         auto* d3d9 = static_cast<kD3D9Server*>(kGfxServer2::Instance());
         fault(d3d9->GetWindowHandler().IsWindowMinimized(), "the engine counts the window minimised");
+        const kDisplayMode2& mode = d3d9->GetDisplayMode();
         const kDisplayMode2::Type type = fullscreen ? kDisplayMode2::Fullscreen : kDisplayMode2::Windowed;
-        fault(type != d3d9->GetDisplayMode().GetType(), "the display has the other type");
-        const std::string geometry = std::to_string(w.width) + "x" + std::to_string(w.height) + " at "
-                                     + std::to_string(w.x) + "," + std::to_string(w.y);
+        fault(type != mode.GetType(), "the display has the other type");
+        const kTestXRect client = {w.x, w.y, w.width, w.height};
         if (fullscreen) {
-            fault(this->managed && !w.Has("_NET_WM_STATE_FULLSCREEN"),
-                  "the window manager has it not full screen");
-            fault(w.x != 0 || w.y != 0 || w.width != kTestXDisplay::Width || w.height != kTestXDisplay::Height,
-                  "the window lies " + geometry + ", not over the screen");
-            // The 4:3 picture is 1280x960, with bars of 32 rows above and below.
-            fault(LitShare(look.screen, 0, 32, 1280, 960) < 0.9, "the screen does not show the picture");
-            fault(LitShare(look.screen, 0, 0, 1280, 32) > 0.0 || LitShare(look.screen, 0, 992, 1280, 32) > 0.0,
-                  "the bars above and below are not black");
+            fault(this->managed && !w.Has("_NET_WM_STATE_FULLSCREEN"), "the window manager has it not full screen");
+            fault(w.x != 0 || w.y != 0 || w.width != this->whole.width || w.height != this->whole.height,
+                  "the window lies " + Geometry(client) + ", not over the screen");
+            faults += PictureFaults(look.screen, this->whole, this->whole, mode.GetWidth(), mode.GetHeight(),
+                                    "the screen");
         } else {
             fault(w.Has("_NET_WM_STATE_FULLSCREEN"), "the window manager has it full screen");
             fault(this->managed && w.frameTop <= 0, "the window has no frame");
-            fault(w.width != 800 || w.height != 600, "the window is " + geometry + ", not 800x600");
-            fault(LitShare(look.screen, w.x, w.y, w.width, w.height) < 0.9,
-                  "the window does not show the picture");
+            const kTestXRect frame = kTestXFrameOf(w);
+            fault(!this->usable.Contains(frame), "the frame lies " + Geometry(frame) + ", not in the usable area "
+                                                     + Geometry(this->usable));
+            // The asked size where it fits with the frame, else the largest that does.
+            const int width =
+                std::min(int(mode.GetWidth()), this->usable.width - w.frameLeft - w.frameRight);
+            const int height =
+                std::min(int(mode.GetHeight()), this->usable.height - w.frameTop - w.frameBottom);
+            fault(w.width != width || w.height != height,
+                  "the window is " + Geometry(client) + ", not " + std::to_string(width) + "x"
+                      + std::to_string(height));
+            faults += PictureFaults(look.screen, this->whole, client, mode.GetWidth(), mode.GetHeight(),
+                                    "the window");
         }
         return faults;
     }
@@ -272,6 +315,8 @@ protected:
 
     bool managed = false;
     std::string shotPrefix;
+    kTestXRect whole;
+    kTestXRect usable;
     unsigned long xid = 0;
 };
 
@@ -279,6 +324,10 @@ struct XServerCase
 {
     const char* name;
     bool windowManager;
+    int screenWidth;
+    int screenHeight;
+    /// The test that the game's process runs, without its DISABLED_ prefix.
+    const char* game;
 };
 
 void PrintTo(const XServerCase& c, std::ostream* os)
@@ -295,43 +344,77 @@ class RsWindowOnAnXServer : public ::testing::TestWithParam<XServerCase>
 // Disabled: it runs only as the second process of RsWindowOnAnXServer.
 TEST_F(RsWindowOnX, DISABLED_AltReturnSwitchesWhatTheScreenShows)
 {
-    ASSERT_NO_FATAL_FAILURE(this->OpenOnX());
+    ASSERT_NO_FATAL_FAILURE(this->OpenOnX("-w 800 -h 600"));
     const XLook start = this->Settle(true, "start");
     ASSERT_EQ("", start.faults) << start.window.report;
 
     ASSERT_TRUE(kTestXKeys("alt+Return"));
     const XLook windowed = this->Settle(false, "windowed");
     EXPECT_EQ("", windowed.faults) << windowed.window.report;
+    EXPECT_EQ(800, windowed.window.width);
+    EXPECT_EQ(600, windowed.window.height);
 
     ASSERT_TRUE(kTestXKeys("alt+Return"));
     const XLook again = this->Settle(true, "fullscreen");
     EXPECT_EQ("", again.faults) << again.window.report;
 }
 
-// Alt+Return under a real X server gives a shown window of the "-w" x "-h"
-// size, framed when a window manager runs, and the next one full screen
-// over the whole screen; the picture is drawn in both.
+// Disabled: it runs only as the second process of RsWindowOnAnXServer.
+// At the default size the window and its frame may not fit the screen; each
+// switch must still give a window whose frame lies on it, title bar and all.
+TEST_F(RsWindowOnX, DISABLED_AWindowOfTheDefaultSizeFitsTheScreenAtEverySwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(this->OpenOnX(""));
+    const XLook start = this->Settle(true, "start");
+    ASSERT_EQ("", start.faults) << start.window.report;
+    for (int round = 1; round <= 3; round++) {
+        SCOPED_TRACE("switch " + std::to_string(2 * round - 1));
+        ASSERT_TRUE(kTestXKeys("alt+Return"));
+        const XLook windowed = this->Settle(false, "windowed" + std::to_string(round));
+        EXPECT_EQ("", windowed.faults) << windowed.window.report;
+
+        ASSERT_TRUE(kTestXKeys("alt+Return"));
+        const XLook again = this->Settle(true, "fullscreen" + std::to_string(round));
+        EXPECT_EQ("", again.faults) << again.window.report;
+    }
+}
+
+// Alt+Return under a real X server gives a shown window, framed when a
+// window manager runs, the window and its frame in the screen's usable area
+// (the "-w" x "-h" size where that fits, else the largest that does), and
+// the next one full screen over the whole screen; the picture is drawn whole
+// in both, bars black.
 TEST_P(RsWindowOnAnXServer, AltReturnGivesTheWindowAndFullScreenAgain)
 {
+    const XServerCase& c = GetParam();
     kTestXDisplay x;
-    if (!x.Start(GetParam().windowManager)) {
+    if (!x.Start(c.windowManager, c.screenWidth, c.screenHeight)) {
         K_TEST_CANNOT_RUN() << x.Failure();
     }
     // SDL's video starts once per process: the game runs in a process of its own.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string screen = std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight);
     kTestProcess game({self, "--gtest_also_run_disabled_tests",
-                       "--gtest_filter=RsWindowOnX.DISABLED_AltReturnSwitchesWhatTheScreenShows"},
+                       std::string("--gtest_filter=RsWindowOnX.DISABLED_") + c.game},
                       {{"DISPLAY", x.Name()},
                        {"SDL_VIDEODRIVER", "x11"},
-                       {"KESTREL_TEST_WINDOW_MANAGER", GetParam().windowManager ? "openbox" : "none"}});
+                       {"KESTREL_TEST_WINDOW_MANAGER", c.windowManager ? "openbox" : "none"},
+                       {"KESTREL_TEST_SCREEN", screen}});
     const std::string out = game.ReadAll();
     EXPECT_EQ(0, game.Wait()) << out;
     EXPECT_NE(std::string::npos, out.find("[  PASSED  ] 1 test.")) << out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, RsWindowOnAnXServer,
-                         ::testing::Values(XServerCase{"UnderOpenbox", true},
-                                           XServerCase{"WithoutAWindowManager", false}),
-                         [](const ::testing::TestParamInfo<XServerCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, RsWindowOnAnXServer,
+    ::testing::Values(
+        XServerCase{"UnderOpenbox", true, 1280, 1024, "AltReturnSwitchesWhatTheScreenShows"},
+        XServerCase{"WithoutAWindowManager", false, 1280, 1024, "AltReturnSwitchesWhatTheScreenShows"},
+        XServerCase{"UnderOpenboxOnASmallScreen", true, 1024, 768, "AltReturnSwitchesWhatTheScreenShows"},
+        XServerCase{"TheDefaultSizeUnderOpenbox", true, 1024, 768,
+                    "AWindowOfTheDefaultSizeFitsTheScreenAtEverySwitch"},
+        XServerCase{"TheDefaultSizeWithoutAWindowManager", false, 1024, 768,
+                    "AWindowOfTheDefaultSizeFitsTheScreenAtEverySwitch"},
+        XServerCase{"TheDefaultSizeUnderOpenboxOnAWideScreen", true, 1280, 720,
+                    "AWindowOfTheDefaultSizeFitsTheScreenAtEverySwitch"}),
+    [](const ::testing::TestParamInfo<XServerCase>& info) { return std::string(info.param.name); });

@@ -166,6 +166,45 @@ TEST(winWindow, ThePictureIsScaledWholeWithBars)
     }
 }
 
+struct WindowFitCase
+{
+    const char* name;
+    win::PictureRect usable;
+    win::WindowFrame frame;
+    /// The asked frame position and client size.
+    int x;
+    int y;
+    int width;
+    int height;
+    win::WindowPlace expected;
+};
+
+TEST(winWindow, AWindowAndItsFrameFitTheUsableArea)
+{
+    // Openbox's frame: a border of 1, a title bar of 20, a bottom edge of 5.
+    const win::WindowFrame framed = {1, 1, 20, 5};
+    const WindowFitCase cases[] = {
+        {"fits", {0, 0, 1280, 1024}, framed, 0, 0, 800, 600, {0, 0, 800, 600}},
+        {"the screen's size, framed", {0, 0, 1024, 768}, framed, 0, 0, 1024, 768, {0, 0, 1022, 743}},
+        {"the screen's size, frameless", {0, 0, 1024, 768}, {}, 0, 0, 1024, 768, {0, 0, 1024, 768}},
+        {"larger than the screen", {0, 0, 800, 600}, {}, 0, 0, 1024, 768, {0, 0, 800, 600}},
+        {"below a panel", {0, 30, 1280, 690}, framed, 0, 0, 1024, 768, {0, 30, 1024, 665}},
+        {"past the right and bottom", {0, 0, 1024, 768}, framed, 500, 400, 800, 600, {222, 143, 800, 600}},
+        {"left of and above", {0, 0, 1024, 768}, framed, -50, -30, 640, 480, {0, 0, 640, 480}},
+        {"on the second screen", {1024, 0, 1280, 1024}, framed, 1100, 0, 1280, 1024, {1024, 0, 1278, 999}},
+        {"a frame wider than the area", {0, 0, 10, 10}, {8, 8, 8, 8}, 0, 0, 100, 100, {0, 0, 1, 1}},
+        {"no usable area known", {}, framed, 5, 6, 1024, 768, {5, 6, 1024, 768}},
+    };
+    for (const WindowFitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const win::WindowPlace p = win::FitWindow(c.usable, c.frame, c.x, c.y, c.width, c.height);
+        EXPECT_EQ(c.expected.frameX, p.frameX);
+        EXPECT_EQ(c.expected.frameY, p.frameY);
+        EXPECT_EQ(c.expected.width, p.width);
+        EXPECT_EQ(c.expected.height, p.height);
+    }
+}
+
 struct MouseCase
 {
     int windowWidth;

@@ -24,6 +24,7 @@
 #include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
+#include "vfx/effect.h"
 
 #include "common/ktestbackbuffer.h"
 #include "rsapptestenv.h"
@@ -564,6 +565,116 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
             // Fire shows less against the citadel's orange smog than elsewhere.
             EXPECT_GE(f.contrast, 120.0f);
             EXPECT_GE(f.hot, f.pixels / 20) << "no hot core";
+        }
+    }
+}
+
+namespace
+{
+
+/// The lower edge of what a blast changed near where it shows: the
+/// longest run of neighbouring columns whose lowest changed pixel lies in
+/// one row, and that row. The ground cutting a blast's particles leaves
+/// such runs, one per particle it cuts; a blast's own edge is round.
+struct LowerEdge
+{
+    int longestRun = 0;
+    int row = -1;
+    int column = -1;
+    /// The lowest changed pixel's row.
+    int lowest = -1;
+};
+
+LowerEdge LowerEdgeNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
+                        int reach)
+{
+    std::vector<int> lowest;
+    const int x0 = std::max(0, int(at.x) - reach), x1 = std::min(Width, int(at.x) + reach);
+    for (int x = x0; x < x1; x++) {
+        int bottom = -1;
+        for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
+            const size_t i = (size_t(y) * Width + size_t(x)) * 4;
+            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+                          std::abs(with[i + 2] - without[i + 2]);
+            if (d > 48) {
+                bottom = y;
+            }
+        }
+        lowest.push_back(bottom);
+    }
+    LowerEdge edge;
+    edge.lowest = *std::max_element(lowest.begin(), lowest.end());
+    for (size_t i = 0; i < lowest.size();) {
+        size_t j = i;
+        while (j < lowest.size() && lowest[j] == lowest[i]) {
+            j++;
+        }
+        if (lowest[i] >= 0 && int(j - i) > edge.longestRun) {
+            edge.longestRun = int(j - i);
+            edge.row = lowest[i];
+            edge.column = x0 + int(i);
+        }
+        i = j;
+    }
+    return edge;
+}
+
+} // namespace
+
+/// Every blast made on the ground shows whole above it, as the same blast
+/// does high in the sky, which keeps its place: the ground slices none of
+/// its particles along a straight line, nor hides its lower part.
+TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    this->ClearProps();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Game::ScSidescrollCamera* camera = rules->GetCamera();
+    camera->StopScrolling();
+    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
+    const float ground = -28.0f, sky = 16.0f;
+    for (size_t first = 0; first < std::size(Blasts); first += BlastsAbreast) {
+        time->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        const std::string picture = std::string(world.picture) + "_ground" + std::to_string(first / BlastsAbreast);
+        const std::vector<uint8_t> without = this->Shot((picture + "_none.png").c_str());
+        const vector3 eye = camera->GetTransform().GetTranslation();
+        // Each kind on the ground and in the sky.
+        std::vector<std::pair<size_t, Ptr<VFX::Effect>>> placed;
+        for (size_t i = first; i < std::min(first + BlastsAbreast, std::size(Blasts)); i++) {
+            for (float height : { ground, sky }) {
+                matrix44 m;
+                m.SetTranslation(vector3(0.0f, height, eye.z - 33.0f + 22.0f * float(i - first)));
+                VFX::Effect* effect = rules->CreateEffect(Blasts[i].effect, m);
+                ASSERT_NE(nullptr, effect) << Blasts[i].effect;
+                placed.push_back({ i, effect });
+            }
+        }
+        time->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        const std::vector<uint8_t> with = this->Shot((picture + ".png").c_str());
+        for (size_t k = 0; k < placed.size(); k += 2) {
+            SCOPED_TRACE(Blasts[placed[k].first].effect);
+            const vector3 onGround = placed[k].second->GetTransform().GetTranslation();
+            const vector3 inSky = placed[k + 1].second->GetTransform().GetTranslation();
+            EXPECT_EQ(sky, inSky.y) << "a blast in the air moved";
+            EXPECT_GE(onGround.y, ground);
+            EXPECT_LE(onGround.y, ground + 10.0f) << "the blast left the ground";
+            const vector2 groundAt = OnScreen(onGround, eye, camera->GetFov());
+            const vector2 skyAt = OnScreen(inSky, eye, camera->GetFov());
+            const LowerEdge groundEdge = LowerEdgeNear(without, with, groundAt, 110);
+            const LowerEdge skyEdge = LowerEdgeNear(without, with, skyAt, 110);
+            // A cut particle's edge runs straight for fifteen pixels or
+            // more; a whole blast's for less than ten.
+            EXPECT_LT(groundEdge.longestRun, 14)
+                << "cut straight along row " << groundEdge.row << " from column " << groundEdge.column;
+            EXPECT_GE(float(groundEdge.lowest) - groundAt.y, 0.8f * (float(skyEdge.lowest) - skyAt.y))
+                << "the ground hides the blast's lower part";
         }
     }
 }

@@ -110,6 +110,10 @@ public:
     bool IsFinished() const;
     /// Unique per emitter.
     int GetKey() const;
+    /// The key of the next draw from the server's random tables; each draw
+    /// counts it up.
+    void SetRandomKey(uint k);
+    uint GetRandomKey() const;
     /// The box of the particles after the last Trigger.
     const bbox3& GetBoundingBox() const;
     /// Particles in the ring.
@@ -342,6 +346,16 @@ inline bool kParticleEmitter::IsFinished() const
 inline int kParticleEmitter::GetKey() const
 {
     return this->key;
+}
+
+inline void kParticleEmitter::SetRandomKey(uint k)
+{
+    this->randomKey = k;
+}
+
+inline uint kParticleEmitter::GetRandomKey() const
+{
+    return this->randomKey;
 }
 
 inline const bbox3& kParticleEmitter::GetBoundingBox() const

@@ -572,58 +572,65 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
 namespace
 {
 
-/// The lower edge of what a blast changed near where it shows: the
-/// longest run of neighbouring columns whose lowest changed pixel lies in
-/// one row, and that row. The ground cutting a blast's particles leaves
-/// such runs, one per particle it cuts; a blast's own edge is round.
-struct LowerEdge
+/// The edges of what a blast changed near where it shows. The ground
+/// cutting a blast's particles leaves its lower edge straight and sharp
+/// along the line where each cut quad meets the ground: a run of
+/// neighbouring columns whose lowest changed pixel lies in one row and
+/// changed strongly; a blast's own edge is round and fades out.
+struct BlastEdges
 {
-    int longestRun = 0;
+    int longestCut = 0;
     int row = -1;
     int column = -1;
-    /// The lowest changed pixel's row.
+    /// The highest and the lowest changed pixels' rows.
+    int highest = -1;
     int lowest = -1;
 };
 
-LowerEdge LowerEdgeNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
-                        int reach)
+BlastEdges EdgesNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
+                     int reach)
 {
+    auto change = [&](int x, int y) {
+        const size_t i = (size_t(y) * Width + size_t(x)) * 4;
+        return std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+               std::abs(with[i + 2] - without[i + 2]);
+    };
+    BlastEdges edges;
+    edges.highest = Height;
+    // Each column's lowest changed row, -1 for none, or -2 when it fades out.
     std::vector<int> lowest;
     const int x0 = std::max(0, int(at.x) - reach), x1 = std::min(Width, int(at.x) + reach);
     for (int x = x0; x < x1; x++) {
         int bottom = -1;
         for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
-            const size_t i = (size_t(y) * Width + size_t(x)) * 4;
-            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-                          std::abs(with[i + 2] - without[i + 2]);
-            if (d > 48) {
+            if (change(x, y) > 48) {
                 bottom = y;
+                edges.highest = std::min(edges.highest, y);
+                edges.lowest = std::max(edges.lowest, y);
             }
         }
-        lowest.push_back(bottom);
+        lowest.push_back(bottom >= 0 && change(x, bottom) < 120 ? -2 : bottom);
     }
-    LowerEdge edge;
-    edge.lowest = *std::max_element(lowest.begin(), lowest.end());
     for (size_t i = 0; i < lowest.size();) {
         size_t j = i;
         while (j < lowest.size() && lowest[j] == lowest[i]) {
             j++;
         }
-        if (lowest[i] >= 0 && int(j - i) > edge.longestRun) {
-            edge.longestRun = int(j - i);
-            edge.row = lowest[i];
-            edge.column = x0 + int(i);
+        if (lowest[i] >= 0 && int(j - i) > edges.longestCut) {
+            edges.longestCut = int(j - i);
+            edges.row = lowest[i];
+            edges.column = x0 + int(i);
         }
         i = j;
     }
-    return edge;
+    return edges;
 }
 
 } // namespace
 
-/// Every blast made on the ground shows whole above it, as the same blast
-/// does high in the sky, which keeps its place: the ground slices none of
-/// its particles along a straight line, nor hides its lower part.
+/// Every blast made on the ground shows whole above it: the ground slices
+/// none of its particles along a straight line, nor hides its lower part.
+/// The same blast made in the air keeps its place.
 TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
 {
     const World world = GetParam();
@@ -665,16 +672,14 @@ TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
             EXPECT_EQ(sky, inSky.y) << "a blast in the air moved";
             EXPECT_GE(onGround.y, ground);
             EXPECT_LE(onGround.y, ground + 10.0f) << "the blast left the ground";
-            const vector2 groundAt = OnScreen(onGround, eye, camera->GetFov());
-            const vector2 skyAt = OnScreen(inSky, eye, camera->GetFov());
-            const LowerEdge groundEdge = LowerEdgeNear(without, with, groundAt, 110);
-            const LowerEdge skyEdge = LowerEdgeNear(without, with, skyAt, 110);
-            // A cut particle's edge runs straight for fifteen pixels or
-            // more; a whole blast's for less than ten.
-            EXPECT_LT(groundEdge.longestRun, 14)
-                << "cut straight along row " << groundEdge.row << " from column " << groundEdge.column;
-            EXPECT_GE(float(groundEdge.lowest) - groundAt.y, 0.8f * (float(skyEdge.lowest) - skyAt.y))
-                << "the ground hides the blast's lower part";
+            const vector2 at = OnScreen(onGround, eye, camera->GetFov());
+            const BlastEdges e = EdgesNear(without, with, at, 110);
+            // The ground cuts a particle along ten pixels or more; a
+            // blast's own lower edge is sharp for no more than eight.
+            EXPECT_LT(e.longestCut, 10) << "cut straight along row " << e.row << " from column " << e.column;
+            // Whole, it reaches about as far below its middle as above;
+            // half sunk, a quarter as far or less.
+            EXPECT_GE(float(e.lowest) - at.y, 0.4f * (at.y - float(e.highest))) << "its lower part is hidden";
         }
     }
 }

@@ -96,5 +96,10 @@ kArtEmitter kArtBurst(const std::string& name, const char* sprite, float size, f
     e.rotation = kArtCurve(120.0f);
     e.scale = kArtCurve(0.35f * size, 0.5f * size, 0.6f * size, 0.65f * size);
     e.alpha = kArtCurve(1.0f, 0.9f, 0.4f, 0.0f);
+    // No two bursts alike: the particles leave off the sphere's normals,
+    // over the burst's first tenth, each at a turn of its own.
+    e.spread = 30.0f;
+    e.birthDelay = 0.1f * duration;
+    e.startRotation = 180.0f;
     return e;
 }

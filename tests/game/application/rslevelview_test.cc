@@ -447,6 +447,18 @@ class RsShotView : public RsLevelView, public ::testing::WithParamInterface<Worl
 protected:
     /// Holds the game's clock (and so the picture) still.
     static void Hold() { kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1e-6); }
+
+    /// Takes the plane out of the picture: its turning propeller is no
+    /// part of the blasts drawn near it.
+    static void HidePlane()
+    {
+        Game::RsServer* rules = Game::RsServer::Instance();
+        ASSERT_TRUE(rules->HasPlayer());
+        Game::Entity* plane = rules->GetPlayer();
+        for (int i = 0; i < plane->GetNumGraphicsEntities(); i++) {
+            plane->GetGraphicsEntityAt(i)->SetVisible(false);
+        }
+    }
 };
 
 } // namespace
@@ -528,8 +540,10 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
 {
     const World world = GetParam();
     this->OpenQuiet(world.level);
-    // The windmills' sails turn: what they change near a blast is no fire.
+    // The windmills' sails and the plane's propeller turn: what they change
+    // near a blast is no fire.
     this->ClearProps();
+    this->HidePlane();
     Game::RsServer* rules = Game::RsServer::Instance();
     Game::ScSidescrollCamera* camera = rules->GetCamera();
     camera->StopScrolling();
@@ -636,6 +650,7 @@ TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
     const World world = GetParam();
     this->OpenQuiet(world.level);
     this->ClearProps();
+    this->HidePlane();
     Game::RsServer* rules = Game::RsServer::Instance();
     Game::ScSidescrollCamera* camera = rules->GetCamera();
     camera->StopScrolling();
@@ -681,6 +696,73 @@ TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
             // half sunk, a quarter as far or less.
             EXPECT_GE(float(e.lowest) - at.y, 0.4f * (at.y - float(e.highest))) << "its lower part is hidden";
         }
+    }
+}
+
+/// Two blasts of each kind made in one frame side by side in the sky, a
+/// whole number of pixels apart, differ as real blasts do: what one changes
+/// of the picture is not what the other changes beside it.
+TEST_P(RsShotView, BlastsOfOneKindMadeTogetherDiffer)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    this->ClearProps();
+    this->HidePlane();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Game::ScSidescrollCamera* camera = rules->GetCamera();
+    camera->StopScrolling();
+    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
+    const vector3 eye = camera->GetTransform().GetTranslation();
+    // World units per pixel at the blasts' depth, across and down alike.
+    const float unit = std::tan(kDegToRad(camera->GetFov()) * 0.5f) * (0.0f - eye.x) / (Height * 0.5f);
+    const int apart = 220;
+    for (size_t i = 0; i < std::size(Blasts); i++) {
+        SCOPED_TRACE(Blasts[i].effect);
+        time->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_pair_none.png").c_str());
+        vector2 at[2];
+        for (int k = 0; k < 2; k++) {
+            matrix44 m;
+            m.SetTranslation(vector3(0.0f, 12.0f, eye.z + unit * float(apart) * (float(k) - 0.5f)));
+            ASSERT_NE(nullptr, rules->CreateEffect(Blasts[i].effect, m));
+            at[k] = OnScreen(m.GetTranslation(), eye, camera->GetFov());
+        }
+        time->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        const std::vector<uint8_t> with =
+            this->Shot((std::string(world.picture) + "_pair" + std::to_string(i) + ".png").c_str());
+        // The colour each changed, the second moved onto the first, over
+        // the pixels either changed.
+        long apartChange = 0, change = 0;
+        const int reach = apart / 2;
+        const int dx = int(std::lround(at[1].x - at[0].x));
+        ASSERT_EQ(apart, dx);
+        for (int y = std::max(0, int(at[0].y) - reach); y < std::min(Height, int(at[0].y) + reach); y++) {
+            for (int x = std::max(0, int(at[0].x) - reach); x < int(at[0].x) + reach && x + dx < Width; x++) {
+                int d[2][3];
+                bool changed = false;
+                for (int k = 0; k < 2; k++) {
+                    const size_t p = (size_t(y) * Width + size_t(x + k * dx)) * 4;
+                    for (int c = 0; c < 3; c++) {
+                        d[k][c] = int(with[p + c]) - int(without[p + c]);
+                    }
+                    changed = changed || std::abs(d[k][0]) + std::abs(d[k][1]) + std::abs(d[k][2]) > 48;
+                }
+                for (int c = 0; changed && c < 3; c++) {
+                    apartChange += std::abs(d[0][c] - d[1][c]);
+                    change += std::abs(d[0][c]) + std::abs(d[1][c]);
+                }
+            }
+        }
+        ASSERT_GT(change, 0) << "no blast shows";
+        // Copies differ by what lies behind them, a fifth of their change
+        // or less; blasts of their own by more than a third.
+        EXPECT_GT(2.0 * double(apartChange) / double(change), 0.27) << "the two blasts are alike";
     }
 }
 

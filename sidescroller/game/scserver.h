@@ -113,7 +113,8 @@ public:
     ScBulletEntity* NewBullet();
     int GetNumQueuedBullets() const;
     /// A running effect of the bank, or null (logged once per name) for an
-    /// empty or unknown name.
+    /// empty or unknown name. One whose box sinks into the ground under it
+    /// rises until it lies on top.
     VFX::Effect* CreateEffect(kString name, const matrix44& transform);
     int GetNumRunningEffects() const;
 

@@ -113,7 +113,6 @@ public:
     /// The key of the next draw from the server's random tables; each draw
     /// counts it up.
     void SetRandomKey(uint k);
-    uint GetRandomKey() const;
     /// The box of the particles after the last Trigger.
     const bbox3& GetBoundingBox() const;
     /// Particles in the ring.
@@ -351,11 +350,6 @@ inline int kParticleEmitter::GetKey() const
 inline void kParticleEmitter::SetRandomKey(uint k)
 {
     this->randomKey = k;
-}
-
-inline uint kParticleEmitter::GetRandomKey() const
-{
-    return this->randomKey;
 }
 
 inline const bbox3& kParticleEmitter::GetBoundingBox() const

@@ -53,6 +53,8 @@ public:
     void SetCurrentTime(double t);
     double GetCurrentTime() const;
     double GetStartTime() const;
+    /// The picture while active, else null.
+    EffectGraphics* GetGraphics() const;
 
 private:
     kString name;
@@ -129,6 +131,12 @@ inline double
 Effect::GetStartTime() const
 {
     return this->startTime;
+}
+
+inline EffectGraphics*
+Effect::GetGraphics() const
+{
+    return this->graphicsEntity.isvalid() ? this->graphicsEntity.get() : nullptr;
 }
 
 } // namespace VFX

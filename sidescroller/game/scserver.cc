@@ -14,10 +14,14 @@
 #include "game/sctriggerentity.h"
 #include "game/scturrententity.h"
 #include "game/scweaponentity.h"
+#include "game/simpleentity.h"
+#include "graphics/effectgraphicsentity.h"
+#include "graphics/entity.h"
 #include "input/server.h"
 #include "vfx/server.h"
 #include "misc/kconserver.h"
 
+#include <algorithm>
 #include <cmath>
 
 TOLL_IMPLEMENT_RTTI(Game::ScServer, Game::Server)
@@ -403,7 +407,71 @@ ScServer::CreateEffect(kString name, const matrix44& transform)
     this->runningEffects.Append(effect);
     effect->SetCurrentTime(this->GetTime());
     effect->Activate();
+    this->LiftOffGround(effect);
     return effect;
+}
+
+//------------------------------------------------------------------------------
+/**
+    Particles are camera-facing quads tested against the depth: the part
+    of a blast below the top of the ground it lies on is hidden along the
+    straight line where each quad meets that top. The camera looks down on
+    the ground from far off, so no nearer depth for the quads would show
+    them without drawing them over what stands in front; the effect rises
+    instead until its box clears the top. Effects in the air keep their
+    place.
+*/
+void
+ScServer::LiftOffGround(VFX::Effect* effect) const
+{
+    VFX::EffectGraphics* graphics = effect->GetGraphics();
+    if (!graphics || !graphics->IsA(Graphics::EffectGraphicsEntity::RTTI)) {
+        return;
+    }
+    Graphics::Entity* picture = static_cast<Graphics::EffectGraphicsEntity*>(graphics)->GetEntity();
+    const Level* level = this->GetCurrentLevel();
+    if (!picture || !level) {
+        return;
+    }
+    const bbox3 box = picture->GetBox();
+    const vector3 centre = effect->GetTransform().GetTranslation();
+    float top = box.vmin.y;
+    for (int i = 0; i < level->GetNumEntities(); i++) {
+        float t = 0.0f;
+        if (GroundTopUnder(level->GetEntityAt(i), centre, box, t)) {
+            top = std::max(top, t);
+        }
+    }
+    if (top > box.vmin.y) {
+        matrix44 m = effect->GetTransform();
+        m.SetTranslation(centre + vector3(0.0f, top - box.vmin.y, 0.0f));
+        effect->SetTransform(m);
+        picture->SetTransform(m);
+    }
+}
+
+//------------------------------------------------------------------------------
+/**
+    Ground is scenery or a platform whose footprint holds the centre and
+    whose top lies within the effect's height: what it stands on, not a
+    wall beside it nor a roof above it.
+*/
+bool
+ScServer::GroundTopUnder(Entity* entity, const vector3& centre, const bbox3& box, float& top)
+{
+    if (!entity->IsA(SimpleEntity::RTTI) && !entity->IsA(ScPlatformEntity::RTTI)) {
+        return false;
+    }
+    if (entity->GetNumGraphicsEntities() == 0) {
+        return false;
+    }
+    const bbox3& ground = entity->GetGraphicsEntityAt(0)->GetBox();
+    if (centre.x < ground.vmin.x || centre.x > ground.vmax.x || centre.z < ground.vmin.z ||
+        centre.z > ground.vmax.z) {
+        return false;
+    }
+    top = ground.vmax.y;
+    return top > box.vmin.y && top < box.vmax.y;
 }
 
 } // namespace Game

@@ -17,6 +17,7 @@
 */
 #include "foundation/ptr.h"
 #include "game/server.h"
+#include "mathlib/bbox3.h"
 #include "mathlib/matrix44.h"
 #include "util/karray.h"
 #include "util/kstring.h"
@@ -112,7 +113,8 @@ public:
     ScBulletEntity* NewBullet();
     int GetNumQueuedBullets() const;
     /// A running effect of the bank, or null (logged once per name) for an
-    /// empty or unknown name.
+    /// empty or unknown name. One whose box sinks into the ground under it
+    /// rises until it lies on top.
     VFX::Effect* CreateEffect(kString name, const matrix44& transform);
     int GetNumRunningEffects() const;
 
@@ -130,6 +132,11 @@ private:
     void AddQueuedBullets();
     void UpdateEffects();
     void UpdateWatchers() const;
+    /// Raises an effect made at the ground until it lies on top of it.
+    void LiftOffGround(VFX::Effect* effect) const;
+    /// The top of the scenery an effect's box sinks into, when the entity
+    /// is that ground.
+    static bool GroundTopUnder(Entity* entity, const vector3& centre, const bbox3& box, float& top);
 
     float nearestEnemyDistance;
     int nearestEnemyId;

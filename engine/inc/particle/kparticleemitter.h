@@ -110,6 +110,9 @@ public:
     bool IsFinished() const;
     /// Unique per emitter.
     int GetKey() const;
+    /// The key of the next draw from the server's random tables; each draw
+    /// counts it up.
+    void SetRandomKey(uint k);
     /// The box of the particles after the last Trigger.
     const bbox3& GetBoundingBox() const;
     /// Particles in the ring.
@@ -342,6 +345,11 @@ inline bool kParticleEmitter::IsFinished() const
 inline int kParticleEmitter::GetKey() const
 {
     return this->key;
+}
+
+inline void kParticleEmitter::SetRandomKey(uint k)
+{
+    this->randomKey = k;
 }
 
 inline const bbox3& kParticleEmitter::GetBoundingBox() const

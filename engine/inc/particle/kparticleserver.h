@@ -40,7 +40,8 @@ public:
     /// Deletes the emitters not drawn since the last call; once per frame.
     void Trigger();
 
-    /// A new emitter, owned by the server.
+    /// A new emitter, owned by the server, drawing from the tables at a
+    /// place of its own.
     kParticleEmitter* NewParticleEmitter();
     /// The emitter of a key, or null.
     kParticleEmitter* FindEmitter(int key) const;
@@ -80,6 +81,8 @@ private:
 
     bool enabled;
     kArray<kParticleEmitter*> emitters;
+    /// Emitters made so far: where the next one starts in the tables.
+    uint numEmittersMade;
     kArray<kParticle> particlePool;
     kArray<kParticle*> freeParticles;
     kArray<float> floatRandomTable;

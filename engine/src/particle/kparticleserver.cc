@@ -40,6 +40,13 @@ void n_isenabled(kRoot* obj, kCmd* cmd)
 /// engine's generator gave before, so a replay's particles repeat.
 const uint TableSeed = 1;
 
+/// Where the n-th emitter starts in the tables: Knuth's multiplicative
+/// hash spreads neighbouring counts far apart in both.
+uint FirstRandomKey(uint n)
+{
+    return n * 2654435761u;
+}
+
 /// A draw of the tables' generator mapped to -1..1.
 float RandomSigned(uint& state)
 {
@@ -71,6 +78,7 @@ kParticleServer::kParticleServer() :
     numDrawnPrimitives("parNumDrawnPrimitives", kArg::Int),
     enabled(true),
     emitters(0, 10),
+    numEmittersMade(0),
     particlePool(MaxParticles, 0),
     freeParticles(MaxParticles, MaxParticles),
     floatRandomTable(FloatRandomCount, 0),
@@ -142,9 +150,16 @@ void kParticleServer::Trigger()
     this->numParticles->SetI(0);
 }
 
+/**
+    Emitters made together (the layers of one effect, two blasts of one
+    kind) would draw the same numbers from one start and throw the same
+    particles. Each starts where the order the server made it in says, so
+    a replay, which makes them in the same order, repeats them.
+*/
 kParticleEmitter* kParticleServer::NewParticleEmitter()
 {
     kParticleEmitter* emitter = kNew(kParticleEmitter);
+    emitter->SetRandomKey(FirstRandomKey(this->numEmittersMade++));
     this->emitters.Append(emitter);
     return emitter;
 }

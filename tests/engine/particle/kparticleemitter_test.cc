@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -22,6 +23,23 @@ std::vector<int> CountsPerFrame(kParticleEmitter* emitter, int frames, double st
         counts.push_back(emitter->GetNumParticles());
     }
     return counts;
+}
+
+/// What an emitter threw: its particles from the oldest.
+std::vector<kParticle> ParticlesOf(const kParticleEmitter* emitter)
+{
+    std::vector<kParticle> out;
+    const kRingBuffer<kParticle*>& ring = emitter->GetParticles();
+    for (kParticle** p = ring.GetTail(); p; p = ring.GetNext(p)) {
+        out.push_back(**p);
+    }
+    return out;
+}
+
+bool SameParticle(const kParticle& a, const kParticle& b)
+{
+    return a.position.IsEqual(b.position, 0.0f) && a.velocity.IsEqual(b.velocity, 0.0f) &&
+           a.birthTime == b.birthTime && a.rotation == b.rotation;
 }
 
 } // namespace
@@ -324,4 +342,62 @@ TEST_F(kParticleFixture, EveryServerDrawsTheSameTablesWhateverTheEngineGenerator
         server->Release();
     }
     server = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
+}
+
+/// Two blasts of one kind made in one frame, or two layers of one effect:
+/// emitters alike in all but their keys throw particles of their own, and
+/// a server that makes its emitters in the same order (a replay) throws
+/// the same ones again.
+TEST_F(kParticleFixture, EmittersMadeTogetherThrowParticlesOfTheirOwnThatAReplayRepeats)
+{
+    // Twelve vertices round a ring, each facing outwards.
+    std::vector<float> vertices;
+    std::vector<ushort> indices;
+    for (int i = 0; i < 12; i++) {
+        const float a = float(i) * 2.0f * K_PI / 12.0f;
+        for (float f : {std::cos(a), std::sin(a), 0.0f, std::cos(a), std::sin(a), 0.0f}) {
+            vertices.push_back(f);
+        }
+        indices.push_back(ushort(i));
+    }
+    kMesh2* ring = MakeMesh(vertices, indices);
+    auto throwTwo = [&]() {
+        std::vector<std::vector<kParticle>> thrown;
+        std::vector<kParticleEmitter*> emitters;
+        for (int i = 0; i < 2; i++) {
+            kParticleEmitter* e = MakeEmitter(ring, 40.0f, 10.0f);
+            e->SetCurve(kParticleEmitter::ParticleStartVelocity, Constant(1.0f));
+            e->SetSpreadAngle(20.0f);
+            e->SetBirthDelay(0.2f);
+            e->SetStartRotation(K_PI);
+            emitters.push_back(e);
+        }
+        for (double t : {0.0, 0.25}) {
+            for (kParticleEmitter* e : emitters) {
+                e->Trigger(t);
+            }
+        }
+        for (kParticleEmitter* e : emitters) {
+            thrown.push_back(ParticlesOf(e));
+        }
+        return thrown;
+    };
+    const std::vector<std::vector<kParticle>> first = throwTwo();
+    ASSERT_EQ(10u, first[0].size());
+    ASSERT_EQ(10u, first[1].size());
+    int alike = 0;
+    for (size_t i = 0; i < first[0].size(); i++) {
+        alike += SameParticle(first[0][i], first[1][i]) ? 1 : 0;
+    }
+    EXPECT_EQ(0, alike) << "the two emitters threw the same particles";
+
+    server->Release();
+    server = static_cast<kParticleServer*>(kernel->New("kparticleserver", "/sys/servers/particle"));
+    const std::vector<std::vector<kParticle>> again = throwTwo();
+    for (size_t e = 0; e < 2; e++) {
+        ASSERT_EQ(first[e].size(), again[e].size());
+        for (size_t i = 0; i < first[e].size(); i++) {
+            EXPECT_TRUE(SameParticle(first[e][i], again[e][i])) << "emitter " << e << ", particle " << i;
+        }
+    }
 }

@@ -24,6 +24,7 @@
 #include "kernel/ktimeserver.h"
 #include "mathlib/kmath.h"
 #include "util/kcmdlineargs.h"
+#include "vfx/effect.h"
 
 #include "common/ktestbackbuffer.h"
 #include "rsapptestenv.h"
@@ -446,6 +447,18 @@ class RsShotView : public RsLevelView, public ::testing::WithParamInterface<Worl
 protected:
     /// Holds the game's clock (and so the picture) still.
     static void Hold() { kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1e-6); }
+
+    /// Takes the plane out of the picture: its turning propeller is no
+    /// part of the blasts drawn near it.
+    static void HidePlane()
+    {
+        Game::RsServer* rules = Game::RsServer::Instance();
+        ASSERT_TRUE(rules->HasPlayer());
+        Game::Entity* plane = rules->GetPlayer();
+        for (int i = 0; i < plane->GetNumGraphicsEntities(); i++) {
+            plane->GetGraphicsEntityAt(i)->SetVisible(false);
+        }
+    }
 };
 
 } // namespace
@@ -527,8 +540,10 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
 {
     const World world = GetParam();
     this->OpenQuiet(world.level);
-    // The windmills' sails turn: what they change near a blast is no fire.
+    // The windmills' sails and the plane's propeller turn: what they change
+    // near a blast is no fire.
     this->ClearProps();
+    this->HidePlane();
     Game::RsServer* rules = Game::RsServer::Instance();
     Game::ScSidescrollCamera* camera = rules->GetCamera();
     camera->StopScrolling();
@@ -565,6 +580,189 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
             EXPECT_GE(f.contrast, 120.0f);
             EXPECT_GE(f.hot, f.pixels / 20) << "no hot core";
         }
+    }
+}
+
+namespace
+{
+
+/// The edges of what a blast changed near where it shows. The ground
+/// cutting a blast's particles leaves its lower edge straight and sharp
+/// along the line where each cut quad meets the ground: a run of
+/// neighbouring columns whose lowest changed pixel lies in one row and
+/// changed strongly; a blast's own edge is round and fades out.
+struct BlastEdges
+{
+    int longestCut = 0;
+    int row = -1;
+    int column = -1;
+    /// The highest and the lowest changed pixels' rows.
+    int highest = -1;
+    int lowest = -1;
+};
+
+BlastEdges EdgesNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
+                     int reach)
+{
+    auto change = [&](int x, int y) {
+        const size_t i = (size_t(y) * Width + size_t(x)) * 4;
+        return std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+               std::abs(with[i + 2] - without[i + 2]);
+    };
+    BlastEdges edges;
+    edges.highest = Height;
+    // Each column's lowest changed row, -1 for none, or -2 when it fades out.
+    std::vector<int> lowest;
+    const int x0 = std::max(0, int(at.x) - reach), x1 = std::min(Width, int(at.x) + reach);
+    for (int x = x0; x < x1; x++) {
+        int bottom = -1;
+        for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
+            if (change(x, y) > 48) {
+                bottom = y;
+                edges.highest = std::min(edges.highest, y);
+                edges.lowest = std::max(edges.lowest, y);
+            }
+        }
+        lowest.push_back(bottom >= 0 && change(x, bottom) < 120 ? -2 : bottom);
+    }
+    for (size_t i = 0; i < lowest.size();) {
+        size_t j = i;
+        while (j < lowest.size() && lowest[j] == lowest[i]) {
+            j++;
+        }
+        if (lowest[i] >= 0 && int(j - i) > edges.longestCut) {
+            edges.longestCut = int(j - i);
+            edges.row = lowest[i];
+            edges.column = x0 + int(i);
+        }
+        i = j;
+    }
+    return edges;
+}
+
+} // namespace
+
+/// Every blast made on the ground shows whole above it: the ground slices
+/// none of its particles along a straight line, nor hides its lower part.
+/// The same blast made in the air keeps its place.
+TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    this->ClearProps();
+    this->HidePlane();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Game::ScSidescrollCamera* camera = rules->GetCamera();
+    camera->StopScrolling();
+    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
+    const float ground = -28.0f, sky = 16.0f;
+    for (size_t first = 0; first < std::size(Blasts); first += BlastsAbreast) {
+        time->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        const std::string picture = std::string(world.picture) + "_ground" + std::to_string(first / BlastsAbreast);
+        const std::vector<uint8_t> without = this->Shot((picture + "_none.png").c_str());
+        const vector3 eye = camera->GetTransform().GetTranslation();
+        // Each kind on the ground and in the sky.
+        std::vector<std::pair<size_t, Ptr<VFX::Effect>>> placed;
+        for (size_t i = first; i < std::min(first + BlastsAbreast, std::size(Blasts)); i++) {
+            for (float height : { ground, sky }) {
+                matrix44 m;
+                m.SetTranslation(vector3(0.0f, height, eye.z - 33.0f + 22.0f * float(i - first)));
+                VFX::Effect* effect = rules->CreateEffect(Blasts[i].effect, m);
+                ASSERT_NE(nullptr, effect) << Blasts[i].effect;
+                placed.push_back({ i, effect });
+            }
+        }
+        time->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        const std::vector<uint8_t> with = this->Shot((picture + ".png").c_str());
+        for (size_t k = 0; k < placed.size(); k += 2) {
+            SCOPED_TRACE(Blasts[placed[k].first].effect);
+            const vector3 onGround = placed[k].second->GetTransform().GetTranslation();
+            const vector3 inSky = placed[k + 1].second->GetTransform().GetTranslation();
+            EXPECT_EQ(sky, inSky.y) << "a blast in the air moved";
+            EXPECT_GE(onGround.y, ground);
+            EXPECT_LE(onGround.y, ground + 10.0f) << "the blast left the ground";
+            const vector2 at = OnScreen(onGround, eye, camera->GetFov());
+            const BlastEdges e = EdgesNear(without, with, at, 110);
+            // The ground cuts a particle along ten pixels or more; a
+            // blast's own lower edge is sharp for no more than eight.
+            EXPECT_LT(e.longestCut, 10) << "cut straight along row " << e.row << " from column " << e.column;
+            // Whole, it reaches about as far below its middle as above;
+            // half sunk, a quarter as far or less.
+            EXPECT_GE(float(e.lowest) - at.y, 0.4f * (at.y - float(e.highest))) << "its lower part is hidden";
+        }
+    }
+}
+
+/// Two blasts of each kind made in one frame side by side in the sky, a
+/// whole number of pixels apart, differ as real blasts do: what one changes
+/// of the picture is not what the other changes beside it.
+TEST_P(RsShotView, BlastsOfOneKindMadeTogetherDiffer)
+{
+    const World world = GetParam();
+    this->OpenQuiet(world.level);
+    this->ClearProps();
+    this->HidePlane();
+    Game::RsServer* rules = Game::RsServer::Instance();
+    Game::ScSidescrollCamera* camera = rules->GetCamera();
+    camera->StopScrolling();
+    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
+    const vector3 eye = camera->GetTransform().GetTranslation();
+    // World units per pixel at the blasts' depth, across and down alike.
+    const float unit = std::tan(kDegToRad(camera->GetFov()) * 0.5f) * (0.0f - eye.x) / (Height * 0.5f);
+    const int apart = 220;
+    for (size_t i = 0; i < std::size(Blasts); i++) {
+        SCOPED_TRACE(Blasts[i].effect);
+        time->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_pair_none.png").c_str());
+        vector2 at[2];
+        for (int k = 0; k < 2; k++) {
+            matrix44 m;
+            m.SetTranslation(vector3(0.0f, 12.0f, eye.z + unit * float(apart) * (float(k) - 0.5f)));
+            ASSERT_NE(nullptr, rules->CreateEffect(Blasts[i].effect, m));
+            at[k] = OnScreen(m.GetTranslation(), eye, camera->GetFov());
+        }
+        time->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        const std::vector<uint8_t> with =
+            this->Shot((std::string(world.picture) + "_pair" + std::to_string(i) + ".png").c_str());
+        // The colour each changed, the second moved onto the first, over
+        // the pixels either changed.
+        long apartChange = 0, change = 0;
+        const int reach = apart / 2;
+        const int dx = int(std::lround(at[1].x - at[0].x));
+        ASSERT_EQ(apart, dx);
+        for (int y = std::max(0, int(at[0].y) - reach); y < std::min(Height, int(at[0].y) + reach); y++) {
+            for (int x = std::max(0, int(at[0].x) - reach); x < int(at[0].x) + reach && x + dx < Width; x++) {
+                int d[2][3];
+                bool changed = false;
+                for (int k = 0; k < 2; k++) {
+                    const size_t p = (size_t(y) * Width + size_t(x + k * dx)) * 4;
+                    for (int c = 0; c < 3; c++) {
+                        d[k][c] = int(with[p + c]) - int(without[p + c]);
+                    }
+                    changed = changed || std::abs(d[k][0]) + std::abs(d[k][1]) + std::abs(d[k][2]) > 48;
+                }
+                for (int c = 0; changed && c < 3; c++) {
+                    apartChange += std::abs(d[0][c] - d[1][c]);
+                    change += std::abs(d[0][c]) + std::abs(d[1][c]);
+                }
+            }
+        }
+        ASSERT_GT(change, 0) << "no blast shows";
+        // Copies differ by what lies behind them, a fifth of their change
+        // or less; blasts of their own by more than a third.
+        EXPECT_GT(2.0 * double(apartChange) / double(change), 0.27) << "the two blasts are alike";
     }
 }
 

@@ -17,6 +17,8 @@
 #include "kernel/kkernelserver.h"
 #include "package/kenginepackage.h"
 #include "platform/gfx/gfxopengl.h"
+#include "particle/kparticleemitter.h"
+#include "particle/kparticleshapenode.h"
 #include "renderpath/krenderpath2.h"
 #include "scene/klightnode.h"
 #include "scene/krendercontext.h"
@@ -160,11 +162,33 @@ protected:
     std::vector<uint8_t> Draw(kSceneNode* node, const kArtResource& r, float at = 0.0f)
     {
         kRenderContext rc;
+        this->Open(node, rc);
+        const matrix44 viewer = this->View(node, r);
+        for (int frame = 0; frame < 4; frame++) {
+            // Time runs down to 0, where animated items face the camera.
+            this->DrawFrame(rc, viewer, at + 0.25f * float(3 - frame));
+        }
+        // The last frame, kept for a person to look at.
+        const std::vector<uint8_t> pixels =
+            kTestSaveBackBuffer(gfx->GetD3D9Device(), PictureDir() + "/last-render.png");
+        node->RenderContextDestroyed(&rc);
+        return pixels;
+    }
+
+    /// A render context of the node with the variables the game gives it.
+    void Open(kSceneNode* node, kRenderContext& rc)
+    {
         rc.AddVariable(kVariable(timeHandle, 0.0f));
         rc.AddVariable(kVariable(oneHandle, 1.0f));
         rc.AddVariable(kVariable(windHandle, vector4(1.0f, 0.0f, 0.0f, 0.5f)));
         rc.SetRootNode(node);
         node->RenderContextCreated(&rc);
+    }
+
+    /// The game's camera (along +x, y up) far enough off for the node's
+    /// size; sets the projection and gives the viewer.
+    matrix44 View(kSceneNode* node, const kArtResource& r)
+    {
         const bbox3& box = node->GetLocalBox();
         const vector3 size = box.Size();
         const bool boxed = size.y > 0.01f || size.z > 0.01f;
@@ -177,23 +201,21 @@ protected:
         viewer.LookAtRh(centre - vector3(distance, 0, 0), centre, vector3(0, 1, 0));
         viewer.Invert();
         gfx->SetCamera(kCamera2(fov, 1.0f, 0.1f, distance * 4.0f + 100.0f));
-        std::vector<uint8_t> pixels;
-        for (int frame = 0; frame < 4; frame++) {
-            rc.SetFrameId(frameId++);
-            // Time runs down to 0, where animated items face the camera.
-            rc.GetVariable(timeHandle)->SetFloat(at + 0.25f * float(3 - frame));
-            lightContext.SetFrameId(frameId);
-            EXPECT_TRUE(scene->BeginScene(viewer));
-            scene->Attach(&lightContext);
-            scene->Attach(&rc);
-            scene->EndScene();
-            scene->RenderScene();
-            scene->PresentScene();
-        }
-        // The last frame, kept for a person to look at.
-        pixels = kTestSaveBackBuffer(gfx->GetD3D9Device(), PictureDir() + "/last-render.png");
-        node->RenderContextDestroyed(&rc);
-        return pixels;
+        return viewer;
+    }
+
+    /// One frame of the context at that time.
+    void DrawFrame(kRenderContext& rc, const matrix44& viewer, float time)
+    {
+        rc.SetFrameId(frameId++);
+        rc.GetVariable(timeHandle)->SetFloat(time);
+        lightContext.SetFrameId(frameId);
+        EXPECT_TRUE(scene->BeginScene(viewer));
+        scene->Attach(&lightContext);
+        scene->Attach(&rc);
+        scene->EndScene();
+        scene->RenderScene();
+        scene->PresentScene();
     }
 
     /// Loads the resource's script and draws it: nothing may be printed,
@@ -369,4 +391,69 @@ TEST_F(ArtRenderTest, TheRepairKitShowsItsCrossAtEveryTurn)
     }
     node->Release();
     ASSERT_TRUE(sheet.SavePng(PictureDir() + "/repairkit.png"));
+}
+
+namespace
+{
+
+/// The particle shape nodes below a node, each before its children.
+void ParticleNodes(kRoot* node, kClass* particleClass, std::vector<kParticleShapeNode*>& found)
+{
+    for (kRoot* child = node->GetHead(); child; child = child->GetSucc()) {
+        if (child->IsA(particleClass)) {
+            found.push_back(static_cast<kParticleShapeNode*>(child));
+        }
+        ParticleNodes(child, particleClass, found);
+    }
+}
+
+} // namespace
+
+/// No two blasts alike: every burst of an effect (its layers of more than
+/// two particles) throws its particles each at a turn of its own and
+/// spreads their births between the frames, as the game draws them.
+TEST_F(ArtRenderTest, EveryBurstThrowsItsParticlesAtTurnsAndTimesOfTheirOwn)
+{
+    const float step = 1.0f / 30.0f;
+    for (int i = 0; i < kArtResourcesSize; i++) {
+        const kArtResource& r = kArtResources[i];
+        if (r.kind != kArtKind::Effect) {
+            continue;
+        }
+        SCOPED_TRACE(r.name);
+        if (!MissingAliases(r.name).empty()) {
+            K_TEST_CANNOT_RUN() << "waits for the render path's aliases";
+        }
+        kSceneNode* node = Load(r.name);
+        ASSERT_NE(nullptr, node);
+        kRenderContext rc;
+        this->Open(node, rc);
+        const matrix44 viewer = this->View(node, r);
+        for (int frame = 0; frame <= 9; frame++) {
+            this->DrawFrame(rc, viewer, step * float(frame));
+        }
+        std::vector<kParticleShapeNode*> layers;
+        ParticleNodes(node, kernel->FindClass("kparticleshapenode"), layers);
+        for (kParticleShapeNode* layer : layers) {
+            SCOPED_TRACE(layer->GetName());
+            const kParticleEmitter* emitter = layer->GetEmitter(&rc);
+            ASSERT_NE(nullptr, emitter);
+            std::set<float> turns;
+            int betweenFrames = 0, thrown = 0;
+            const kRingBuffer<kParticle*>& ring = emitter->GetParticles();
+            for (kParticle** p = ring.GetTail(); p; p = ring.GetNext(p)) {
+                thrown++;
+                turns.insert((*p)->rotation);
+                const float frames = (*p)->birthTime / step;
+                betweenFrames += std::fabs(frames - std::round(frames)) > 1e-3f;
+            }
+            if (thrown <= 2) {
+                continue;
+            }
+            EXPECT_EQ(size_t(thrown), turns.size()) << "particles at one turn";
+            EXPECT_GT(betweenFrames, thrown / 2) << "born with the frames";
+        }
+        node->RenderContextDestroyed(&rc);
+        node->Release();
+    }
 }

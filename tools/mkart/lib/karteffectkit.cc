@@ -19,7 +19,9 @@ kArtEmitter kArtSmokeTrail(const std::string& name, const vector3& at, bool heav
     e.loop = true;
     e.duration = 2.0f;
     e.frequency = kArtCurve(heavy ? 24.0f : 12.0f);
-    e.lifetime = kArtCurve(heavy ? 1.8f : 1.3f);
+    // The heavy trail's last few hundredths of a second are its largest,
+    // faintest puffs: they cost the busiest level's frame more than they show.
+    e.lifetime = kArtCurve(heavy ? 1.75f : 1.3f);
     e.velocity = kArtCurve(0.6f);
     e.weight = kArtCurve(-2.5f);
     e.air = kArtCurve(0.5f, 1.0f, 1.5f, 2.0f);
@@ -96,5 +98,10 @@ kArtEmitter kArtBurst(const std::string& name, const char* sprite, float size, f
     e.rotation = kArtCurve(120.0f);
     e.scale = kArtCurve(0.35f * size, 0.5f * size, 0.6f * size, 0.65f * size);
     e.alpha = kArtCurve(1.0f, 0.9f, 0.4f, 0.0f);
+    // No two bursts alike: the particles leave off the sphere's normals,
+    // over the burst's first tenth, each at a turn of its own.
+    e.spread = 30.0f;
+    e.birthDelay = 0.1f * duration;
+    e.startRotation = 180.0f;
     return e;
 }

@@ -20,7 +20,8 @@ kArtEmitter kArtSmokeTrail(const std::string& name, const vector3& at, bool heav
 kArtEmitter kArtFlames(const std::string& name, const vector3& at, float size);
 /// Now and then a few sparks.
 kArtEmitter kArtSparks(const std::string& name, const vector3& at);
-/// One blended burst of a sprite, size units across, over duration seconds.
+/// One blended burst of a sprite, size units across, over duration seconds:
+/// its particles spread off their directions and births, so no two alike.
 kArtEmitter kArtBurst(const std::string& name, const char* sprite, float size, float duration, int particles);
 
 #endif

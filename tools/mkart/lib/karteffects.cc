@@ -77,6 +77,8 @@ kArtEmitter Flash(const std::string& name, float size, float duration)
     e.rotation = kArtCurve(0.0f);
     e.scale = kArtCurve(size * 0.8f, size, size * 0.9f, size * 0.6f);
     e.alpha = kArtCurve(1.0f, 0.8f, 0.3f, 0.0f);
+    // A flash is there at once.
+    e.birthDelay = 0.0f;
     return e;
 }
 

@@ -459,6 +459,38 @@ protected:
             plane->GetGraphicsEntityAt(i)->SetVisible(false);
         }
     }
+
+    /// The level with nothing moving in it but the blasts to come: the
+    /// windmills' sails, the plane and the camera are out of the way.
+    Game::ScSidescrollCamera* OpenForBlasts(const World& world)
+    {
+        this->OpenQuiet(world.level);
+        this->ClearProps();
+        HidePlane();
+        Game::ScSidescrollCamera* camera = Game::RsServer::Instance()->GetCamera();
+        camera->StopScrolling();
+        return camera;
+    }
+
+    /// The picture, held still, once the last round's blasts have died away.
+    std::vector<uint8_t> ShotBeforeBlasts(const std::string& picture)
+    {
+        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(0.5);
+        RsSteps(this->app, 8);
+        Hold();
+        RsSteps(this->app, 2);
+        return this->Shot(picture.c_str());
+    }
+
+    /// The picture, held still, a tenth of a second after the blasts began.
+    std::vector<uint8_t> ShotOfBlasts(const std::string& picture)
+    {
+        kKernelServer::Instance()->GetTimeServer()->LockDeltaT(1.0 / 60.0);
+        RsSteps(this->app, 6);
+        Hold();
+        RsSteps(this->app, 1);
+        return this->Shot(picture.c_str());
+    }
 };
 
 } // namespace
@@ -539,23 +571,13 @@ const int BlastsAbreast = 4;
 TEST_P(RsShotView, EveryBlastShowsAsFire)
 {
     const World world = GetParam();
-    this->OpenQuiet(world.level);
     // The windmills' sails and the plane's propeller turn: what they change
     // near a blast is no fire.
-    this->ClearProps();
-    this->HidePlane();
+    Game::ScSidescrollCamera* camera = this->OpenForBlasts(world);
     Game::RsServer* rules = Game::RsServer::Instance();
-    Game::ScSidescrollCamera* camera = rules->GetCamera();
-    camera->StopScrolling();
-    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
     for (size_t first = 0; first < std::size(Blasts); first += BlastsAbreast) {
-        // The last round's blasts have died away.
-        time->LockDeltaT(0.5);
-        RsSteps(this->app, 8);
-        Hold();
-        RsSteps(this->app, 2);
         const std::string picture = std::string(world.picture) + "_blasts" + std::to_string(first / BlastsAbreast);
-        const std::vector<uint8_t> without = this->Shot((picture + "_none.png").c_str());
+        const std::vector<uint8_t> without = this->ShotBeforeBlasts(picture + "_none.png");
         const vector3 eye = camera->GetTransform().GetTranslation();
         std::vector<std::pair<size_t, vector3>> placed;
         for (size_t i = first; i < std::min(first + BlastsAbreast, std::size(Blasts)); i++) {
@@ -566,11 +588,7 @@ TEST_P(RsShotView, EveryBlastShowsAsFire)
                 placed.push_back({ i, m.GetTranslation() });
             }
         }
-        time->LockDeltaT(1.0 / 60.0);
-        RsSteps(this->app, 6);
-        Hold();
-        RsSteps(this->app, 1);
-        const std::vector<uint8_t> with = this->Shot((picture + ".png").c_str());
+        const std::vector<uint8_t> with = this->ShotOfBlasts(picture + ".png");
         for (const auto& [i, at] : placed) {
             SCOPED_TRACE(std::string(Blasts[i].effect) + " at height " + std::to_string(int(at.y)));
             const Footprint f = FootprintNear(without, with, OnScreen(at, eye, camera->GetFov()), 110);
@@ -648,21 +666,12 @@ BlastEdges EdgesNear(const std::vector<uint8_t>& without, const std::vector<uint
 TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
 {
     const World world = GetParam();
-    this->OpenQuiet(world.level);
-    this->ClearProps();
-    this->HidePlane();
+    Game::ScSidescrollCamera* camera = this->OpenForBlasts(world);
     Game::RsServer* rules = Game::RsServer::Instance();
-    Game::ScSidescrollCamera* camera = rules->GetCamera();
-    camera->StopScrolling();
-    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
     const float ground = -28.0f, sky = 16.0f;
     for (size_t first = 0; first < std::size(Blasts); first += BlastsAbreast) {
-        time->LockDeltaT(0.5);
-        RsSteps(this->app, 8);
-        Hold();
-        RsSteps(this->app, 2);
         const std::string picture = std::string(world.picture) + "_ground" + std::to_string(first / BlastsAbreast);
-        const std::vector<uint8_t> without = this->Shot((picture + "_none.png").c_str());
+        const std::vector<uint8_t> without = this->ShotBeforeBlasts(picture + "_none.png");
         const vector3 eye = camera->GetTransform().GetTranslation();
         // Each kind on the ground and in the sky.
         std::vector<std::pair<size_t, Ptr<VFX::Effect>>> placed;
@@ -675,11 +684,7 @@ TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
                 placed.push_back({ i, effect });
             }
         }
-        time->LockDeltaT(1.0 / 60.0);
-        RsSteps(this->app, 6);
-        Hold();
-        RsSteps(this->app, 1);
-        const std::vector<uint8_t> with = this->Shot((picture + ".png").c_str());
+        const std::vector<uint8_t> with = this->ShotOfBlasts(picture + ".png");
         for (size_t k = 0; k < placed.size(); k += 2) {
             SCOPED_TRACE(Blasts[placed[k].first].effect);
             const vector3 onGround = placed[k].second->GetTransform().GetTranslation();
@@ -705,24 +710,15 @@ TEST_P(RsShotView, EveryBlastOnTheGroundShowsWholeAboveIt)
 TEST_P(RsShotView, BlastsOfOneKindMadeTogetherDiffer)
 {
     const World world = GetParam();
-    this->OpenQuiet(world.level);
-    this->ClearProps();
-    this->HidePlane();
+    Game::ScSidescrollCamera* camera = this->OpenForBlasts(world);
     Game::RsServer* rules = Game::RsServer::Instance();
-    Game::ScSidescrollCamera* camera = rules->GetCamera();
-    camera->StopScrolling();
-    kTimeServer* time = kKernelServer::Instance()->GetTimeServer();
     const vector3 eye = camera->GetTransform().GetTranslation();
     // World units per pixel at the blasts' depth, across and down alike.
     const float unit = std::tan(kDegToRad(camera->GetFov()) * 0.5f) * (0.0f - eye.x) / (Height * 0.5f);
     const int apart = 220;
     for (size_t i = 0; i < std::size(Blasts); i++) {
         SCOPED_TRACE(Blasts[i].effect);
-        time->LockDeltaT(0.5);
-        RsSteps(this->app, 8);
-        Hold();
-        RsSteps(this->app, 2);
-        const std::vector<uint8_t> without = this->Shot((std::string(world.picture) + "_pair_none.png").c_str());
+        const std::vector<uint8_t> without = this->ShotBeforeBlasts(std::string(world.picture) + "_pair_none.png");
         vector2 at[2];
         for (int k = 0; k < 2; k++) {
             matrix44 m;
@@ -730,12 +726,8 @@ TEST_P(RsShotView, BlastsOfOneKindMadeTogetherDiffer)
             ASSERT_NE(nullptr, rules->CreateEffect(Blasts[i].effect, m));
             at[k] = OnScreen(m.GetTranslation(), eye, camera->GetFov());
         }
-        time->LockDeltaT(1.0 / 60.0);
-        RsSteps(this->app, 6);
-        Hold();
-        RsSteps(this->app, 1);
         const std::vector<uint8_t> with =
-            this->Shot((std::string(world.picture) + "_pair" + std::to_string(i) + ".png").c_str());
+            this->ShotOfBlasts(std::string(world.picture) + "_pair" + std::to_string(i) + ".png");
         // The colour each changed, the second moved onto the first, over
         // the pixels either changed.
         long apartChange = 0, change = 0;

@@ -7,6 +7,9 @@
 #include "gui/kguiformlayout.h"
 #include "kernel/kfileserver2.h"
 #include "kernel/ktimeserver.h"
+#include "mathlib/kmath.h"
+#include "mathlib/vector2.h"
+#include "mathlib/vector3.h"
 #include "util/kcmdlineargs.h"
 
 #include "common/ktestenv.h"
@@ -14,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -82,6 +86,15 @@ inline void RsSteps(RsApp& app, int n)
     for (int i = 0; i < n; i++) {
         app.RunFrame();
     }
+}
+
+/// Where a point in front of the side-scroll camera at eye, with its field
+/// of view in degrees, shows on its screen of width x height pixels.
+inline vector2 RsOnScreen(const vector3& p, const vector3& eye, float fov, int width, int height)
+{
+    const float half = std::tan(kDegToRad(fov) * 0.5f) * (p.x - eye.x);
+    return vector2(float(width) * 0.5f * (1.0f + (p.z - eye.z) / (half * float(width) / float(height))),
+                   float(height) * 0.5f * (1.0f - (p.y - eye.y) / half));
 }
 
 /// The records of the "highscore.xml" below a folder, best first, as

@@ -91,9 +91,7 @@ void ExpectScenery(const std::vector<uint8_t>& pixels, bool meadow)
 /// side-scroll camera at its translation.
 vector2 OnScreen(const vector3& p, const vector3& camera, float fov)
 {
-    const float half = std::tan(kDegToRad(fov) * 0.5f) * (p.x - camera.x);
-    return vector2(Width * 0.5f * (1.0f + (p.z - camera.z) / (half * Width / Height)),
-                   Height * 0.5f * (1.0f - (p.y - camera.y) / half));
+    return RsOnScreen(p, camera, fov, Width, Height);
 }
 
 /// The level's entities of a class.

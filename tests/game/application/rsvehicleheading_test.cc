@@ -144,10 +144,7 @@ protected:
     vector2 OnScreen(const vector3& p) const
     {
         const Game::ScSidescrollCamera* camera = Game::RsServer::Instance()->GetCamera();
-        const vector3 eye = camera->GetTransform().GetTranslation();
-        const float half = std::tan(kDegToRad(camera->GetFov()) * 0.5f) * (p.x - eye.x);
-        return vector2(Width * 0.5f * (1.0f + (p.z - eye.z) / (half * Width / Height)),
-                       Height * 0.5f * (1.0f - (p.y - eye.y) / half));
+        return RsOnScreen(p, camera->GetTransform().GetTranslation(), camera->GetFov(), Width, Height);
     }
 
     RsRepoApp app;

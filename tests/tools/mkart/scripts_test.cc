@@ -8,6 +8,7 @@
 #include "anim2/kanimation.h"
 #include "anim2/kanimationserver.h"
 #include "content/kgameartlist.h"
+#include "mathlib/kmath.h"
 #include "mathlib/matrix44.h"
 #include "mathlib/quaternion.h"
 
@@ -44,6 +45,17 @@ void NamedFiles(const ArtNode& node, std::vector<std::string>& out)
     for (const ArtCommand* c : node.All("settexture")) {
         out.push_back(c->args.at(1));
     }
+}
+
+/// The index of a character state by its name, -1 for none.
+int StateIndex(const std::string& name)
+{
+    for (int s = 0; s < kArtCharacterStatesSize; s++) {
+        if (name == kArtCharacterStates[s]) {
+            return s;
+        }
+    }
+    return -1;
 }
 
 /// The image as a picture, for a person to look at.
@@ -122,10 +134,7 @@ TEST_F(ArtScriptsTest, CharactersCarryEveryStateEventAndJointTheGamePlays)
         }
         EXPECT_EQ(size_t(kArtCharacterStatesSize), animator->All("setclip").size()) << r.name;
         // The shot leaves on "start" in the state "shoot".
-        int shoot = -1;
-        for (int s = 0; s < kArtCharacterStatesSize; s++) {
-            shoot = std::string(kArtCharacterStates[s]) == "shoot" ? s : shoot;
-        }
+        const int shoot = StateIndex("shoot");
         std::map<std::string, std::set<int>> events;
         for (const ArtCommand* c : animator->All("beginanimeventtrack")) {
             events[c->args.at(3)].insert(c->I(0));
@@ -175,10 +184,8 @@ TEST_F(ArtScriptsTest, ThePlayersKitesKeepTheirHeadingInTheirFlightLoops)
             ASSERT_TRUE(anim->Load()) << file->args.at(0);
         }
         for (const char* state : { "test", "idle" }) {
-            int group = -1;
-            for (int s = 0; s < kArtCharacterStatesSize; s++) {
-                group = std::string(kArtCharacterStates[s]) == state ? s : group;
-            }
+            const int group = StateIndex(state);
+            ASSERT_GE(group, 0) << state;
             ASSERT_LT(group, anim->GetNumGroups()) << kite;
             const kAnimation::Group& g = anim->GetGroupAt(group);
             float worst = 0.0f, at = 0.0f;
@@ -190,7 +197,7 @@ TEST_F(ArtScriptsTest, ThePlayersKitesKeepTheirHeadingInTheirFlightLoops)
                 m.FromQuaternion(quaternion(keys[1].x, keys[1].y, keys[1].z, keys[1].w));
                 vector3 nose = m.TransformNormal(vector3(0.0f, 0.0f, 1.0f));
                 nose.Normalize();
-                const float degrees = std::acos(std::fmin(1.0f, std::fmax(-1.0f, nose.z))) * 57.29578f;
+                const float degrees = kRadToDeg(std::acos(std::fmin(1.0f, std::fmax(-1.0f, nose.z))));
                 if (degrees > worst) {
                     worst = degrees;
                     at = t;

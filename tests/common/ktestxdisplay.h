@@ -82,8 +82,11 @@ public:
             }
         }
         const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        // Without -noreset the server starts over each time its last client
+        // leaves, and a program connecting meanwhile finds no display: the
+        // tests' own tools come and go between the programs' connections.
         this->server.reset(new kTestProcess(
-            {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}, {}));
+            {"/usr/bin/Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", size, "-nolisten", "tcp"}, {}));
         std::string line;
         while (this->name.empty() && this->server->ReadLine(line)) {
             if (!line.empty() && std::isdigit((unsigned char)line[0])) {

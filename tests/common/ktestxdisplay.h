@@ -240,23 +240,30 @@ struct kTestXRect
     }
 };
 
+/// The whole screen of the process's DISPLAY; empty when it cannot be read.
+inline kTestXRect kTestXScreen()
+{
+    using kTestXDetail::NumberAfter;
+    const std::string root = kTestXRun({"/usr/bin/xwininfo", "-root"});
+    kTestXRect screen;
+    screen.width = NumberAfter(root, "Width:", 0);
+    screen.height = NumberAfter(root, "Height:", 0);
+    return screen;
+}
+
 /// The part of the process's DISPLAY that windows may use: the window
 /// manager's work area (_NET_WORKAREA of the first desktop), else the whole
 /// screen.
 inline kTestXRect kTestXUsableArea()
 {
     using kTestXDetail::LineAfter;
-    using kTestXDetail::NumberAfter;
     kTestXRect area;
     const std::string props = kTestXRun({"/usr/bin/xprop", "-root", "_NET_WORKAREA"});
     if (4 == sscanf(LineAfter(props, "_NET_WORKAREA(CARDINAL) =").c_str(), " %d, %d, %d, %d", &area.x, &area.y,
                     &area.width, &area.height)) {
         return area;
     }
-    const std::string root = kTestXRun({"/usr/bin/xwininfo", "-root"});
-    area.width = NumberAfter(root, "Width:", 0);
-    area.height = NumberAfter(root, "Height:", 0);
-    return area;
+    return kTestXScreen();
 }
 
 /// The window with its frame around it.
@@ -283,11 +290,9 @@ inline bool kTestXKeys(const char* keys)
 /// empty when it could not be grabbed.
 inline kTestRgbImage kTestXGrabScreen(const std::string& path)
 {
-    using kTestXDetail::NumberAfter;
     const char* display = getenv("DISPLAY");
-    const std::string root = kTestXRun({"/usr/bin/xwininfo", "-root"});
-    const std::string size =
-        std::to_string(NumberAfter(root, "Width:", 0)) + "x" + std::to_string(NumberAfter(root, "Height:", 0));
+    const kTestXRect screen = kTestXScreen();
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
     int code = -1;
     kTestXRun({"/usr/bin/ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-draw_mouse", "0",
                "-video_size", size, "-i", display ? display : "", "-frames:v", "1", path},

@@ -378,6 +378,19 @@ const char* const EnemyShots[] = { "LeichtesMG", "SchweresMG", "GeschuetzRocket"
 /// the ground.
 const float ShotHeights[] = { 18.0f, -6.0f, -21.0f };
 
+/// How far a pixel's colour moved between two pictures of the back
+/// buffer (0 to 765).
+int ChangeAt(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, int x, int y)
+{
+    const size_t i = (size_t(y) * Width + size_t(x)) * 4;
+    return std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
+           std::abs(with[i + 2] - without[i + 2]);
+}
+
+/// A pixel whose colour moved by more than this was changed by what was
+/// added to the picture, not by the noise of its filtering.
+const int Changed = 48;
+
 /// What a shot changed of the picture near where it shows.
 struct Footprint
 {
@@ -402,10 +415,9 @@ Footprint FootprintNear(const std::vector<uint8_t>& without, const std::vector<u
     Footprint f;
     for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
         for (int x = std::max(0, int(at.x) - reach); x < std::min(Width, int(at.x) + reach); x++) {
-            const size_t i = (size_t(y) * Width + size_t(x)) * 4;
-            const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-                          std::abs(with[i + 2] - without[i + 2]);
-            if (d > 48) {
+            const int d = ChangeAt(without, with, x, y);
+            if (d > Changed) {
+                const size_t i = (size_t(y) * Width + size_t(x)) * 4;
                 f.pixels++;
                 f.hot += with[i] >= 220 && with[i + 1] >= 170;
                 change += d;
@@ -620,11 +632,6 @@ struct BlastEdges
 BlastEdges EdgesNear(const std::vector<uint8_t>& without, const std::vector<uint8_t>& with, const vector2& at,
                      int reach)
 {
-    auto change = [&](int x, int y) {
-        const size_t i = (size_t(y) * Width + size_t(x)) * 4;
-        return std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-               std::abs(with[i + 2] - without[i + 2]);
-    };
     BlastEdges edges;
     edges.highest = Height;
     // Each column's lowest changed row, -1 for none, or -2 when it fades out.
@@ -633,13 +640,13 @@ BlastEdges EdgesNear(const std::vector<uint8_t>& without, const std::vector<uint
     for (int x = x0; x < x1; x++) {
         int bottom = -1;
         for (int y = std::max(0, int(at.y) - reach); y < std::min(Height, int(at.y) + reach); y++) {
-            if (change(x, y) > 48) {
+            if (ChangeAt(without, with, x, y) > Changed) {
                 bottom = y;
                 edges.highest = std::min(edges.highest, y);
                 edges.lowest = std::max(edges.lowest, y);
             }
         }
-        lowest.push_back(bottom >= 0 && change(x, bottom) < 120 ? -2 : bottom);
+        lowest.push_back(bottom >= 0 && ChangeAt(without, with, x, bottom) < 120 ? -2 : bottom);
     }
     for (size_t i = 0; i < lowest.size();) {
         size_t j = i;
@@ -741,7 +748,7 @@ TEST_P(RsShotView, BlastsOfOneKindMadeTogetherDiffer)
                     for (int c = 0; c < 3; c++) {
                         d[k][c] = int(with[p + c]) - int(without[p + c]);
                     }
-                    changed = changed || std::abs(d[k][0]) + std::abs(d[k][1]) + std::abs(d[k][2]) > 48;
+                    changed = changed || ChangeAt(without, with, x + k * dx, y) > Changed;
                 }
                 for (int c = 0; changed && c < 3; c++) {
                     apartChange += std::abs(d[0][c] - d[1][c]);

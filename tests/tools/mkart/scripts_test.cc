@@ -11,8 +11,8 @@
 #include "mathlib/kmath.h"
 #include "mathlib/matrix44.h"
 #include "mathlib/quaternion.h"
+#include "mathlib/vector3.h"
 
-#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -195,9 +195,8 @@ TEST_F(ArtScriptsTest, ThePlayersKitesKeepTheirHeadingInTheirFlightLoops)
                 anim->SampleCurves(t, group, 0, 3, keys);
                 matrix44 m;
                 m.FromQuaternion(quaternion(keys[1].x, keys[1].y, keys[1].z, keys[1].w));
-                vector3 nose = m.TransformNormal(vector3(0.0f, 0.0f, 1.0f));
-                nose.Normalize();
-                const float degrees = kRadToDeg(std::acos(std::fmin(1.0f, std::fmax(-1.0f, nose.z))));
+                const vector3 ahead(0.0f, 0.0f, 1.0f);
+                const float degrees = kRadToDeg(AngleBetween(m.TransformNormal(ahead), ahead));
                 if (degrees > worst) {
                     worst = degrees;
                     at = t;
